@@ -1,0 +1,28 @@
+#pragma once
+// The application folder (where the launcher, module files and deployment
+// files live) and safe mapping of relative paths into a folder.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace rt::fs {
+
+// The application folder: the working directory at first use, unless set.
+const std::filesystem::path& appFolder();
+void setAppFolder(const std::filesystem::path& folder);
+
+// True for text that names a URL ("http://...", "file:...", any scheme).
+bool isUrl(std::string_view text);
+
+// Maps a relative path ("./a/b", "a/b") to a path inside base. Refused
+// (nullopt): an empty path, an absolute path, a URL, any ".." component,
+// and a path that leaves base through a symbolic link.
+std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& base, std::string_view relative);
+
+// resolveInside(appFolder(), relative).
+inline std::optional<std::filesystem::path> resolveInApp(std::string_view relative) {
+    return resolveInside(appFolder(), relative);
+}
+
+} // namespace rt::fs

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/loop/Timer.hpp"
+
+namespace {
+
+struct TimerFixture : ::testing::Test {
+    rt::EventLoop loop{rt::ClockMode::Virtual};
+    std::vector<std::string> log;
+
+    void watch(rt::Timer& t, const std::string& name) {
+        t.addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&, name](rt::Event&) {
+            log.push_back(name + "@" + std::to_string(loop.now()) + "#" + std::to_string(t.currentCount()));
+        }));
+        t.addEventListener(rt::TimerEvent::TIMER_COMPLETE, rt::Callback::fromFunction([&, name](rt::Event&) {
+            log.push_back(name + " complete@" + std::to_string(loop.now()));
+        }));
+    }
+};
+
+struct Case {
+    const char* name;
+    double delay;
+    int repeat;
+    std::int64_t runFor;
+    std::vector<std::string> expected;
+};
+
+class TimerTable : public TimerFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(TimerTable, TicksOnTheVirtualClock) {
+    const Case& c = GetParam();
+    rt::Timer t(c.delay, c.repeat, &loop);
+    watch(t, "t");
+    t.start();
+    loop.advance(c.runFor);
+    EXPECT_EQ(log, c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TimerTable,
+    ::testing::Values(
+        Case{"one shot", 100, 1, 500, {"t@100#1", "t complete@100"}},
+        Case{"three ticks then complete", 50, 3, 500, {"t@50#1", "t@100#2", "t@150#3", "t complete@150"}},
+        Case{"endless", 40, 0, 130, {"t@40#1", "t@80#2", "t@120#3"}},
+        Case{"not yet due", 100, 1, 99, {}},
+        Case{"zero delay runs at 1 ms", 0, 2, 10, {"t@1#1", "t@2#2", "t complete@2"}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (auto& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(TimerFixture, StopKeepsCountAndResetClearsIt) {
+    rt::Timer t(10, 0, &loop);
+    watch(t, "t");
+    t.start();
+    loop.advance(25);
+    t.stop();
+    EXPECT_FALSE(t.running());
+    EXPECT_EQ(t.currentCount(), 2);
+    loop.advance(100);
+    EXPECT_EQ(t.currentCount(), 2);
+    t.start();
+    loop.advance(10);
+    EXPECT_EQ(t.currentCount(), 3);
+    t.reset();
+    EXPECT_EQ(t.currentCount(), 0);
+    EXPECT_FALSE(t.running());
+}
+
+TEST_F(TimerFixture, HandlerAddedDuringTickRunsFromNextTick) {
+    rt::Timer t(10, 0, &loop);
+    rt::Callback second = rt::Callback::fromFunction([&](rt::Event&) { log.push_back("second#" + std::to_string(t.currentCount())); });
+    t.addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&](rt::Event&) {
+        log.push_back("first#" + std::to_string(t.currentCount()));
+        t.addEventListener(rt::TimerEvent::TIMER, second);
+    }));
+    t.start();
+    loop.advance(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"first#1", "first#2", "second#2"}));
+}
+
+TEST_F(TimerFixture, TimersOfDifferentDelaysInterleaveInTimeOrder) {
+    rt::Timer a(30, 2, &loop), b(20, 3, &loop);
+    watch(a, "a");
+    watch(b, "b");
+    a.start();
+    b.start();
+    loop.advance(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"b@20#1", "a@30#1", "b@40#2", "a@60#2", "a complete@60", "b@60#3",
+                                             "b complete@60"}));
+}
+
+TEST_F(TimerFixture, StopInsideTickAndDestroyInsideTick) {
+    auto* t = new rt::Timer(10, 0, &loop);
+    int ticks = 0;
+    t->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&](rt::Event&) {
+        if (++ticks == 2) delete t;
+    }));
+    t->start();
+    loop.advance(100);
+    EXPECT_EQ(ticks, 2);
+
+    rt::Timer s(10, 5, &loop);
+    s.addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&](rt::Event&) { s.stop(); }));
+    watch(s, "s");
+    s.start();
+    loop.advance(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"s@110#1"}));
+}
+
+}  // namespace

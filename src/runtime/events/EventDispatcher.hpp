@@ -10,13 +10,14 @@
 
 #include "runtime/events/Callback.hpp"
 #include "runtime/events/Event.hpp"
+#include "runtime/events/Object.hpp"
 
 namespace rt {
 
-class EventDispatcher {
+class EventDispatcher : public Object {
 public:
     EventDispatcher();
-    virtual ~EventDispatcher();
+    ~EventDispatcher() override;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 

@@ -1,0 +1,102 @@
+#include "runtime/frontend/RunOptions.hpp"
+
+#include <charconv>
+
+namespace rt::frontend {
+
+namespace {
+
+template <class T>
+bool parseInteger(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool parseTimedFile(const std::string& text, TimedFile& out) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    std::int64_t ms = 0;
+    if (!parseInteger(text.substr(0, colon), ms) || ms < 0) return false;
+    out.atMs = ms;
+    out.path = text.substr(colon + 1);
+    return true;
+}
+
+}  // namespace
+
+ParseResult parseRunOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    RunOptions& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--virtual-clock") {
+            o.virtualClock = true;
+        } else if (a == "--run-for") {
+            if (!value(v)) return r;
+            std::int64_t ms = 0;
+            if (!parseInteger(v, ms) || ms < 0) {
+                r.error = "--run-for needs a number of milliseconds, not \"" + v + "\"";
+                return r;
+            }
+            o.runForMs = ms;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return r;
+        } else if (a == "--snapshot" || a == "--dump-scene") {
+            if (!value(v)) return r;
+            TimedFile tf;
+            if (!parseTimedFile(v, tf)) {
+                r.error = a + " needs MS:FILE, not \"" + v + "\"";
+                return r;
+            }
+            (a == "--snapshot" ? o.snapshots : o.sceneDumps).push_back(tf);
+        } else if (a == "--device-profile") {
+            if (!value(o.deviceProfile)) return r;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            std::uint64_t seed = 0;
+            if (!parseInteger(v, seed)) {
+                r.error = "--seed needs a whole number, not \"" + v + "\"";
+                return r;
+            }
+            o.seed = seed;
+        } else if (a == "--storage-dir") {
+            if (!value(o.storageDir)) return r;
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    return r;
+}
+
+ParseResult parseRunOptions(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseRunOptions(args);
+}
+
+const char* runOptionsUsage() {
+    return "  --headless              no window; render off screen\n"
+           "  --virtual-clock         application time runs as fast as the loop allows\n"
+           "  --run-for MS            exit after MS milliseconds of application time\n"
+           "  --input FILE            scripted pointer input (MS down|move|up X Y, MS wheel X Y DELTA)\n"
+           "  --snapshot MS:FILE.png  write the frame at MS to a PNG file (repeatable)\n"
+           "  --dump-scene MS:FILE    write the display tree at MS to a text file (repeatable)\n"
+           "  --device-profile NAME   pretend to be this device\n"
+           "  --seed N                seed the random source\n"
+           "  --storage-dir DIR       application storage folder\n";
+}
+
+}  // namespace rt::frontend

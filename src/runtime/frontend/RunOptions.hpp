@@ -1,0 +1,45 @@
+#pragma once
+// Command-line options shared by both launchers and the runtime demo:
+// front-end choice, clock, scripted input, snapshots and scene dumps, and
+// the platform settings (device profile, random seed, storage folder).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt::frontend {
+
+struct TimedFile {
+    std::int64_t atMs = 0;
+    std::string path;
+};
+
+struct RunOptions {
+    bool headless = false;
+    bool virtualClock = false;
+    std::optional<std::int64_t> runForMs;
+    std::string inputFile;
+    std::vector<TimedFile> snapshots;   // --snapshot MS:FILE.png, repeatable
+    std::vector<TimedFile> sceneDumps;  // --dump-scene MS:FILE, repeatable
+    std::string deviceProfile;
+    std::optional<std::uint64_t> seed;
+    std::string storageDir;
+    std::vector<std::string> rest;      // arguments not known here
+};
+
+struct ParseResult {
+    RunOptions options;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Parses argv[1..argc). Unknown arguments are kept in `rest`; a known flag
+// with a missing or malformed value is an error naming the flag.
+ParseResult parseRunOptions(int argc, const char* const* argv);
+ParseResult parseRunOptions(const std::vector<std::string>& args);
+
+// The usage text of the flags above.
+const char* runOptionsUsage();
+
+}  // namespace rt::frontend

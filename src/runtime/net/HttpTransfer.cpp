@@ -1,0 +1,185 @@
+#include "runtime/net/HttpTransfer.hpp"
+
+#include <algorithm>
+
+namespace rt::detail {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    auto notSpace = [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; };
+    auto b = std::find_if(s.begin(), s.end(), notSpace);
+    auto e = std::find_if(s.rbegin(), std::make_reverse_iterator(b), notSpace).base();
+    return std::string(b, e);
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& request, LoadSink& sink)
+    : multi_(std::move(multi)), sink_(sink), url_(request.url), body_(request.body),
+      idleTimeoutMs_(request.idleTimeoutMs), idle_(multi_->loop(), [this] { idleCheck(); }) {
+    easy_ = curl_easy_init();
+    if (!easy_) return;
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, static_cast<CurlClient*>(this));
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 5L);
+    // Loopback never goes through a proxy from the environment.
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "DorvelCat/1.0");
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    // Upload progress counts as activity for the idle timeout.
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+
+    for (const auto& h : request.requestHeaders)
+        headerList_ = curl_slist_append(headerList_, (h.name + ": " + h.value).c_str());
+    switch (request.method) {
+    case URLRequestMethod::HEAD:
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+        break;
+    case URLRequestMethod::POST:
+        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+        headerList_ = curl_slist_append(headerList_, ("Content-Type: " + request.contentType).c_str());
+        // The body goes out at once; no round trip waiting for "100 Continue".
+        headerList_ = curl_slist_append(headerList_, "Expect:");
+        break;
+    case URLRequestMethod::GET:
+        break;
+    }
+    if (headerList_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+}
+
+HttpTransfer::~HttpTransfer() {
+    idle_.disarm();
+    if (added_) multi_->remove(easy_);
+    if (easy_) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headerList_);
+}
+
+void HttpTransfer::start() {
+    if (!easy_ || !multi_->add(easy_)) {
+        fail(NetErrorID::TransferFailed, "Cannot start a transfer of " + urlForText(url_));
+        return;
+    }
+    added_ = true;
+    lastActivity_ = monotonicMs();
+    if (idleTimeoutMs_ > 0) idle_.arm(idleTimeoutMs_);
+}
+
+size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* me = static_cast<HttpTransfer*>(self);
+    const size_t n = size * count;
+    me->lastActivity_ = monotonicMs();
+    if (!me->opened_) {
+        me->opened_ = true;
+        me->sink_.sourceOpened();
+    }
+    const std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        me->headers_.clear();  // a new response (after a redirect or "100 Continue")
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        me->headers_.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return n;
+}
+
+size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* me = static_cast<HttpTransfer*>(self);
+    const size_t n = size * count;
+    me->lastActivity_ = monotonicMs();
+    // Bodies of followed redirects are skipped by libcurl: the first body
+    // byte belongs to the final response.
+    me->announceResponse();
+    me->sink_.sourceData(data, n);
+    return n;
+}
+
+int HttpTransfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* me = static_cast<HttpTransfer*>(self);
+    if (uploaded != me->uploaded_) {
+        me->uploaded_ = uploaded;
+        me->lastActivity_ = monotonicMs();
+    }
+    return 0;
+}
+
+void HttpTransfer::announceResponse() {
+    if (announced_) return;
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (status <= 0) return;
+    announced_ = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length >= 0) sink_.sourceTotal(length);
+    const char* effective = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
+    sink_.sourceStatus(static_cast<int>(status), effective ? effective : url_, headers_);
+}
+
+void HttpTransfer::finish() {
+    idle_.disarm();
+    if (added_) multi_->remove(easy_);
+    added_ = false;
+}
+
+void HttpTransfer::fail(int errorID, std::string text) {
+    finish();
+    sink_.sourceFailed(errorID, std::move(text));
+}
+
+void HttpTransfer::idleCheck() {
+    const std::int64_t quiet = monotonicMs() - lastActivity_;
+    if (quiet < idleTimeoutMs_) {
+        idle_.arm(idleTimeoutMs_ - quiet);
+        return;
+    }
+    announceResponse();
+    fail(NetErrorID::Timeout,
+         "No answer from " + urlForText(url_) + " within " + std::to_string(idleTimeoutMs_) + " ms");
+}
+
+void HttpTransfer::curlDone(CURLcode result) {
+    announceResponse();
+    const std::string shown = urlForText(url_);
+    const std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+    if (result == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400) {
+            fail(NetErrorID::HttpStatus, "HTTP status " + std::to_string(status) + " from " + shown);
+        } else {
+            finish();
+            sink_.sourceDone();
+        }
+        return;
+    }
+    switch (result) {
+    case CURLE_COULDNT_CONNECT:
+        fail(NetErrorID::ConnectFailed, "Cannot connect to " + shown + ": " + detail);
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        fail(NetErrorID::HostNotFound, "Host not found for " + shown + ": " + detail);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        fail(NetErrorID::Timeout, "Timed out loading " + shown + ": " + detail);
+        break;
+    default:
+        fail(NetErrorID::TransferFailed, "Transfer of " + shown + " failed: " + detail);
+        break;
+    }
+}
+
+}  // namespace rt::detail

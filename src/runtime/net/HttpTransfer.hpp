@@ -1,0 +1,50 @@
+#pragma once
+// One HTTP(S) request on the loop's shared multi handle.
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+#include "runtime/net/CurlMulti.hpp"
+#include "runtime/net/LoadSource.hpp"
+#include "runtime/net/RealTimer.hpp"
+#include "runtime/net/URLRequest.hpp"
+
+namespace rt::detail {
+
+class HttpTransfer : public LoadSource, private CurlClient {
+public:
+    HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& request, LoadSink& sink);
+    ~HttpTransfer() override;
+
+    void start() override;
+
+private:
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+    void curlDone(CURLcode result) override;
+    void idleCheck();
+    void finish();
+    void announceResponse();
+    void fail(int errorID, std::string text);
+
+    std::shared_ptr<CurlMulti> multi_;
+    LoadSink& sink_;
+    std::string url_;
+    std::string body_;
+    int idleTimeoutMs_;
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    RealTimer idle_;
+    std::int64_t lastActivity_ = 0;
+    curl_off_t uploaded_ = 0;
+    bool added_ = false;
+    bool opened_ = false;
+    bool announced_ = false;
+    HttpHeaders headers_;
+};
+
+}  // namespace rt::detail

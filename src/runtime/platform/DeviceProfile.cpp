@@ -1,0 +1,139 @@
+#include "runtime/platform/DeviceProfile.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace rt::platform {
+
+namespace {
+
+const std::vector<std::string> kGestures = {"gesturePan", "gestureRotate", "gestureSwipe", "gestureZoom"};
+const std::vector<std::string> kCameras = {"Front", "Back"};
+
+// A full-screen touch device; its visible bounds leave out the system bars.
+DeviceProfile device(std::string name, std::string os, std::string manufacturer, int w, int h, double topBar,
+                     double bottomBar, double dpi) {
+    DeviceProfile p;
+    p.name = std::move(name);
+    p.os = std::move(os);
+    p.manufacturer = std::move(manufacturer);
+    p.language = "en";
+    p.screenWidth = p.stageWidth = w;
+    p.screenHeight = p.stageHeight = h;
+    p.visibleBounds = Rect{0, topBar, double(w), h - topBar - bottomBar};
+    p.dpi = dpi;
+    p.touch = p.gestures = true;
+    p.supportedGestures = kGestures;
+    p.cameras = kCameras;
+    return p;
+}
+
+std::vector<DeviceProfile> makeProfiles() {
+    DeviceProfile desktop;
+    desktop.name = "desktop";
+    desktop.os = "Linux 6.1";
+    desktop.manufacturer = "Desktop Linux";
+    desktop.language = "en";
+    desktop.screenWidth = 1280;
+    desktop.screenHeight = 800;
+    desktop.visibleBounds = Rect{0, 0, 1280, 760};  // a panel at the bottom
+    desktop.stageWidth = 1280;
+    desktop.stageHeight = 760;
+    desktop.dpi = 96;
+
+    // The page's embedding area is 650 by 650; the screen around it is the
+    // desktop's. A plug-in may not read local files.
+    DeviceProfile web = desktop;
+    web.name = "web";
+    web.manufacturer = "Browser Plug-in Linux";
+    web.insideWebBrowser = true;
+    web.stageWidth = 650;
+    web.stageHeight = 650;
+    web.dpi = 72;
+    web.localFileReadAllowed = false;
+
+    // Short sides: 720 px at 320 dpi (2.25 in), 1200 at 213 (5.6 in),
+    // 640 at 326 (2.0 in), 1536 at 264 (5.8 in).
+    return {
+        desktop,
+        web,
+        device("android-phone", "Android 13", "Android Linux", 720, 1280, 48, 48, 320),
+        device("android-tablet", "Android 13", "Android Linux", 1200, 1920, 50, 50, 213),
+        device("ios-phone", "iOS 16.0", "iOS Device", 640, 1136, 40, 0, 326),
+        device("ios-tablet", "iOS 16.0", "iOS Device", 1536, 2048, 40, 0, 264),
+    };
+}
+
+struct State {
+    std::mutex mutex;
+    bool chosen = false;
+    DeviceProfile current;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const DeviceProfile* find(std::string_view name) {
+    for (const auto& p : knownProfiles())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+ProfileError unknown(std::string_view name) {
+    ProfileError e{"unknown device profile \"" + std::string(name) + "\"; known profiles:", knownProfileNames()};
+    for (const auto& n : e.known) e.message += " " + n;
+    return e;
+}
+
+} // namespace
+
+const std::vector<DeviceProfile>& knownProfiles() {
+    static const std::vector<DeviceProfile> profiles = makeProfiles();
+    return profiles;
+}
+
+std::vector<std::string> knownProfileNames() {
+    std::vector<std::string> names;
+    for (const auto& p : knownProfiles()) names.push_back(p.name);
+    return names;
+}
+
+const DeviceProfile& profile() {
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.chosen) return s.current;
+    }
+    if (auto error = selectFromEnvironment()) std::fprintf(stderr, "%s\n", error->message.c_str());
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.chosen) {
+        s.current = knownProfiles().front();
+        s.chosen = true;
+    }
+    return s.current;
+}
+
+std::optional<ProfileError> select(std::string_view name) {
+    const DeviceProfile* p = find(name);
+    if (!p) return unknown(name);
+    setProfile(*p);
+    return std::nullopt;
+}
+
+std::optional<ProfileError> selectFromEnvironment() {
+    const char* name = std::getenv("DORVEL_DEVICE_PROFILE");
+    if (!name || !*name) return std::nullopt;
+    return select(name);
+}
+
+void setProfile(DeviceProfile profile) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.current = std::move(profile);
+    s.chosen = true;
+}
+
+} // namespace rt::platform

@@ -24,8 +24,8 @@
 // and edit on key presses (characters, Backspace, Delete, arrows, Home, End,
 // Enter when multiline), honouring maxChars; each edit sends "change".
 //
-// Note: width/height are not virtual in DisplayObject, so setting them
-// through a DisplayObject pointer scales the field instead of sizing it.
+// Setting width/height sizes the box (also through a DisplayObject pointer);
+// it does not scale the field.
 
 #include <algorithm>
 #include <cstdint>
@@ -91,8 +91,8 @@ public:
     // class give the scaled size in the parent.
     double boxWidth() const { return boxWidth_; }
     double boxHeight() const { return boxHeight_; }
-    void setWidth(double v);
-    void setHeight(double v);
+    void setWidth(double v) override;
+    void setHeight(double v) override;
 
     AutoSize autoSize() const { return autoSize_; }
     void setAutoSize(AutoSize a);

@@ -446,3 +446,15 @@ TEST(TextFieldInputTest, PressPutsTheCaretUnderThePointer) {
 
 } // namespace
 } // namespace rt
+
+TEST(TextFieldBox, WidthThroughTheBaseClassSizesTheBox) {
+    auto field = std::make_shared<rt::TextField>();
+    field->setText("Hello");
+    rt::DisplayObject& base = *field;
+    base.setWidth(200);
+    base.setHeight(40);
+    EXPECT_DOUBLE_EQ(field->boxWidth(), 200);
+    EXPECT_DOUBLE_EQ(field->boxHeight(), 40);
+    EXPECT_DOUBLE_EQ(field->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(field->scaleY(), 1);
+}

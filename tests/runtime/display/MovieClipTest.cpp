@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/display/MovieClip.hpp"
+#include "runtime/display/SceneDump.hpp"
+#include "runtime/display/Stage.hpp"
+
+namespace {
+
+using rt::MovieClip;
+
+std::shared_ptr<rt::Sprite> part(const std::string& name) {
+    auto s = std::make_shared<rt::Sprite>();
+    s->setName(name);
+    return s;
+}
+
+std::string shown(const MovieClip& clip) {
+    std::string out;
+    for (const auto& c : clip.children()) out += (out.empty() ? "" : ",") + c->name();
+    return out;
+}
+
+// A four-state button clip: frames up(1) over(2) down(3) disabled(4); a
+// background spans every frame, each state has a face of its own, and a
+// glow spans over and down.
+struct ButtonClip {
+    std::shared_ptr<MovieClip> clip = std::make_shared<MovieClip>();
+    std::shared_ptr<rt::Sprite> background = part("bg"), glow = part("glow");
+    ButtonClip() {
+        clip->setTotalFrames(4);
+        const char* labels[] = {"up", "over", "down", "disabled"};
+        clip->placeChild(background, 1, 4);
+        for (int f = 1; f <= 4; ++f) {
+            clip->addFrameLabel(labels[f - 1], f);
+            clip->placeChild(part(std::string("face-") + labels[f - 1]), f, f);
+        }
+        clip->placeChild(glow, 2, 3);
+        clip->stop();
+    }
+};
+
+TEST(MovieClip, LabelledFramesChangeTheChildren) {
+    ButtonClip b;
+    MovieClip& clip = *b.clip;
+    EXPECT_EQ(clip.totalFrames(), 4);
+    EXPECT_EQ(shown(clip), "bg,face-up");
+    EXPECT_EQ(clip.currentLabels(), (std::vector<rt::FrameLabel>{{"up", 1}, {"over", 2}, {"down", 3}, {"disabled", 4}}));
+
+    auto* bgBefore = clip.getChildByName("bg");
+    EXPECT_TRUE(clip.gotoAndStop("over"));
+    EXPECT_EQ(shown(clip), "bg,face-over,glow");
+    EXPECT_EQ(clip.currentFrame(), 2);
+    EXPECT_EQ(clip.currentFrameLabel(), "over");
+    EXPECT_EQ(clip.getChildByName("bg"), bgBefore);  // spanning child stays the same object
+    auto* glowBefore = clip.getChildByName("glow");
+    clip.gotoAndStop(3);
+    EXPECT_EQ(shown(clip), "bg,face-down,glow");
+    EXPECT_EQ(clip.getChildByName("glow"), glowBefore);
+    EXPECT_EQ(b.glow->parent(), &clip);
+
+    // Unknown labels change nothing; numbers clamp.
+    EXPECT_FALSE(clip.gotoAndStop("pressed"));
+    EXPECT_EQ(clip.currentFrame(), 3);
+    clip.gotoAndStop(99);
+    EXPECT_EQ(clip.currentLabel(), "disabled");
+    EXPECT_EQ(shown(clip), "bg,face-disabled");
+    EXPECT_EQ(b.glow->parent(), nullptr);
+    clip.prevFrame();
+    clip.prevFrame();
+    clip.prevFrame();
+    clip.prevFrame();
+    EXPECT_EQ(clip.currentFrame(), 1);
+}
+
+TEST(MovieClip, CodeAddedChildrenStayAboveAcrossFrames) {
+    ButtonClip b;
+    auto label = b.clip->addChild(part("label"));
+    b.clip->gotoAndStop("over");
+    EXPECT_EQ(shown(*b.clip), "bg,face-over,glow,label");
+    b.clip->gotoAndStop("up");
+    EXPECT_EQ(shown(*b.clip), "bg,face-up,label");
+}
+
+TEST(MovieClip, CurrentLabelIsTheLatestLabelAtOrBeforeTheFrame) {
+    MovieClip clip;
+    clip.setTotalFrames(10);
+    clip.addFrameLabel("intro", 1);
+    clip.addFrameLabel("loop", 5);
+    clip.stop();
+    clip.gotoAndStop(4);
+    EXPECT_EQ(clip.currentLabel(), "intro");
+    EXPECT_EQ(clip.currentFrameLabel(), "");
+    clip.gotoAndStop(7);
+    EXPECT_EQ(clip.currentLabel(), "loop");
+}
+
+TEST(MovieClip, PlayingClipsAdvanceOnStageFramesAndWrap) {
+    rt::Stage stage;
+    auto clip = std::make_shared<MovieClip>();
+    clip->setTotalFrames(3);
+    std::vector<int> entered;
+    clip->addFrameScript(1, [&] { entered.push_back(1); });
+    clip->addFrameScript(3, [&] { entered.push_back(3); });
+    stage.addChild(clip);
+    EXPECT_TRUE(clip->isPlaying());  // clips play from the start
+
+    std::vector<int> framesSeenByListener;
+    clip->addEventListener(rt::Event::ENTER_FRAME,
+                           rt::Callback::fromFunction([&](rt::Event&) { framesSeenByListener.push_back(clip->currentFrame()); }));
+    for (int i = 0; i < 4; ++i) stage.advanceFrame();
+    EXPECT_EQ(framesSeenByListener, (std::vector<int>{2, 3, 1, 2}));
+    EXPECT_EQ(entered, (std::vector<int>{3, 1}));
+
+    clip->stop();
+    stage.advanceFrame();
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_TRUE(clip->gotoAndPlay("missing") == false);
+    clip->gotoAndPlay(3);
+    stage.advanceFrame();
+    EXPECT_EQ(clip->currentFrame(), 1);
+
+    // A frame script may stop the clip on its own frame.
+    clip->addFrameScript(2, [&] { clip->stop(); });
+    stage.advanceFrame();
+    stage.advanceFrame();
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_FALSE(clip->isPlaying());
+}
+
+TEST(MovieClip, EnterFrameReachesListenersOnAndOffTheStage) {
+    rt::Stage stage;
+    std::vector<std::string> order;
+    auto listen = [&](rt::DisplayObject& o) {
+        o.addEventListener(rt::Event::ENTER_FRAME, rt::Callback::fromFunction([&order, &o](rt::Event& e) {
+                               EXPECT_EQ(e.eventPhase(), rt::EventPhase::AtTarget);
+                               order.push_back(o.name());
+                           }));
+    };
+    auto a = stage.addChild(part("a"));
+    auto b = a->addChild(part("b"));
+    auto offStage = part("off");
+    listen(*b);
+    listen(*offStage);
+    listen(*a);
+    stage.advanceFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "off"}));
+}
+
+TEST(SceneDump, OneLinePerObjectWithShortNumbers) {
+    rt::Stage stage(320, 240);
+    auto board = stage.addChild(part("board"));
+    board->setX(10.5);
+    board->setY(-0.001);
+    board->graphics().beginFill(0);
+    board->graphics().drawRect(0, 0, 100.125, 50);
+    ButtonClip b;
+    b.clip->setName("button");
+    b.clip->gotoAndStop("over");
+    b.clip->setAlpha(0.5);
+    board->addChild(b.clip);
+    auto hidden = board->addChild(part(""));
+    hidden->setVisible(false);
+    EXPECT_EQ(rt::dumpScene(stage),
+              "Stage x=0 y=0 w=100.13 h=50\n"
+              "  Sprite name=board x=10.5 y=0 w=100.13 h=50\n"
+              "    MovieClip name=button x=0 y=0 w=0 h=0 alpha=0.5 label=over\n"
+              "      Sprite name=bg x=0 y=0 w=0 h=0\n"
+              "      Sprite name=face-over x=0 y=0 w=0 h=0\n"
+              "      Sprite name=glow x=0 y=0 w=0 h=0\n"
+              "    Sprite x=0 y=0 w=0 h=0 visible=false\n");
+}
+
+TEST(SceneDump, NumberFormat) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0, "0"}, {-0.0, "0"}, {-0.004, "0"}, {1.5, "1.5"}, {2.0, "2"}, {100.125, "100.13"},
+        {-3.25, "-3.25"}, {1e6, "1000000"}, {0.1 + 0.2, "0.3"}};
+    for (const auto& [v, text] : cases) EXPECT_EQ(rt::shortNumber(v), text) << v;
+}
+
+} // namespace

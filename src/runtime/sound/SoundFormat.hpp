@@ -1,0 +1,29 @@
+#pragma once
+// Recognises a sound file from its bytes (WAV, Ogg Vorbis or Opus, MP3)
+// and reads its length without decoding the audio. Both sound backends use
+// it, so a file is accepted or refused the same way whichever plays it, and
+// the virtual backend knows how long each sound lasts.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace rt {
+
+enum class SoundFormat { Unknown, Wav, Ogg, Mp3 };
+
+const char* soundFormatName(SoundFormat format);
+
+struct SoundInfo {
+    SoundFormat format = SoundFormat::Unknown;
+    double lengthMs = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    std::string error; // empty when the bytes hold a playable sound
+    explicit operator bool() const { return error.empty(); }
+};
+
+// Never throws; damaged, truncated or unknown data gives an error text.
+SoundInfo probeSound(std::span<const std::uint8_t> bytes);
+
+} // namespace rt

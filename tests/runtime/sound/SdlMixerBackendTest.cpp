@@ -1,0 +1,155 @@
+// The audio device backend on SDL's dummy audio driver, which consumes
+// audio at real speed: these tests wait real time, a few hundred
+// milliseconds at most.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "SoundFixtures.hpp"
+#include "runtime/loop/EventLoop.hpp"
+#include "runtime/sound/SdlMixerBackend.hpp"
+#include "runtime/sound/Sound.hpp"
+
+using namespace soundtest;
+using rt::Sound;
+using rt::SoundChannel;
+
+namespace {
+
+class SdlMixerBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        rt::EventLoop::install(&loop);
+        std::string why;
+        backend = rt::SdlMixerBackend::open(&why);
+        ASSERT_TRUE(backend) << why;
+    }
+    void TearDown() override {
+        if (backend) backend->stopAll();
+        rt::EventLoop::install(nullptr);
+    }
+
+    std::shared_ptr<Sound> sound(const Bytes& bytes) {
+        auto r = Sound::fromBytes(bytes, "test", backend);
+        EXPECT_TRUE(r) << r.error;
+        return r.sound;
+    }
+
+    // Runs the loop until pred() holds or two seconds pass.
+    template <class Pred>
+    bool runUntil(Pred pred) {
+        const std::int64_t limit = loop.now() + 2000;
+        while (!pred() && loop.now() < limit) loop.runOnce(20);
+        return pred();
+    }
+
+    rt::EventLoop loop{rt::ClockMode::Real};
+    std::shared_ptr<rt::SdlMixerBackend> backend;
+};
+
+} // namespace
+
+TEST_F(SdlMixerBackendTest, PlaysAWavAndPostsCompletionToTheLoop) {
+    auto s = sound(makeWav(150, 22050, 1));
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->length(), 150, 1); // converted to the device rate, same length
+    EXPECT_EQ(rt::SdlMixerBackend::open(), backend) << "the device is opened once";
+
+    auto ch = s->play(0, 0, rt::SoundTransform{0.8, 0});
+    ASSERT_TRUE(ch);
+    int completed = 0;
+    double peak = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, rt::Callback::fromFunction([&](rt::Event&) {
+        ++completed;
+        EXPECT_FALSE(ch->playing());
+    }));
+    ASSERT_TRUE(runUntil([&] {
+        peak = std::max(peak, ch->leftPeak());
+        return completed > 0;
+    }));
+    EXPECT_EQ(completed, 1);
+    EXPECT_GT(peak, 0.1) << "the tone is heard";
+    EXPECT_LE(peak, 0.8);
+    EXPECT_DOUBLE_EQ(ch->position(), s->length());
+    EXPECT_EQ(ch->leftPeak(), 0);
+}
+
+TEST_F(SdlMixerBackendTest, StartPositionLoopsAndStopDecideWhenPlaysEnd) {
+    auto s = sound(makeWav(100, 44100, 2));
+    ASSERT_TRUE(s);
+    std::vector<std::string> order;
+    auto track = [&](const std::shared_ptr<SoundChannel>& ch, std::string name) {
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE,
+                             rt::Callback::fromFunction([&order, name](rt::Event&) { order.push_back(name); }));
+    };
+    auto stopped = s->play();
+    track(stopped, "stopped");
+    auto loops = s->play(0, 3); // 300 ms
+    track(loops, "loops");
+    auto whole = s->play();     // 100 ms
+    track(whole, "whole");
+    auto tail = s->play(70);    // 30 ms
+    track(tail, "tail");
+    stopped->stop();
+    ASSERT_TRUE(runUntil([&] { return order.size() == 3; }));
+    loop.runOnce(30);
+    EXPECT_EQ(order, (std::vector<std::string>{"tail", "whole", "loops"}));
+    EXPECT_GE(stopped->position(), 0);
+    EXPECT_LT(stopped->position(), 100);
+}
+
+TEST_F(SdlMixerBackendTest, AllocatesMoreMixerChannelsWhenAllAreBusy) {
+    auto s = sound(makeWav(120, 22050, 1));
+    ASSERT_TRUE(s);
+    const int initial = backend->mixerChannels();
+    std::vector<std::shared_ptr<SoundChannel>> channels;
+    int completed = 0;
+    for (int i = 0; i < initial + 4; ++i) {
+        channels.push_back(s->play(0, 0, rt::SoundTransform{0.05, 0}));
+        ASSERT_TRUE(channels.back());
+        channels.back()->addEventListener(SoundChannel::SOUND_COMPLETE,
+                                          rt::Callback::fromFunction([&](rt::Event&) { ++completed; }));
+    }
+    EXPECT_GE(backend->mixerChannels(), initial + 4);
+    ASSERT_TRUE(runUntil([&] { return completed == initial + 4; }));
+}
+
+TEST_F(SdlMixerBackendTest, DecodesMp3AndOgg) {
+    auto mp3 = Sound::fromBytes(makeMp3(20), "silence.mp3", backend);
+    ASSERT_TRUE(mp3) << mp3.error;
+    EXPECT_NEAR(mp3.sound->length(), 20 * 1152 * 1000.0 / 44100, 30);
+#ifdef HAVE_VORBISENC
+    auto ogg = Sound::fromBytes(makeVorbis(300), "tone.ogg", backend);
+    ASSERT_TRUE(ogg) << ogg.error;
+    EXPECT_NEAR(ogg.sound->length(), 300, 5);
+#endif
+}
+
+TEST_F(SdlMixerBackendTest, BadBytesGiveErrors) {
+    const Bytes wav = makeWav(100);
+    const Bytes cases[] = {{}, Bytes(300, 0x42), Bytes(wav.begin(), wav.begin() + 60), makeOggSkeleton(8000, 8000)};
+    for (const Bytes& b : cases) {
+        auto r = Sound::fromBytes(b, "bad.snd", backend);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error.rfind("bad.snd: ", 0), 0u) << r.error;
+    }
+}
+
+TEST(SoundBackendChoice, FallsBackToVirtualWhenTheDeviceCannotOpen) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    auto chosen = rt::sound::installDefaultBackend(false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (before) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_STREQ(chosen->name(), "virtual");
+    EXPECT_EQ(rt::sound::backend(), chosen);
+    EXPECT_NE(err.find("cannot open the audio device"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one message";
+    rt::sound::setBackend(nullptr);
+}

@@ -31,7 +31,9 @@ bool usableMatrix(const Matrix& m) {
 Matrix createGradientBox(double width, double height, double rotation, double tx, double ty) {
     const double cs = std::cos(rotation), sn = std::sin(rotation);
     const double sx = width / (2 * kGradientBoxHalf), sy = height / (2 * kGradientBoxHalf);
-    return Matrix{cs * sx, sn * sx, -sn * sy, cs * sy, tx + width / 2, ty + height / 2};
+    // Rotate the unit box, then stretch it to the box: a ramp turned by 90
+    // degrees runs across the height, not the width.
+    return Matrix{cs * sx, sn * sy, -sn * sx, cs * sy, tx + width / 2, ty + height / 2};
 }
 
 PatternPtr createSolidPattern(std::uint32_t rgb, double alpha) {

@@ -71,6 +71,18 @@ TEST(GraphicsFill, LinearGradientRunsAcrossTheBox) {
     }
 }
 
+TEST(GraphicsFill, TurnedGradientBoxSpansTheHeightOfAWideBox) {
+    // A ramp turned by 90 degrees in a 100x20 box runs from the top edge to
+    // the bottom edge, whatever the width.
+    const rt::Matrix m = rt::createGradientBox(100, 20, M_PI / 2, 0, 0);
+    const rt::Point start = m.apply({-rt::kGradientBoxHalf, 0});
+    const rt::Point end = m.apply({rt::kGradientBoxHalf, 0});
+    EXPECT_NEAR(start.x, 50, 1e-9);
+    EXPECT_NEAR(start.y, 0, 1e-9);
+    EXPECT_NEAR(end.x, 50, 1e-9);
+    EXPECT_NEAR(end.y, 20, 1e-9);
+}
+
 TEST(GraphicsFill, GradientRatiosAndAlphasPlaceTheStops) {
     // Colour held until ratio 128, then fading out to transparent.
     rt::Graphics g;

@@ -14,16 +14,20 @@ function(dorvel_library name)
 endfunction()
 
 # dorvel_test(NAME SOURCES... [LIBS targets...])
-# A GoogleTest executable registered with CTest. Tests run headless.
+# A GoogleTest executable registered with CTest. Its main() (tests/TestMain.cpp)
+# selects SDL's dummy drivers and sets DORVEL_SOURCE_DIR and
+# DORVEL_BINARY_DIR in the environment, so tests run headless however they
+# are started.
 function(dorvel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_compile_definitions(${name} PRIVATE
+    DORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;DORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};DORVEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # Adds every listed sub-folder that has a CMakeLists.txt.

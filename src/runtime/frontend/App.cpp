@@ -1,0 +1,274 @@
+#include "runtime/frontend/App.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "runtime/display/SceneDump.hpp"
+#include "runtime/frontend/Frontends.hpp"
+#include "runtime/media/ImageCodec.hpp"
+#include "runtime/platform/Random.hpp"
+
+namespace rt::frontend {
+
+namespace {
+
+std::filesystem::path defaultStorageDir(const std::string& title) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / title;
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".local" / "share" / title;
+    return std::filesystem::temp_directory_path() / title;
+}
+
+} // namespace
+
+// Ticks frames at the stage's frame rate. Frame k after the rate was last
+// set is due at origin + round(k * 1000 / fps), so 60 fps gives intervals of
+// 17, 16, 17 ... ms and no drift. A loop that fell behind (real clock)
+// skips the frames it missed instead of ticking them in a burst.
+class App::FrameTicker {
+public:
+    explicit FrameTicker(App& app) : app_(app) {}
+    ~FrameTicker() { stop(); }
+
+    void start() {
+        fps_ = app_.stage().frameRate();
+        origin_ = app_.loop().now();
+        index_ = 0;
+        arm(origin_);
+    }
+    void stop() {
+        if (pending_) app_.loop().cancel(pending_);
+        pending_ = 0;
+    }
+
+private:
+    void arm(std::int64_t due) {
+        pending_ = app_.loop().schedule(due, [this, due] {
+            pending_ = 0;
+            app_.tick();
+            next(due);
+        });
+    }
+    void next(std::int64_t lastDue) {
+        const double fps = app_.stage().frameRate();
+        if (fps != fps_) {
+            fps_ = fps;
+            origin_ = lastDue;
+            index_ = 0;
+        }
+        ++index_;
+        std::int64_t due = dueOf(index_);
+        const std::int64_t now = app_.loop().now();
+        if (due <= now) {
+            index_ = static_cast<std::int64_t>(std::floor((now - origin_) * fps_ / 1000.0)) + 1;
+            due = dueOf(index_);
+        }
+        arm(due);
+    }
+    std::int64_t dueOf(std::int64_t k) const { return origin_ + std::llround(k * 1000.0 / fps_); }
+
+    App& app_;
+    double fps_ = 60;
+    std::int64_t origin_ = 0;
+    std::int64_t index_ = 0;
+    EventLoop::TimerId pending_ = 0;
+};
+
+App::App(RunOptions options, AppSetup setup) : options_(std::move(options)), setup_(std::move(setup)) {
+    loop_ = std::make_unique<EventLoop>(options_.virtualClock ? ClockMode::Virtual : ClockMode::Real);
+    EventLoop::install(loop_.get());
+    error_ = setUp();
+    if (!error_.empty()) exitCode_ = ExitBadUsage;
+}
+
+App::~App() {
+    if (frontend_ && running_) frontend_->close(*this);
+    ticker_.reset();
+    frontend_.reset();
+    // Plays end before the loop that would complete them goes away.
+    if (sound_ && sound::backend() == sound_) sound::setBackend(nullptr);
+    sound_.reset();
+    stage_.reset();
+    loop_.reset();
+}
+
+std::string App::setUp() {
+    if (!setup_.acceptOtherArguments && !options_.rest.empty())
+        return "unknown argument \"" + options_.rest.front() + "\"";
+
+    if (auto e = options_.deviceProfile.empty() ? platform::selectFromEnvironment()
+                                                : platform::select(options_.deviceProfile))
+        return e->message;
+
+    if (!options_.inputFile.empty()) {
+        input_ = loadInputScript(options_.inputFile);
+        if (!input_.ok()) return "input script " + options_.inputFile + ": " + input_.error;
+    }
+
+    if (!options_.storageDir.empty()) {
+        std::error_code ec;
+        storageDir_ = std::filesystem::absolute(options_.storageDir, ec);
+        if (!ec) std::filesystem::create_directories(storageDir_, ec);
+        if (ec || !std::filesystem::is_directory(storageDir_))
+            return "cannot use storage folder " + options_.storageDir + (ec ? ": " + ec.message() : "");
+    } else {
+        storageDir_ = defaultStorageDir(setup_.title);
+    }
+
+    if (options_.seed) {
+        seed_ = *options_.seed;
+        Random::seed(seed_);
+    } else if (options_.virtualClock) {
+        seed_ = kVirtualClockSeed;
+        Random::seed(seed_);
+    } else {
+        seed_ = Random::seedFromEntropy();
+    }
+
+    sound_ = sound::installDefaultBackend(options_.virtualClock || options_.headless);
+
+    const auto& p = platform::profile();
+    const int w = setup_.stageWidth > 0 ? setup_.stageWidth : p.stageWidth;
+    const int h = setup_.stageHeight > 0 ? setup_.stageHeight : p.stageHeight;
+    stage_ = std::make_shared<Stage>(w, h);
+    return {};
+}
+
+void App::setFrontend(std::unique_ptr<Frontend> frontend) { frontend_ = std::move(frontend); }
+
+void App::trace(const std::string& text) { std::cerr << "frontend: " << text << '\n'; }
+
+void App::quit(int code) {
+    if (code != ExitOk || exitCode_ == ExitOk) exitCode_ = code;
+    quitEarly_ = true;
+    loop_->quit();
+}
+
+void App::fail(const std::string& why) {
+    trace("error: " + why);
+    exitCode_ = ExitFailed;
+}
+
+int App::run() {
+    if (!ok()) return exitCode_;
+    if (quitEarly_) return exitCode_;
+    if (!frontend_) frontend_ = options_.headless ? makeHeadlessFrontend() : makeWindowFrontend(setup_.title);
+    if (std::string e = frontend_->open(*this); !e.empty()) {
+        fail(e);
+        return exitCode_;
+    }
+    running_ = true;
+    const auto& p = platform::profile();
+    trace(std::string(frontend_->name()) + " " + std::to_string(stage_->stageWidth()) + "x" +
+          std::to_string(stage_->stageHeight()) + ", " + (options_.virtualClock ? "virtual" : "real") +
+          " clock, profile " + p.name + ", seed " + std::to_string(seed_) + ", sound " + sound_->name());
+
+    scheduleScript();
+    ticker_ = std::make_unique<FrameTicker>(*this);
+    ticker_->start();
+    loop_->run();
+    ticker_->stop();
+    running_ = false;
+    frontend_->close(*this);
+    trace("stopped at " + std::to_string(loop_->now()) + " ms after " + std::to_string(frames_) + " frames");
+    return exitCode_;
+}
+
+void App::atTimeAfterFrame(std::int64_t ms, std::function<void()> work) {
+    // Posting from the timer puts the work after every timer of the same
+    // millisecond, the frame tick included.
+    loop_->schedule(ms, [this, work = std::move(work)]() mutable { loop_->post(std::move(work)); });
+}
+
+void App::scheduleScript() {
+    for (const auto& step : input_.steps) loop_->schedule(step.atMs, [this, step] { replay(step); });
+    const std::int64_t end = options_.runForMs.value_or(INT64_MAX);
+    for (const auto& s : options_.snapshots) {
+        if (s.atMs > end) {
+            trace("snapshot at " + std::to_string(s.atMs) + " ms comes after the end of the run; skipped");
+            continue;
+        }
+        atTimeAfterFrame(s.atMs, [this, s] {
+            if (std::string e = writeSnapshot(s.path); !e.empty()) fail(e);
+            else trace("snapshot at " + std::to_string(loop_->now()) + " ms: " + s.path);
+        });
+    }
+    for (const auto& d : options_.sceneDumps) {
+        if (d.atMs > end) {
+            trace("scene dump at " + std::to_string(d.atMs) + " ms comes after the end of the run; skipped");
+            continue;
+        }
+        atTimeAfterFrame(d.atMs, [this, d] {
+            if (std::string e = writeSceneDump(d.path); !e.empty()) fail(e);
+            else trace("scene dump at " + std::to_string(loop_->now()) + " ms: " + d.path);
+        });
+    }
+    if (options_.runForMs) atTimeAfterFrame(*options_.runForMs, [this] { quit(exitCode_); });
+}
+
+void App::replay(const InputStep& step) {
+    switch (step.kind) {
+    case InputStep::Kind::Down: stage_->pointerDown(step.x, step.y); break;
+    case InputStep::Kind::Move: stage_->pointerMove(step.x, step.y); break;
+    case InputStep::Kind::Up: stage_->pointerUp(step.x, step.y); break;
+    case InputStep::Kind::Wheel: stage_->wheel(step.x, step.y, step.delta); break;
+    }
+}
+
+void App::tick() {
+    ++frames_;
+    stage_->advanceFrame();
+    if (frontend_) frontend_->frameDone(*this);
+}
+
+BitmapDataPtr App::renderStageBitmap() {
+    auto bitmap = BitmapData::create(std::max(1, stage_->stageWidth()), std::max(1, stage_->stageHeight()), false,
+                                     0xFF000000u | stage_->color());
+    if (cairo_surface_t* s = bitmap->surface()) {
+        renderer_.renderStage(*stage_, s, 1);
+        bitmap->markChanged();
+    }
+    return bitmap;
+}
+
+std::string App::writeSnapshot(const std::string& path) {
+    const std::string e = savePng(*renderStageBitmap(), path);
+    return e.empty() ? e : "snapshot " + path + ": " + e;
+}
+
+std::string App::writeSceneDump(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) dumpScene(*stage_, out);
+    if (!out) return "scene dump " + path + ": cannot write the file";
+    return {};
+}
+
+int runMain(int argc, const char* const* argv, const AppSetup& setup, const std::function<void(App&)>& build) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << "Usage: " << (argc > 0 ? argv[0] : "program") << " [options]\n" << runOptionsUsage();
+            return ExitOk;
+        }
+    }
+    ParseResult parsed = parseRunOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << parsed.error << "\nOptions:\n" << runOptionsUsage();
+        return ExitBadUsage;
+    }
+    App app(std::move(parsed.options), setup);
+    if (!app.ok()) {
+        std::cerr << app.error() << '\n';
+        return app.exitCode();
+    }
+    build(app);
+    return app.run();
+}
+
+} // namespace rt::frontend

@@ -1,0 +1,96 @@
+#pragma once
+// The window front-end, over SDL2. A resizable window sized to fit the
+// desktop's usable area with the stage's aspect; the stage is drawn at the
+// window's pixel density, scaled to fit and centred (bars on the spare
+// sides), and uploaded through a streaming texture on every frame in which
+// the scene changed. With the stage's scaleMode "noScale" the stage takes
+// the window's size instead and is drawn at 1:1.
+//
+// Input goes to the stage's entry points in stage coordinates: mouse
+// (left button, move, wheel), touch (finger events; the mouse events SDL
+// derives from touches are ignored) and keyboard (key codes of the runtime,
+// with the character of the text the key typed). Leaving the window sends
+// the pointer away; focus changes dispatch "activate" / "deactivate" on
+// the stage; closing the window ends the run.
+//
+// SDL events are taken every few milliseconds by a timer of the App's loop.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "runtime/frontend/App.hpp"
+#include "runtime/frontend/Viewport.hpp"
+#include "runtime/render/CairoHandles.hpp"
+
+namespace rt::frontend {
+
+class WindowFrontend : public Frontend {
+public:
+    // How often SDL events are taken, in milliseconds.
+    static constexpr int kPumpMs = 8;
+    // A frame is drawn at least this often even when the stage reports no
+    // change, for pixel data painted in place (which the stage cannot see).
+    static constexpr int kRefreshFrames = 30;
+
+    explicit WindowFrontend(std::string title);
+    ~WindowFrontend() override;
+
+    const char* name() const override { return "window"; }
+    std::string open(App& app) override;
+    void frameDone(App& app) override;
+    void close(App& app) override;
+
+    // Takes every pending SDL event.
+    void pumpEvents();
+    void handleEvent(const SDL_Event& e);
+
+    // Where the stage lies in window units (what input maps through).
+    const Viewport& viewport() const { return view_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Frames drawn and uploaded so far.
+    std::uint64_t drawnFrames() const { return drawn_; }
+
+private:
+    struct PendingKey {
+        std::uint32_t keyCode = 0;
+        std::uint32_t fallbackChar = 0;
+        Modifiers modifiers;
+    };
+    void refit(int windowWidth, int windowHeight);
+    void draw();
+    void present();
+    void schedulePump();
+    void updateCursor();
+    void pointerAt(double wx, double wy, Modifiers m, int kind);
+    void keyDown(std::uint32_t keyCode, std::uint32_t charCode, Modifiers m);
+    void flushPendingKey();
+
+    std::string title_;
+    App* app_ = nullptr;
+    bool videoInit_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SurfacePtr frame_;
+    Viewport view_;       // window units
+    Viewport pixelView_;  // drawable pixels
+    int windowWidth_ = 0, windowHeight_ = 0;
+    int fittedStageWidth_ = 0, fittedStageHeight_ = 0;
+    bool dirty_ = true;
+    std::uint64_t lastRevision_ = 0;
+    int framesSinceDraw_ = 0;
+    std::uint64_t drawn_ = 0;
+    EventLoop::TimerId pump_ = 0;
+    std::optional<PendingKey> pendingKey_;
+    std::map<std::uint32_t, std::uint32_t> charOfKey_;  // for keyUp
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
+};
+
+} // namespace rt::frontend

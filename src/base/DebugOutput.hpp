@@ -1,0 +1,39 @@
+#pragma once
+// The debug output of modules and of the framework base: developer trace
+// lines (traceOut, the dependency reader's lines, the object tracker's
+// report) go to standard error, one write per line. Tests put a sink in its
+// place to read what was written.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+using DebugSink = std::function<void(std::string_view line)>;
+
+// Writes one line (the text and a line break).
+void debugOutput(std::string_view line);
+
+// Replaces the sink; an empty sink restores standard error. Returns the
+// previous sink.
+DebugSink setDebugSink(DebugSink sink);
+
+// Collects the debug output while it lives, then puts the previous sink back.
+class DebugCapture {
+public:
+    DebugCapture();
+    ~DebugCapture();
+    DebugCapture(const DebugCapture&) = delete;
+    DebugCapture& operator=(const DebugCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    DebugSink previous_;
+};
+
+} // namespace base

@@ -1,0 +1,3 @@
+#include "base/fakes/TestModules.hpp"
+
+DORVEL_REGISTER_ACCESSOR(fwtest::alpha::ServiceUtilityAccessor);

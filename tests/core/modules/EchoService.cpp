@@ -1,0 +1,4 @@
+// A scripted test service.
+#include "ScriptedModules.hpp"
+
+CORETEST_SERVICE(echoService, EchoService)

@@ -1,0 +1,4 @@
+// A scripted test utility.
+#include "ScriptedModules.hpp"
+
+CORETEST_UTILITY(kiloUtility, KiloUtility)

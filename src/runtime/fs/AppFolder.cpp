@@ -1,6 +1,7 @@
 #include "runtime/fs/AppFolder.hpp"
 
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 namespace rt::fs {
@@ -32,6 +33,40 @@ void setAppFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(folder, ec);
     folderRef() = ec ? folder : abs.lexically_normal();
+}
+
+namespace {
+std::optional<std::filesystem::path>& storageRef() {
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+}  // namespace
+
+std::optional<std::filesystem::path> storageFolderSetting() {
+    std::lock_guard<std::mutex> lock(folderMutex());
+    return storageRef();
+}
+
+void setStorageFolder(const std::filesystem::path& folder) {
+    std::lock_guard<std::mutex> lock(folderMutex());
+    if (folder.empty()) {
+        storageRef().reset();
+        return;
+    }
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(folder, ec);
+    storageRef() = ec ? folder : abs.lexically_normal();
+}
+
+std::filesystem::path defaultStorageFolder(std::string_view appName) {
+    const std::filesystem::path name{std::string(appName)};
+    // An empty or relative XDG_DATA_HOME is invalid and ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / name;
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".local" / "share" / name;
+    std::error_code ec;
+    const auto tmp = std::filesystem::temp_directory_path(ec);
+    return (ec ? std::filesystem::path("/tmp") : tmp) / name;
 }
 
 bool isUrl(std::string_view text) {

@@ -12,6 +12,15 @@ namespace rt::fs {
 const std::filesystem::path& appFolder();
 void setAppFolder(const std::filesystem::path& folder);
 
+// The application's private, writable storage folder, as the launcher sets
+// it (its --storage-dir); none until set. An empty path clears the setting.
+std::optional<std::filesystem::path> storageFolderSetting();
+void setStorageFolder(const std::filesystem::path& folder);
+// The storage folder when none is set: $XDG_DATA_HOME/<appName> when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/<appName>,
+// else <temporary folder>/<appName>. Not created here.
+std::filesystem::path defaultStorageFolder(std::string_view appName);
+
 // True for text that names a URL ("http://...", "file:...", any scheme).
 bool isUrl(std::string_view text);
 

@@ -1,0 +1,137 @@
+#include "services/localStorageService/LocalStorageService.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "base/Report.hpp"
+#include "services/localStorageService/SQLResultProxy.hpp"
+#include "services/localStorageService/ServiceUtilityAccessor.hpp"
+
+namespace services::localStorageService {
+
+namespace {
+rt::DataError fileError(std::string message) { return rt::DataError{std::move(message)}; }
+} // namespace
+
+LocalStorageService::LocalStorageService()
+    : ServiceBase(typeid(LocalStorageService)), storageFolder_(applicationStorageFolder()) {}
+
+LocalStorageService::~LocalStorageService() = default;
+
+bool LocalStorageService::onDevice() const {
+    const auto& device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
+    return device && device->isDevice();
+}
+
+std::optional<std::filesystem::path> LocalStorageService::resolve(const std::string& path) const {
+    return resolveStoragePath(storageFolder_, path);
+}
+
+// --- database --------------------------------------------------------------------
+
+void LocalStorageService::init() {
+    // SQLite creates the file, not the folder it lives in.
+    std::error_code ec;
+    std::filesystem::create_directories(storageFolder_, ec);
+    rt::sql::OpenOptions options;
+    options.create = true;
+    options.pageSize = PAGE_SIZE;
+    options.autoVacuum = false;
+    connection_.open(databaseFile(), options, [this](const rt::sql::Outcome& outcome) { onOpened(outcome); });
+}
+
+void LocalStorageService::onOpened(const rt::sql::Outcome& outcome) {
+    if (!outcome.ok()) {
+        onOpenError(outcome.error().message);
+        return;
+    }
+    opened_ = true;
+    executeSQLStatement(playerDataQueries_.createTable(), std::nullopt);
+    executeSQLStatement(purchaseQueries_.createTable(), std::nullopt);
+    _readyCallback();
+}
+
+void LocalStorageService::onOpenError(const std::string& details) {
+    opened_ = false;
+    traceOut("LocalStorageService::onOpenError :: local database could not be opened");
+    traceOut("LocalStorageService::onOpenError :: " + details);
+    base::Report::ERROR(*this, base::Report::SEV_3_ERROR(),
+                        "The local database " + databaseFile().string() + " could not be opened (" + details +
+                            "); saved progress and purchases are not available in this run.");
+    _readyCallback();
+}
+
+void LocalStorageService::executeSQLStatement(const std::string& statement,
+                                              const std::optional<Parameters>& parameters,
+                                              ResultCallback resultCallback, ErrorCallback errorCallback,
+                                              ItemClass itemClass) {
+    // Every entry is bound as the named parameter ":" + key; the statement
+    // text is never touched.
+    rt::sql::Params bound;
+    if (parameters)
+        for (const auto& [key, value] : *parameters) bound[":" + key] = value;
+
+    connection_.execute(statement, std::move(bound),
+                        [result = std::move(resultCallback), error = std::move(errorCallback),
+                         itemClass = std::move(itemClass)](const rt::sql::Outcome& outcome) {
+                            if (outcome.ok()) {
+                                if (result) result(std::make_shared<SQLResultProxy>(outcome.result(), itemClass));
+                            } else if (error) {
+                                error(outcome.error());
+                            }
+                        });
+}
+
+// --- files -------------------------------------------------------------------------
+
+bool LocalStorageService::checkLocalFile(const std::string& path) {
+    if (!onDevice()) return false;
+    const auto file = resolve(path);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+std::optional<LocalStorageService::Date> LocalStorageService::geFileModificationDateIfFileExists(
+    const std::string& path) {
+    if (!onDevice()) return std::nullopt;
+    const auto file = resolve(path);
+    std::error_code ec;
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
+    const auto written = std::filesystem::last_write_time(*file, ec);
+    if (ec) return std::nullopt;
+    return std::chrono::time_point_cast<Date::duration>(std::chrono::file_clock::to_sys(written));
+}
+
+rt::Result<LocalStorageService::Bytes> LocalStorageService::readLocalFile(const std::string& path) {
+    const auto fail = [this, &path](const std::string& why) -> rt::Result<Bytes> {
+        const std::string message = "readLocalFile: " + path + ": " + why;
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), message);
+        return fileError(message);
+    };
+    const auto file = resolve(path);
+    if (!file) return fail("the path leaves the storage folder");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec)) return fail("no such file");
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return fail("the file cannot be read");
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail("the file cannot be read");
+    return bytes;
+}
+
+void LocalStorageService::saveLocalFile(const std::string& path, const Bytes& data) {
+    if (!onDevice()) return;
+    const auto fail = [this, &path](const std::string& why) {
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "saveLocalFile: " + path + ": " + why);
+    };
+    const auto file = resolve(path);
+    if (!file) return fail("the path leaves the storage folder");
+    std::error_code ec;
+    std::filesystem::create_directories(file->parent_path(), ec);
+    std::ofstream out(*file, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!out) fail("the file cannot be written");
+}
+
+} // namespace services::localStorageService

@@ -1,0 +1,3 @@
+#include "services/localStorageService/ServiceUtilityAccessor.hpp"
+
+DORVEL_REGISTER_ACCESSOR(services::localStorageService::ServiceUtilityAccessor);

@@ -1,0 +1,3 @@
+#include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
+
+DORVEL_REGISTER_ACCESSOR(utilities::mobileLayoutUtility::ServiceUtilityAccessor);

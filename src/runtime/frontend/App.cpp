@@ -1,5 +1,7 @@
 #include "runtime/frontend/App.hpp"
 
+#include "runtime/fs/AppFolder.hpp"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -15,17 +17,6 @@
 #include "runtime/platform/Random.hpp"
 
 namespace rt::frontend {
-
-namespace {
-
-std::filesystem::path defaultStorageDir(const std::string& title) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / title;
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return std::filesystem::path(home) / ".local" / "share" / title;
-    return std::filesystem::temp_directory_path() / title;
-}
-
-} // namespace
 
 // Ticks frames at the stage's frame rate. Frame k after the rate was last
 // set is due at origin + round(k * 1000 / fps), so 60 fps gives intervals of
@@ -117,8 +108,9 @@ std::string App::setUp() {
         if (!ec) std::filesystem::create_directories(storageDir_, ec);
         if (ec || !std::filesystem::is_directory(storageDir_))
             return "cannot use storage folder " + options_.storageDir + (ec ? ": " + ec.message() : "");
+        fs::setStorageFolder(storageDir_);
     } else {
-        storageDir_ = defaultStorageDir(setup_.title);
+        storageDir_ = fs::defaultStorageFolder(setup_.title);
     }
 
     if (options_.seed) {

@@ -1,7 +1,8 @@
 #pragma once
-// Small UTF-8 helpers shared by the data readers: strict decoding of one
-// character, encoding, and the white space that ECMAScript-style number
-// conversion trims.
+// Small UTF-8 helpers shared by the data readers and the text fields:
+// strict decoding of one character, lenient decoding of a whole text,
+// encoding, and the white space that ECMAScript-style number conversion
+// trims.
 
 #include <cstddef>
 #include <optional>
@@ -15,8 +16,14 @@ namespace rt::utf8 {
 // sequence, an overlong form, a surrogate and anything above U+10FFFF.
 std::optional<char32_t> decode(std::string_view text, std::size_t& pos);
 
-// Appends the UTF-8 form of a Unicode scalar value.
+// Appends the UTF-8 form of a Unicode scalar value; a surrogate or a value
+// above U+10FFFF is written as U+FFFD.
 void append(std::string& out, char32_t cp);
+
+// The whole text as code points, leniently: each byte that does not start a
+// valid sequence becomes U+FFFD. Text fields index their text this way.
+std::u32string decode(std::string_view text);
+std::string encode(std::u32string_view text);
 
 bool isValid(std::string_view text);
 

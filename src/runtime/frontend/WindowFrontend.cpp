@@ -6,7 +6,7 @@
 
 #include "runtime/frontend/Frontends.hpp"
 #include "runtime/frontend/SdlKeys.hpp"
-#include "runtime/text/Utf8.hpp"
+#include "runtime/data/Utf8.hpp"
 
 namespace rt::frontend {
 

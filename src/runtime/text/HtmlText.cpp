@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "runtime/text/Utf8.hpp"
+#include "runtime/data/Utf8.hpp"
 
 namespace rt {
 

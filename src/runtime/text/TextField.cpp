@@ -8,7 +8,7 @@
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/text/FontRegistry.hpp"
 #include "runtime/text/HtmlText.hpp"
-#include "runtime/text/Utf8.hpp"
+#include "runtime/data/Utf8.hpp"
 
 namespace rt {
 

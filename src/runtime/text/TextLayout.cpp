@@ -7,7 +7,7 @@
 
 #include "runtime/text/FontMapping.hpp"
 #include "runtime/text/FontRegistry.hpp"
-#include "runtime/text/Utf8.hpp"
+#include "runtime/data/Utf8.hpp"
 
 namespace rt {
 

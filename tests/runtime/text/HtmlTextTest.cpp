@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/text/HtmlText.hpp"
-#include "runtime/text/Utf8.hpp"
+#include "runtime/data/Utf8.hpp"
 
 namespace rt {
 namespace {

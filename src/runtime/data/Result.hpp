@@ -24,11 +24,13 @@ struct DataError {
     std::string describe() const;
 };
 
-template <class T>
+// A value or the error E that prevented it. Other readers (symbol libraries,
+// for example) use it with an error type of their own.
+template <class T, class E = DataError>
 class Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(DataError error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -43,10 +45,10 @@ public:
     const T& operator*() const& { return value(); }
 
     // Only for a failed result.
-    const DataError& error() const { return std::get<1>(state_); }
+    const E& error() const { return std::get<1>(state_); }
 
 private:
-    std::variant<T, DataError> state_;
+    std::variant<T, E> state_;
 };
 
 } // namespace rt

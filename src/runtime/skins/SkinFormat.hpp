@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+
+#include "runtime/data/Result.hpp"
 #include <vector>
 
 #include "runtime/geom/Geom.hpp"
@@ -48,27 +50,7 @@ struct SkinError {
 
 // A value or the SkinError that prevented it.
 template <class T>
-class SkinResult {
-public:
-    SkinResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    SkinResult(SkinError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    // Only for an ok() result.
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    // Only for a failed result.
-    const SkinError& error() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, SkinError> state_;
-};
+using SkinResult = Result<T, SkinError>;
 
 // --- vector drawing ---------------------------------------------------------
 

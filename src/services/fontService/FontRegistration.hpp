@@ -1,0 +1,18 @@
+#pragma once
+// Registers a font class of a loaded font library with the text facility.
+// The class's font file is taken relative to the font library's folder
+// (the path prefix) and must lie inside the application folder: a font
+// class never makes the service read a file elsewhere.
+
+#include <optional>
+#include <string>
+
+#include "runtime/modules/ClassRegistry.hpp"
+
+namespace services::fontService {
+
+// Nothing on success; otherwise why the font could not be registered.
+std::optional<std::string> registerFontClass(const rt::ClassRegistry::Factory& fontClass, const std::string& classId,
+                                             const std::string& pathPrefix);
+
+} // namespace services::fontService

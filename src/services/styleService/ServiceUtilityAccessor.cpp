@@ -2,10 +2,6 @@
 
 #include <string>
 
-#if __has_include("services/localizationService/interfaces/ILocalizationService.hpp")
-#include "services/localizationService/interfaces/ILocalizationService.hpp"
-#define DORVEL_STYLE_HAS_LOCALIZATION 1
-#endif
 
 namespace services::styleService {
 
@@ -25,21 +21,14 @@ base::AccessorSlots ServiceUtilityAccessor::slots() {
     return {
         plainSlot("HOST_SERVICE", "services.hostBridgeService.interfaces::IHostBridgeService", "IHostBridgeService",
                   HOST_SERVICE),
-        plainSlot("FONT_SERVICE", "services.fontService.interfaces::IFontService", "IFontService", FONT_SERVICE),
-        plainSlot("LOCALIZATION_SERVICE", "services.localizationService.interfaces::ILocalizationService",
-                  "ILocalizationService", LOCALIZATION_SERVICE),
+        DORVEL_ACCESSOR_SLOT(FONT_SERVICE),
+        DORVEL_ACCESSOR_SLOT(LOCALIZATION_SERVICE),
         DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),
     };
 }
 
 bool ServiceUtilityAccessor::languageIsLatin() {
-#ifdef DORVEL_STYLE_HAS_LOCALIZATION
-    const auto localization =
-        std::dynamic_pointer_cast<services::localizationService::interfaces::ILocalizationService>(LOCALIZATION_SERVICE);
-    return localization && localization->isLatin();
-#else
-    return false;
-#endif
+    return LOCALIZATION_SERVICE && LOCALIZATION_SERVICE->isLatin();
 }
 
 } // namespace services::styleService

@@ -26,7 +26,7 @@ public:
     void setSubApplicationVersion(std::string version) { setVersion(std::move(version)); }
     std::string viewType() const override { return viewType_; }
     void setViewType(std::string viewType) override { viewType_ = std::move(viewType); }
-    void setSubApplicationParamObject(std::any paramObject) override { paramObject = std::move(paramObject); }
+    void setSubApplicationParamObject(std::any value) override { paramObject = std::move(value); }
     void setSubApplicationAssets(std::shared_ptr<serviceBase::IServiceObjectBase> assetGroup) override {
         assets = std::move(assetGroup);
     }

@@ -155,6 +155,13 @@ TEST_F(ModuleContract, CleanupRunsForEveryUnloadButOnlyOnceForTheOwnViewOfASubAp
     EXPECT_THAT(quark->cleanedViews, ElementsAre(4265u));
 }
 
+TEST_F(ModuleContract, SubApplicationKeepsTheParametersItWasOpenedWith) {
+    auto quark = std::make_shared<QuarkApp>();
+    quark->setSubApplicationParamObject(std::any(std::string("level=3")));
+    ASSERT_TRUE(quark->params().has_value());
+    EXPECT_EQ(std::any_cast<std::string>(quark->params()), "level=3");
+}
+
 TEST_F(ModuleContract, ServiceListenersWorkOnlyAfterCoreInit) {
     auto bus = std::make_shared<services::eventDispatcherService::EventDispatcherService>();
     auto alpha = std::make_shared<AlphaService>();

@@ -67,6 +67,7 @@ class QuarkApp : public subApplicationBase::SubApplicationBase {
 public:
     std::vector<std::uint32_t> cleanedViews;
     void cleanup(core::events::ViewEvent& e) override { cleanedViews.push_back(e.viewID()); }
+    const std::any& params() const { return paramObject; }
 };
 } // namespace fwtest::quark
 

@@ -1,0 +1,26 @@
+#pragma once
+// main() of the two launcher builds: the launcher flags of the runtime
+// (--headless, --virtual-clock, --run-for, --input, --snapshot,
+// --dump-scene, --device-profile, --seed, --storage-dir), the device
+// profile, and the launcher root on the stage.
+//
+// Without --device-profile (and DORVEL_DEVICE_PROFILE) the device build
+// stands for a phone at the 768 x 1280 portrait reference, which a window
+// shows scaled to fit the desktop, and the web build for a desktop web page.
+
+#include "runtime/platform/DeviceProfile.hpp"
+
+namespace launcher {
+
+enum class Build { Device, Web };
+
+// The profile of the device build when none is asked for: the desktop with
+// a 768 x 1280 portrait screen at a phone's density.
+rt::platform::DeviceProfile portraitReferenceProfile();
+inline constexpr const char* WEB_PROFILE = "web";
+
+// Runs the launcher and ends the program with its exit code; it does not
+// return.
+[[noreturn]] void runLauncher(int argc, const char* const* argv, Build build);
+
+} // namespace launcher

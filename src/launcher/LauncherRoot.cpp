@@ -1,0 +1,132 @@
+#include "launcher/LauncherRoot.hpp"
+
+#include <cmath>
+
+#include "base/DebugOutput.hpp"
+#include "launcher/ErrorNotice.hpp"
+#include "launcher/LauncherAssets.hpp"
+#include "launcher/LoadingScreen.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/Renderer.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/media/BitmapData.hpp"
+#include "runtime/net/URLLoader.hpp"
+
+namespace launcher {
+
+LauncherRoot::LauncherRoot(std::string className, LaunchSettings settings)
+    : className_(std::move(className)), settings_(std::move(settings)) {
+    setName("launcher");
+}
+
+LauncherRoot::~LauncherRoot() = default;
+
+void LauncherRoot::trace(const char* method, const std::string& text) const {
+    base::debugOutput("[" + className_ + "] (" + method + ") " + text);
+}
+
+std::shared_ptr<rt::Sprite> LauncherRoot::buildSplashArt(rt::Point screen, bool centredVertically) {
+    auto art = std::make_shared<rt::Sprite>();
+    auto background = art->addChild(assets::instantiate(assets::BACKGROUND));
+    auto logo = art->addChild(assets::instantiate(assets::LOGO));
+    auto caption = art->addChild(assets::instantiate(assets::CAPTION));
+    background->setName(assets::BACKGROUND);
+    logo->setName(assets::LOGO);
+    caption->setName(assets::CAPTION);
+
+    background->setWidth(1.5 * screen.x);
+    background->setHeight(1.5 * screen.y);
+    const double s = background->scaleX();
+    for (rt::Sprite* o : {logo.get(), caption.get()}) {
+        o->setScaleX(s);
+        o->setScaleY(s);
+        o->setX(screen.x / 2 - o->width() / 2);
+    }
+    logo->setY(centredVertically ? screen.y / 2 - logo->height() / 2 : screen.y / 2 - logo->height());
+    caption->setY(logo->y() + logo->height());
+    return art;
+}
+
+void LauncherRoot::start() {
+    auto art = buildSplashArt(getScreenResolution(), centresSplashLogo());
+    // Drawn once: the splash is a fixed picture from here on.
+    const rt::Rect bounds = art->getBounds(art.get());
+    const int w = std::max(1, int(std::ceil(bounds.x + bounds.width)));
+    const int h = std::max(1, int(std::ceil(bounds.y + bounds.height)));
+    auto pixels = rt::BitmapData::create(w, h, true, 0x00000000);
+    rt::Renderer().renderToBitmap(*art, *pixels, rt::Matrix{}, nullptr, true);
+    pixels->markChanged();
+    splash_ = std::make_shared<rt::Bitmap>(pixels, true);
+    splash_->setName("splash");
+    addChildAt(splash_, 0);
+    addEventListener(rt::Event::ADDED_TO_STAGE, this, &LauncherRoot::onAddedToStage);
+}
+
+void LauncherRoot::onAddedToStage(rt::Event& event) {
+    if (event.target() != this || state_ != State::Splash) return;
+    removeEventListener(rt::Event::ADDED_TO_STAGE, this, &LauncherRoot::onAddedToStage);
+    rt::Stage* s = stage();
+    s->addEventListener(rt::Event::RESIZE, this, &LauncherRoot::onStageResize);
+    resizeStep();
+    s->setAlign("TL");
+    if (!settings_.windowScalesStage) s->setScaleMode("noScale");
+}
+
+void LauncherRoot::onStageResize(rt::Event&) { resizeStep(); }
+
+void LauncherRoot::resizeStep() {
+    if (rt::Stage* s = stage()) s->removeEventListener(rt::Event::RESIZE, this, &LauncherRoot::onStageResize);
+    if (state_ != State::Splash) return;
+
+    state_ = State::ReadingConfiguration;
+    configurationLoader_ = std::make_unique<rt::URLLoader>();
+    configurationLoader_->addEventListener(rt::Event::COMPLETE, this, &LauncherRoot::onConfigurationLoaded);
+    configurationLoader_->addEventListener(rt::IOErrorEvent::IO_ERROR, this, &LauncherRoot::onConfigurationFailed);
+    configurationLoader_->addEventListener(rt::SecurityErrorEvent::SECURITY_ERROR, this,
+                                           &LauncherRoot::onConfigurationFailed);
+    configurationLoader_->load(CONFIGURATION_FILE);
+    resizeStepExtras();
+}
+
+void LauncherRoot::onConfigurationLoaded(rt::Event&) {
+    auto doc = rt::xml::parse(configurationLoader_->data());
+    if (!doc) {
+        trace("onConfigurationLoaded",
+              std::string(CONFIGURATION_FILE) + " is not well-formed: " + doc.error().describe());
+        stop(failure::CONFIGURATION_DAMAGED);
+        return;
+    }
+    configuration_ = std::make_unique<rt::xml::Document>(std::move(doc.value()));
+    state_ = State::CoreLoading;
+    coreLoader_ = std::make_unique<CoreLoader>(
+        *this,
+        [this](const std::shared_ptr<core::Core>& c, const rt::xml::Document& services,
+               const rt::xml::Document& utilities) { onCoreLoaded(c, services, utilities); },
+        versionNumber(), applicationIdentifier(), configuration_.get(), deviceFlag(), settings_.startCore);
+}
+
+void LauncherRoot::onConfigurationFailed(rt::Event& event) {
+    const auto* error = dynamic_cast<rt::ErrorEvent*>(&event);
+    trace("onConfigurationFailed",
+          std::string(CONFIGURATION_FILE) + " cannot be read: " + (error ? error->text() : event.type()));
+    stop(failure::CONFIGURATION_MISSING);
+}
+
+void LauncherRoot::stop(const char* message) {
+    state_ = State::Stopped;
+    errorNotice_ = std::make_shared<ErrorNotice>(failure::TITLE, message);
+    // Just under the middle line, over the caption, which no longer holds.
+    const rt::Point screen = getScreenResolution();
+    const double scale = std::max(1.0, screen.x / LoadingScreen::LAYOUT_WIDTH);
+    const double height = std::min(screen.y / 2, ErrorNotice::PANEL_HEIGHT * scale + 2 * ErrorNotice::MARGIN);
+    errorNotice_->placeIn(rt::Rect{0, screen.y / 2, screen.x, height}, scale);
+    addChild(errorNotice_);
+}
+
+void LauncherRoot::onCoreLoaded(const std::shared_ptr<core::Core>& c, const rt::xml::Document&,
+                                const rt::xml::Document&) {
+    core_ = c;
+    state_ = State::CoreStored;
+}
+
+} // namespace launcher

@@ -154,4 +154,11 @@ std::string stringify(const Value& value, int indent) {
     return std::move(writer.out);
 }
 
+std::string quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    writeString(out, text);
+    return out;
+}
+
 } // namespace rt::json

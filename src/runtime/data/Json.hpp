@@ -30,4 +30,7 @@ Result<Value> parse(std::string_view text);
 // own line indented by that many spaces per level ("key": value).
 std::string stringify(const Value& value, int indent = 0);
 
+// A text as a JSON string literal, quoted and escaped as stringify writes it.
+std::string quote(std::string_view text);
+
 } // namespace rt::json

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/data/Json.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "services/logService/utils/Reflectable.hpp"
 
@@ -59,29 +60,7 @@ std::string members(const std::vector<ReflectedMember>& list) {
 
 } // namespace
 
-std::string JSONEncoder::quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[7];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                out += escape;
-            } else {
-                out += c;  // every other character, non-ASCII included, unchanged
-            }
-        }
-    }
-    return out + "\"";
-}
+std::string JSONEncoder::quote(const std::string& text) { return rt::json::quote(text); }
 
 std::string JSONEncoder::convertToString(const base::ReportValue& value) const {
     using Kind = base::ReportValue::Kind;

@@ -54,6 +54,15 @@ AccessorSlot accessorSlot(std::string name, std::shared_ptr<I>& slot) {
                         [&slot](const std::shared_ptr<IBase>& module) { slot = std::dynamic_pointer_cast<I>(module); }};
 }
 
+// A slot for a module whose interface the owning module does not compile
+// against (an interface no build carries yet): the dependency list only
+// needs the interface's name, and the slot holds the module as a plain IBase.
+inline AccessorSlot plainAccessorSlot(std::string name, std::string typeName, std::string interfaceName,
+                                      std::shared_ptr<IBase>& slot) {
+    return AccessorSlot{std::move(name), std::move(typeName), std::move(interfaceName),
+                        [&slot](const std::shared_ptr<IBase>& module) { slot = module; }};
+}
+
 // The process-wide table of accessors by qualified name.
 class AccessorRegistry {
 public:

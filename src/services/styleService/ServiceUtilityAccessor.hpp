@@ -1,22 +1,23 @@
 #pragma once
 // The style service's dependencies, filled at its coreInit.
 //
-// The old-host bridge is held as a plain module: no build carries one, so
-// its slot stays empty. The localization service gives the Latin-script
-// flag through languageIsLatin().
+// No build carries the old-host bridge, so its slot stays empty. The
+// localization service gives the Latin-script flag through
+// languageIsLatin().
 
 #include <memory>
 
 #include "base/IBase.hpp"
 #include "base/ServiceUtilityAccessor.hpp"
 #include "services/fontService/interfaces/IFontService.hpp"
+#include "services/hostBridgeService/interfaces/IHostBridgeService.hpp"
 #include "services/localizationService/interfaces/ILocalizationService.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
 
 namespace services::styleService {
 
 struct ServiceUtilityAccessor {
-    static inline std::shared_ptr<base::IBase> HOST_SERVICE;          // IHostBridgeService
+    static inline std::shared_ptr<hostBridgeService::interfaces::IHostBridgeService> HOST_SERVICE;
     static inline std::shared_ptr<fontService::interfaces::IFontService> FONT_SERVICE;
     static inline std::shared_ptr<localizationService::interfaces::ILocalizationService> LOCALIZATION_SERVICE;
     static inline std::shared_ptr<interfaces::IStyleService> STYLE_SERVICE;

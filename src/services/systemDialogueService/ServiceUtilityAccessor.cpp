@@ -7,24 +7,12 @@
 
 namespace services::systemDialogueService {
 
-namespace {
-
-// A slot for a module whose interface this module does not compile
-// against: the dependency list only needs the interface's name.
-base::AccessorSlot plainSlot(std::string name, std::string typeName, std::string interfaceName,
-                             std::shared_ptr<base::IBase>& slot) {
-    return base::AccessorSlot{std::move(name), std::move(typeName), std::move(interfaceName),
-                              [&slot](const std::shared_ptr<base::IBase>& module) { slot = module; }};
-}
-
-} // namespace
-
 base::AccessorSlots ServiceUtilityAccessor::slots() {
     return {
         DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),
         DORVEL_ACCESSOR_SLOT(FONT_SERVICE),
         DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOGUE_SERVICE),
-        plainSlot("TRANSPORT_HTTP_SERVICE", "services.transportHTTPService.interfaces::ITransportHTTPService",
+        base::plainAccessorSlot("TRANSPORT_HTTP_SERVICE", "services.transportHTTPService.interfaces::ITransportHTTPService",
                   "ITransportHTTPService", TRANSPORT_HTTP_SERVICE),
         DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),
         DORVEL_ACCESSOR_SLOT(STRING_FORMATTING_UTILITY),

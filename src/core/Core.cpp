@@ -1,13 +1,14 @@
 #include "core/Core.hpp"
 
+#include <cmath>
 #include <exception>
-#include <regex>
 
 #include "base/IBase.hpp"
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
 #include "core/FrameworkLoadingController.hpp"
 #include "runtime/data/NumberText.hpp"
+#include "runtime/data/Utf8.hpp"
 #include "runtime/modules/ModuleLoader.hpp"
 
 #ifndef DORVEL_IN_HOUSE_BUILD
@@ -23,12 +24,13 @@ namespace {
 
 constexpr CoreReport::Caller kConstructor{"Core", "Core"};
 
-// A configuration text that is stored as a number: a decimal number
-// (optional sign, digits with optional fraction, optional exponent) or 0x
-// and hexadecimal digits, surrounding white space ignored.
+// A configuration text that is stored as a number: what the runtime's
+// number conversion reads as a decimal or 0x hexadecimal number, surrounding
+// white space ignored. Blank text and the word "Infinity" stay texts.
 bool readsAsNumber(const std::string& text) {
-    static const std::regex number(R"(\s*([+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)\s*)");
-    return !text.empty() && std::regex_match(text, number);
+    const std::string_view trimmed = rt::utf8::trimScriptWhiteSpace(text);
+    if (trimmed.empty() || trimmed.find("Infinity") != std::string_view::npos) return false;
+    return !std::isnan(rt::toNumber(trimmed));
 }
 
 // Keys whose values are never written to a trace.

@@ -96,6 +96,7 @@ void ViewService::onDataLoadError(rt::Event&) {
     if (!listeningToDataLoader_) return;
     // Never ready: start-up stays in load stage 1.
     stopListeningToDataLoader();
+    traceOut("(onDataLoadError) " + dataLoader_->failure());
     base::Report::ERROR(*this, base::Report::SEV_1_ERROR(), "Failed to load critical data.");
 }
 

@@ -2,9 +2,9 @@
 
 #include "base/DebugOutput.hpp"
 #include "base/StartupFailure.hpp"
-#include "core/events/AllCoreContentLoadedEvent.hpp"
-#include "core/events/CoreContentProgressEvent.hpp"
-#include "core/events/CoreCriticalErrorEvent.hpp"
+#include "contracts/events/AllCoreContentLoadedEvent.hpp"
+#include "contracts/events/CoreContentProgressEvent.hpp"
+#include "contracts/events/CoreCriticalErrorEvent.hpp"
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LoadingScreen.hpp"
 #include "runtime/display/DisplayObject.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/Stage.hpp"
 #include "services/systemDialogueService/HTTPDialogues.hpp"
 #include "services/systemDialogueService/PopupBlocker.hpp"

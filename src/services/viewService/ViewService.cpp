@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "base/Report.hpp"
-#include "core/HostingPageCalls.hpp"
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/HostingPageCalls.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 #include "services/viewService/events/ViewServiceEvent.hpp"
 #include "services/viewService/utils/ViewDataLoader.hpp"

@@ -1,6 +1,6 @@
 #include "services/viewService/utils/ViewDataLoader.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 #include "services/viewService/events/ViewServiceEvent.hpp"

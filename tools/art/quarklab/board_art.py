@@ -43,10 +43,10 @@ def piece_outline(ctx, kind):
     c = 0.5
     if kind == "BlueAtom":
         ctx.new_sub_path()
-        ctx.arc(c, c, 0.40, 0, 2 * math.pi)
+        ctx.arc(c, c, 0.39, 0, 2 * math.pi)
         ctx.close_path()
     elif kind == "GreenAtom":
-        rounded_polygon(ctx, regular(c, c, 0.43, 6, -90), 0.07)
+        rounded_polygon(ctx, regular(c, c, 0.465, 6, -90), 0.045)
     elif kind == "PurpleAtom":
         rounded_polygon(ctx, [(c, 0.06), (0.88, c), (c, 0.94), (0.12, c)], 0.08)
     elif kind == "PinkAtom":
@@ -327,12 +327,12 @@ def draw_tile(S, kind):
         ctx.save()
         rounded_rect(ctx, 0.03, 0.03, 0.94, 0.94, 0.16)
         ctx.clip()
-        soft_blob(ctx, 0.5, 0.5, 0.62 if strong else 0.52, (0.75, 1, 0.15), 0.85 if strong else 0.5)
+        soft_blob(ctx, 0.5, 0.5, 0.75 if strong else 0.62, (0.75, 1, 0.15), 1.0 if strong else 0.62)
         trefoil(ctx, 0.5, 0.5, 0.34, (0.25, 0.35, 0.0, 0.55 if strong else 0.35))
         ctx.restore()
         rounded_rect(ctx, 0.03, 0.03, 0.94, 0.94, 0.16)
-        ctx.set_line_width(0.035 if strong else 0.025)
-        ctx.set_source_rgba(0.85, 1, 0.3, 0.95 if strong else 0.6)
+        ctx.set_line_width(0.045 if strong else 0.03)
+        ctx.set_source_rgba(0.85, 1, 0.3, 1 if strong else 0.75)
         ctx.stroke()
     return s
 

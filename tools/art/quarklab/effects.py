@@ -96,14 +96,15 @@ def beam_frame(ctx, t, w, h):
     """A horizontal energy beam across a w x h frame (pixels)."""
     grow = min(1, t * 4)
     fade = 1 - max(0, (t - 0.35) / 0.65)
-    thick = h * (0.12 + 0.3 * grow) * (0.4 + 0.6 * fade)
+    thick = h * (0.12 + 0.22 * grow) * (0.4 + 0.6 * fade)
     cy = h / 2
+    glow = min(thick * 1.6, h / 2 - 1)  # the glow fades out inside the frame
     additive(ctx)
-    g = cairo.LinearGradient(0, cy - thick * 1.6, 0, cy + thick * 1.6)
+    g = cairo.LinearGradient(0, cy - glow, 0, cy + glow)
     g.add_color_stop_rgba(0, 0.2, 0.6, 1, 0)
     g.add_color_stop_rgba(0.5, 0.3, 0.8, 1, 0.75 * fade)
     g.add_color_stop_rgba(1, 0.2, 0.6, 1, 0)
-    ctx.rectangle(0, cy - thick * 1.6, w, thick * 3.2)
+    ctx.rectangle(0, cy - glow, w, glow * 2)
     ctx.set_source(g)
     ctx.fill()
     g = cairo.LinearGradient(0, cy - thick / 2, 0, cy + thick / 2)
@@ -120,7 +121,7 @@ def beam_frame(ctx, t, w, h):
         x = 0
         while x < w:
             x += w / 24
-            ctx.line_to(x, cy + rng.uniform(-1, 1) * thick * 0.7)
+            ctx.line_to(x, cy + rng.uniform(-1, 1) * min(thick * 0.7, glow * 0.8))
         ctx.set_line_width(max(1, h * 0.018))
         ctx.set_source_rgba(0.8, 1, 1, 0.8 * fade)
         ctx.stroke()

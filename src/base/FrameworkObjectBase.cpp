@@ -3,9 +3,9 @@
 #include "base/DebugOutput.hpp"
 #include "base/FrameworkEventBase.hpp"
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace base {
 

@@ -6,6 +6,7 @@
 
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
+#include "launcher/ErrorNotice.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
@@ -49,7 +50,7 @@ void runLauncher(int argc, const char* const* argv, Build build) {
     // step (the platform ends the program), so they are not torn down when
     // the stage goes at the end of the run.
     std::shared_ptr<LauncherRoot> root;
-    const int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
+    int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;
@@ -57,6 +58,8 @@ void runLauncher(int argc, const char* const* argv, Build build) {
         else root = std::make_shared<DorvelCatWeb>(settings);
         app.stage().addChild(root);
     });
+    // A run that ended with start-up stopped says so to scripts.
+    if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
     // End the program as the platform does: at once, running no destructor
     // of the framework, its modules or their statics.
     std::cout.flush();

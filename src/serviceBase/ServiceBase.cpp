@@ -3,11 +3,11 @@
 #include <set>
 #include <typeindex>
 
-#include "base/FrameworkError.hpp"
-#include "core/ICore.hpp"
+#include "contracts/FrameworkError.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 #include "serviceBase/ServiceEventBase.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace serviceBase {
 

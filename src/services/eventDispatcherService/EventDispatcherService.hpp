@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "serviceBase/ServiceBase.hpp"
 #include "services/eventDispatcherService/ListenerManager.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace services::eventDispatcherService {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/data/UriText.hpp"
 #include "runtime/fs/AppFolder.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 #include "services/systemDialogueService/ServiceUtilityAccessor.hpp"
 #include "services/systemDialogueService/events/SkinLoadedEvent.hpp"
 #include "services/systemDialogueService/interfaces/IServerReplyEvent.hpp"

@@ -3,7 +3,7 @@
 // ICore (handed over with setBaseProperties) and use it to find other modules
 // by interface or by name, to ask for on-demand loading, to read the launcher
 // configuration, folder paths and flags, and to listen for the core events
-// (core/events/), which are dispatched on the core itself.
+// (contracts/events/), which are dispatched on the core itself.
 //
 // Everything here runs on the one application thread.
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/events/Callback.hpp"
 #include "runtime/events/Event.hpp"
 #include "runtime/events/Object.hpp"

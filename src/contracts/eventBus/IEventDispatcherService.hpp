@@ -16,18 +16,21 @@
 #include <memory>
 #include <string>
 
-#include "base/FrameworkError.hpp"
+#include "contracts/FrameworkError.hpp"
 #include "runtime/events/Callback.hpp"
 #include "runtime/events/Event.hpp"
-#include "serviceBase/IServiceBase.hpp"
-#include "services/eventDispatcherService/interfaces/IListener.hpp"
-#include "services/eventDispatcherService/interfaces/ListenerAction.hpp"
+#include "contracts/eventBus/IListener.hpp"
+#include "contracts/eventBus/ListenerAction.hpp"
 
 namespace services::eventDispatcherService::interfaces {
 
-class IEventDispatcherService : public virtual serviceBase::IServiceBase {
+// The bus module implements this next to its module contract
+// (serviceBase::IServiceBase); lookup by interface reaches it by cross-cast.
+class IEventDispatcherService {
 public:
     DORVEL_INTERFACE(IEventDispatcherService);
+
+    virtual ~IEventDispatcherService() = default;
 
     virtual ListenerAction REMOVE_LISTENER_ACTION() const = 0;
     virtual ListenerAction ACTIVATE_LISTENER_ACTION() const = 0;

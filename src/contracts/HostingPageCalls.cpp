@@ -1,4 +1,4 @@
-#include "core/HostingPageCalls.hpp"
+#include "contracts/HostingPageCalls.hpp"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One listener record of the event bus, as addServiceListener hands it out.
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::eventDispatcherService::interfaces {
 

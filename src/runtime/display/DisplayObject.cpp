@@ -473,18 +473,22 @@ void DisplayObjectContainer::setStageInternal(Stage* s) {
     for (const auto& c : children_) c->setStageInternal(s);
 }
 
-void broadcastToSubtree(DisplayObject& o, const std::string& type) {
-    // Fixed list first: listeners may change the tree while it runs.
-    std::vector<std::shared_ptr<DisplayObject>> keep;
-    std::vector<DisplayObject*> order;
+SubtreeSnapshot snapshotSubtree(DisplayObject& root) {
+    SubtreeSnapshot snapshot;
     auto collect = [&](auto& self, DisplayObject& n) -> void {
-        order.push_back(&n);
-        keep.push_back(n.handle());
+        snapshot.order.push_back(&n);
+        snapshot.keep.push_back(n.handle());
         if (auto* c = n.asContainer())
             for (const auto& child : c->children()) self(self, *child);
     };
-    collect(collect, o);
-    for (DisplayObject* n : order) {
+    collect(collect, root);
+    return snapshot;
+}
+
+void broadcastToSubtree(DisplayObject& o, const std::string& type) {
+    // Fixed list first: listeners may change the tree while it runs.
+    const SubtreeSnapshot subtree = snapshotSubtree(o);
+    for (DisplayObject* n : subtree.order) {
         // An object that a listener already took off the stage is skipped.
         if (!n->stage()) continue;
         Event e(type);

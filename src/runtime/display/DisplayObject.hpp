@@ -307,6 +307,15 @@ private:
 // Whether the global point lies inside owner's mask (true without a mask).
 bool maskContains(const DisplayObject& owner, Point global);
 
+// The objects of a subtree as they stand now: root first, then depth first
+// in child order. Walks whose listeners may change the tree go over this
+// fixed list; `keep` holds every object that has an owner alive meanwhile.
+struct SubtreeSnapshot {
+    std::vector<DisplayObject*> order;
+    std::vector<std::shared_ptr<DisplayObject>> keep;
+};
+SubtreeSnapshot snapshotSubtree(DisplayObject& root);
+
 // Dispatches Event(type) to o and then to every descendant, depth first in
 // child order (how addedToStage and removedFromStage travel).
 void broadcastToSubtree(DisplayObject& o, const std::string& type);

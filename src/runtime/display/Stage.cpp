@@ -111,15 +111,8 @@ void Stage::setFocus(InteractiveObject* o) {
 }
 
 void Stage::advanceFrame() {
-    std::vector<std::shared_ptr<DisplayObject>> keep;
-    std::vector<DisplayObject*> order;
-    auto collect = [&](auto& self, DisplayObject& n) -> void {
-        order.push_back(&n);
-        keep.push_back(n.handle());
-        if (auto* c = n.asContainer())
-            for (const auto& child : c->children()) self(self, *child);
-    };
-    collect(collect, *this);
+    const SubtreeSnapshot subtree = snapshotSubtree(*this);
+    const auto& order = subtree.order;
 
     for (DisplayObject* o : order)
         if (auto* clip = dynamic_cast<MovieClip*>(o); clip && clip->stage() == this) clip->advancePlayhead();

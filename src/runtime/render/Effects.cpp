@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

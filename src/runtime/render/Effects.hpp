@@ -7,8 +7,6 @@
 // an empty result. All work is integer arithmetic over whole rows; nothing
 // is allocated per pixel.
 
-#include <cairo.h>
-
 #include "runtime/geom/Geom.hpp"
 #include "runtime/render/CairoHandles.hpp"
 #include "runtime/render/ColorTransform.hpp"

@@ -1,6 +1,7 @@
 #include "runtime/render/Gradient.hpp"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 
 namespace rt {

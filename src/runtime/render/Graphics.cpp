@@ -1,6 +1,7 @@
 #include "runtime/render/Graphics.hpp"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <utility>
 

@@ -11,8 +11,6 @@
 // the pen at their start. Within one fill its strokes paint above it; later
 // fills paint above earlier ones.
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <limits>
 #include <optional>

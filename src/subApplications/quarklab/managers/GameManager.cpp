@@ -1,6 +1,7 @@
 #include "subApplications/quarklab/managers/GameManager.hpp"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 #include "runtime/platform/Random.hpp"
@@ -183,13 +184,34 @@ void GameManager::init(IGameApplication* gameScreen) {
                     [](AtomList& atoms) { onFallComplete(atoms); });
 }
 
+namespace {
+
+struct Subscription {
+    rt::Callback callback;
+    bool removed = false;
+};
+std::map<std::string, std::vector<std::shared_ptr<Subscription>>> subscriptions;
+
+} // namespace
+
 void GameManager::addEventListener(const std::string& type, rt::Callback listener) {
     if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
-    _dispatcher->addEventListener(type, std::move(listener));
+    auto& list = subscriptions[type];
+    for (const auto& s : list)
+        if (s->callback == listener) return;
+    list.push_back(std::make_shared<Subscription>(Subscription{std::move(listener), false}));
 }
 
 void GameManager::removeEventListener(const std::string& type, const rt::Callback& listener) {
-    if (_dispatcher) _dispatcher->removeEventListener(type, listener);
+    auto it = subscriptions.find(type);
+    if (it == subscriptions.end()) return;
+    auto& list = it->second;
+    for (auto s = list.begin(); s != list.end(); ++s)
+        if ((*s)->callback == listener) {
+            (*s)->removed = true;
+            list.erase(s);
+            return;
+        }
 }
 
 void GameManager::swapAtoms(int col1, int row1, int col2, int row2) {
@@ -206,14 +228,18 @@ void GameManager::swapAtoms(int col1, int row1, int col2, int row2) {
     }
 }
 
-void GameManager::dispatch(const char* type) {
-    if (!_dispatcher) return;
+void GameManager::dispatchGameEvent(const char* type) {
+    auto it = subscriptions.find(type);
+    if (it == subscriptions.end() || it->second.empty()) return;
+    const auto snapshot = it->second;
     GameEvent e(type);
-    _dispatcher->dispatchEvent(e);
+    for (const auto& s : snapshot)
+        if (!s->removed) s->callback(e);
 }
 
+void GameManager::dispatch(const char* type) { dispatchGameEvent(type); }
+
 void GameManager::enableTiles(bool on) {
-    if (on == boardInputOn_ && !_dispatcher) return;
     const bool changed = on != boardInputOn_;
     boardInputOn_ = on;
     dispatch(on ? GameEvent::TILE_ENABLE : GameEvent::TILE_DISABLE);

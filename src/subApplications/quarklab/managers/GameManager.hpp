@@ -73,8 +73,12 @@ public:
     static bool boardInputOn() { return boardInputOn_; }
     static bool moveInProgress() { return moveInProgress_; }
 
+    // The board-wide GameEvent listeners (the cells), called in the order
+    // they subscribed; a second subscription of the same pair is ignored,
+    // and a listener removed during a dispatch is not called by it.
     static void addEventListener(const std::string& type, rt::Callback listener);
     static void removeEventListener(const std::string& type, const rt::Callback& listener);
+    static void dispatchGameEvent(const char* type);
 
     static void swapAtoms(int col1, int row1, int col2, int row2);
 

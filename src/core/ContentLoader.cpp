@@ -6,7 +6,7 @@
 
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
-#include "core/events/ModuleProgressEvent.hpp"
+#include "contracts/events/ModuleProgressEvent.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 #include "runtime/modules/ModuleLoader.hpp"

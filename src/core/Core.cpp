@@ -38,6 +38,21 @@ bool isSecret(const std::string& key) {
     return key == "password" || key == "token" || key == "key";
 }
 
+// A configuration value as the trace shows it: the first
+// TRACED_VALUE_LIMIT characters, and a mark with the whole length when
+// there were more.
+constexpr std::size_t TRACED_VALUE_LIMIT = 200;
+std::string tracedValue(const std::string& value) {
+    std::size_t end = 0, chars = 0;
+    while (end < value.size() && chars < TRACED_VALUE_LIMIT) {
+        ++end;
+        while (end < value.size() && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) ++end;
+        ++chars;
+    }
+    if (end == value.size()) return value;
+    return value.substr(0, end) + "... (cut, " + std::to_string(rt::utf8::countChars(value)) + " characters)";
+}
+
 } // namespace
 
 int Core::inHouseMarker() {
@@ -72,7 +87,10 @@ std::shared_ptr<base::IBase> Core::getInstanceByContentName(const std::string& m
 
 rt::ClassRegistry::Factory Core::getLoadedDefinition(const std::string& qualifiedName) {
     if (!rt::ClassRegistry::instance().contains(qualifiedName)) return {};
-    return [qualifiedName] { return rt::ClassRegistry::instance().create(qualifiedName); };
+    return [qualifiedName]() -> std::shared_ptr<rt::Object> {
+        auto made = rt::ClassRegistry::instance().create(qualifiedName);
+        return made ? made.value() : nullptr;
+    };
 }
 
 bool Core::checkOnDemandContentAvailable(base::IBase& module) {
@@ -95,7 +113,7 @@ void Core::setFlashVarsByXML(const rt::xml::Document& document) {
         if (readsAsNumber(text)) value = rt::toNumber(text);
         (*flashVars_)[key] = value;
         if (isSecret(key)) continue;
-        base::debugOutput("Core::setFlashVarsByXML :: _flashVars[" + key + "] = " + *getFlashVar(key));
+        base::debugOutput("Core::setFlashVarsByXML :: _flashVars[" + key + "] = " + tracedValue(*getFlashVar(key)));
     }
 }
 

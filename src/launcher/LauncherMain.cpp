@@ -6,6 +6,7 @@
 
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
+#include "launcher/ErrorNotice.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
@@ -13,15 +14,10 @@
 namespace launcher {
 
 rt::platform::DeviceProfile portraitReferenceProfile() {
-    rt::platform::DeviceProfile p = rt::platform::knownProfiles().front();  // the desktop
-    p.name = "desktop-portrait";
-    p.screenWidth = p.stageWidth = 768;
-    p.screenHeight = p.stageHeight = 1280;
-    p.visibleBounds = rt::Rect{0, 0, 768, 1280};
-    // The density of a phone with this screen, so that the app lays itself
-    // out as on a phone.
-    p.dpi = 320;
-    return p;
+    const auto& known = rt::platform::knownProfiles();
+    for (const auto& p : known)
+        if (p.name == DEVICE_PROFILE) return p;
+    return known.front();
 }
 
 namespace {
@@ -32,8 +28,7 @@ void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
     const rt::frontend::ParseResult parsed = rt::frontend::parseRunOptions(argc, argv);
     if (!parsed.ok() || !parsed.options.deviceProfile.empty()) return;
     if (const char* env = std::getenv("DORVEL_DEVICE_PROFILE"); env && *env) return;
-    if (build == Build::Device) rt::platform::setProfile(portraitReferenceProfile());
-    else rt::platform::select(WEB_PROFILE);
+    (void)rt::platform::select(build == Build::Device ? DEVICE_PROFILE : WEB_PROFILE);
 }
 
 } // namespace
@@ -49,7 +44,7 @@ void runLauncher(int argc, const char* const* argv, Build build) {
     // step (the platform ends the program), so they are not torn down when
     // the stage goes at the end of the run.
     std::shared_ptr<LauncherRoot> root;
-    const int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
+    int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;
@@ -57,6 +52,8 @@ void runLauncher(int argc, const char* const* argv, Build build) {
         else root = std::make_shared<DorvelCatWeb>(settings);
         app.stage().addChild(root);
     });
+    // A run that ended with start-up stopped says so to scripts.
+    if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
     // End the program as the platform does: at once, running no destructor
     // of the framework, its modules or their statics.
     std::cout.flush();

@@ -119,6 +119,23 @@ TEST_F(CoreTest, SecretsAreNeverTraced) {
     }
 }
 
+TEST_F(CoreTest, LongValuesAreTracedCutButKeptWhole) {
+    const std::string huge(3'000'000, 'x');
+    std::string accents;  // two bytes a character: the cut must not split one
+    for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";
+    const std::string exact(200, 'y');
+    configure("<flashvars><huge>" + huge + "</huge><accents>" + accents + accents + "</accents><exact>" + exact +
+              "</exact></flashvars>");
+    EXPECT_EQ(core->getFlashVar("huge"), huge);
+    EXPECT_THAT(debug.lines(),
+                Contains("Core::setFlashVarsByXML :: _flashVars[huge] = " + huge.substr(0, 200) +
+                         "... (cut, 3000000 characters)"));
+    EXPECT_THAT(debug.lines(), Contains("Core::setFlashVarsByXML :: _flashVars[accents] = " + accents +
+                                        accents.substr(0, 100) + "... (cut, 300 characters)"));
+    EXPECT_THAT(debug.lines(), Contains("Core::setFlashVarsByXML :: _flashVars[exact] = " + exact));
+    for (const auto& line : debug.lines()) EXPECT_LT(line.size(), 600u);
+}
+
 TEST_F(CoreTest, LiveAndInHouseFlagsReadTheConfigurationAtEveryRead) {
     struct Case {
         const char* value;  // nullptr: key absent

@@ -8,8 +8,8 @@
 
 #include "base/DebugOutput.hpp"
 #include "core/CoreReport.hpp"
-#include "core/events/AllCoreContentLoadedEvent.hpp"
-#include "core/events/CoreCriticalErrorEvent.hpp"
+#include "contracts/events/AllCoreContentLoadedEvent.hpp"
+#include "contracts/events/CoreCriticalErrorEvent.hpp"
 #include "launcher/CoreLoader.hpp"
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LoadingScreen.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/DebugOutput.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 

@@ -1,7 +1,7 @@
 #include "services/localizationService/LocalizationObject.hpp"
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"

@@ -19,7 +19,7 @@
 #include "base/Base.hpp"
 #include "base/DebugOutput.hpp"
 #include "base/ReportTargets.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/media/ImageCodec.hpp"

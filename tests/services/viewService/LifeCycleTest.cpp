@@ -28,8 +28,8 @@
 
 #include "PebbleProbe.hpp"
 #include "base/DebugOutput.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "core/Core.hpp"
-#include "core/events/ViewEvent.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/fs/AppFolder.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "nlohmann/json.hpp"
 #include "serviceBase/IServiceBase.hpp"
 

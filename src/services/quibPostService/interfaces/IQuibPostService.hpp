@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceBase.hpp"
 
 namespace services::quibPostService::interfaces {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceBase.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 

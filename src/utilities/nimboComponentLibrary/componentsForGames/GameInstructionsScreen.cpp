@@ -1,6 +1,6 @@
 #include "utilities/nimboComponentLibrary/componentsForGames/GameInstructionsScreen.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/render/Filters.hpp"
 #include "utilities/nimboComponentLibrary/ServiceUtilityAccessor.hpp"

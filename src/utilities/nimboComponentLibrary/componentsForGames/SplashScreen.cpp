@@ -1,7 +1,7 @@
 #include "utilities/nimboComponentLibrary/componentsForGames/SplashScreen.hpp"
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/PushButton.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/videoService/interfaces/IVideoService.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/INimboButton.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
 namespace rt {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
 
 namespace utilities::nimboComponentLibrary::interfaces {

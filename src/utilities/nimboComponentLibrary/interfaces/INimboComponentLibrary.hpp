@@ -8,7 +8,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/data/Result.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/IComponentSkin.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/IGameInstructionsScreen.hpp"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
 namespace rt {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/IComponentSkin.hpp"
 
 namespace utilities::nimboComponentLibrary::interfaces {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace rt {
 class DisplayObject;

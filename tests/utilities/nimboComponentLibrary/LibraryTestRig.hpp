@@ -194,16 +194,17 @@ public:
         backdrop->graphics().endFill();
         core.launcher->addChildAt(backdrop, 0);
     }
-    // The stage written to build/tests/snapshots/nimboComponentLibrary/<name>.png.
+    // The stage written to build/tests/snapshots/<snapshotFolder>/<name>.png.
     void snapshot(const std::string& name) {
         rt::SurfacePtr surface = rt::makeImageSurface(stage->stageWidth(), stage->stageHeight());
         rt::Renderer().renderStage(*stage, surface.get());
         auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
-        const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots/nimboComponentLibrary";
+        const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots" / snapshotFolder;
         std::filesystem::create_directories(folder);
         EXPECT_EQ(rt::savePng(*bitmap, (folder / (name + ".png")).string()), "");
     }
 
+    std::string snapshotFolder = "nimboComponentLibrary";
     std::filesystem::path app;
     std::filesystem::path savedAppFolder;
     std::shared_ptr<rt::Stage> stage;

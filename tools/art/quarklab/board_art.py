@@ -564,30 +564,36 @@ def booster_icon(ctx, kind):
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     if kind == "Swap":
-        for sgn in (1, -1):
-            ctx.save()
-            ctx.translate(0.5, 0.5)
-            ctx.rotate(0 if sgn == 1 else math.pi)
+        # two atoms trading places along two curved arrows
+        for (x, y, light, dark) in [(0.3, 0.66, (0.75, 0.9, 1), (0.15, 0.45, 1)), (0.7, 0.34, (1, 0.95, 0.6), (1, 0.7, 0.05))]:
+            ctx.arc(x, y, 0.11, 0, 2 * math.pi)
+            ctx.set_source(radial(x, y, 0, x - 0.04, y - 0.04, 0.11, [(0, light + (1,)), (1, dark + (1,))]))
+            ctx.fill_preserve()
+            ctx.set_source_rgba(*outline)
+            ctx.set_line_width(0.025)
+            ctx.stroke()
+        for a0, a1 in ((200, 290), (20, 110)):
+            r = 0.27
+            t0, t1 = math.radians(a0), math.radians(a1)
             ctx.new_path()
-            ctx.arc(0, 0, 0.2, math.radians(200), math.radians(340))
-            for w, c in [(0.11, outline), (0.06, white)]:
+            ctx.arc(0.5, 0.5, r, t0, t1 - 0.12)
+            for w, colour in [(0.1, outline), (0.05, white)]:
                 ctx.set_line_width(w)
-                ctx.set_source_rgba(*c)
+                ctx.set_source_rgba(*colour)
                 ctx.stroke_preserve()
             ctx.new_path()
-            tip = (0.2 * math.cos(math.radians(340)), 0.2 * math.sin(math.radians(340)))
-            ctx.move_to(tip[0] + 0.1, tip[1] - 0.02)
-            ctx.line_to(tip[0] - 0.02, tip[1] + 0.12)
-            ctx.line_to(tip[0] - 0.07, tip[1] - 0.07)
+            px, py = 0.5 + r * math.cos(t1 - 0.12), 0.5 + r * math.sin(t1 - 0.12)
+            tx, ty = -math.sin(t1 - 0.12), math.cos(t1 - 0.12)
+            nx, ny = math.cos(t1 - 0.12), math.sin(t1 - 0.12)
+            ctx.move_to(px + tx * 0.11, py + ty * 0.11)
+            ctx.line_to(px + nx * 0.075, py + ny * 0.075)
+            ctx.line_to(px - nx * 0.075, py - ny * 0.075)
             ctx.close_path()
             ctx.set_source_rgba(*outline)
             ctx.set_line_width(0.05)
             ctx.stroke_preserve()
             ctx.set_source_rgba(*white)
             ctx.fill()
-            ctx.restore()
-        soft_blob(ctx, 0.35, 0.6, 0.07, (0.5, 0.8, 1), 1)
-        soft_blob(ctx, 0.65, 0.4, 0.07, (1, 0.6, 0.9), 1)
     elif kind == "Break":
         # an atom under a hammer
         ctx.arc(0.42, 0.6, 0.15, 0, 2 * math.pi)
@@ -635,18 +641,8 @@ def booster_icon(ctx, kind):
             ctx.set_source_rgba(0.35, 0.75, 1, 0.6)
             ctx.fill()
             text_colour, shadow = outline, (1, 1, 1, 0)
-            size = 0.24
+            size = 0.19
         else:
-            # footsteps of a move behind the label
-            for (x, y, a) in [(0.3, 0.3, -20), (0.7, 0.26, 20)]:
-                ctx.save()
-                ctx.translate(x, y)
-                ctx.rotate(math.radians(a))
-                ctx.scale(0.6, 1)
-                ctx.arc(0, 0, 0.09, 0, 2 * math.pi)
-                ctx.restore()
-                ctx.set_source_rgba(1, 1, 1, 0.5)
-                ctx.fill()
             text_colour, shadow = white, outline
             size = 0.36
         ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)

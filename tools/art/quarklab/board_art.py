@@ -6,8 +6,9 @@ power-up overlays and the booster buttons.
 Usage: /usr/bin/python3 tools/art/quarklab/board_art.py deploy/subApplications/Quarklab
 
 Every picture of one variant is drawn on the same cell size (one board cell
-of that variant's design screen), so pieces, cells and blockers line up when
-they are centred on a cell. Booster buttons are BOOSTER_SCALE cells wide."""
+of that variant's design screen), so pieces and cells line up when they are
+centred on a cell; blockers and overlays are drawn for the screen the variant serves
+(UNSCALED_SIZE). Booster buttons are BOOSTER_SCALE cells wide."""
 import math
 import os
 import sys
@@ -22,6 +23,13 @@ from artlib import (Rng, heart_points, jagged_ring, linear, polygon, radial, reg
 # 1137x1137 (no prefix), 320x480 (1@), 768x1280 (2@), 1080x1920 (3@) and
 # 1536x2048 (4@); a board nine cells wide fits each of them.
 VARIANTS = {"base": 76, "1": 34, "2": 80, "3": 112, "4": 152}
+# The game draws blockers and the power-up overlays at their pictures' own
+# size, while cells and pieces are scaled from the design screen to the real
+# one. A device picks the variant whose design height is nearest its screen,
+# so there the two agree closely; the map without prefix serves the web
+# page, whose 650 x 650 stage scales a 76-pixel cell to 43: its unscaled
+# pictures are drawn at that size.
+UNSCALED_SIZE = {"base": 44}
 BOOSTER_SCALE = 1.5
 
 # colour -> (highlight, body, shade, rim)
@@ -719,6 +727,7 @@ def draw_booster(S, kind, on):
 def main(out_root):
     written = 0
     for folder, S in VARIANTS.items():
+        B = UNSCALED_SIZE.get(folder, S)
         out = os.path.join(out_root, "art", folder)
         os.makedirs(out, exist_ok=True)
         pics = {}
@@ -729,14 +738,14 @@ def main(out_root):
         pics["PowerUpSingularity"] = draw_singularity(S)
         for kind in ("BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2", "HighlightedTile"):
             pics[kind] = draw_tile(S, kind)
-        pics["ForceCage1"] = draw_cage(S, 1)
-        pics["ForceCage2"] = draw_cage(S, 2)
-        pics["Slime1"] = draw_slime(S, 1)
-        pics["Slime2"] = draw_slime(S, 2)
-        pics["Smoke1"] = draw_smoke(S, 1)
-        pics["Smoke2"] = draw_smoke(S, 2)
+        pics["ForceCage1"] = draw_cage(B, 1)
+        pics["ForceCage2"] = draw_cage(B, 2)
+        pics["Slime1"] = draw_slime(B, 1)
+        pics["Slime2"] = draw_slime(B, 2)
+        pics["Smoke1"] = draw_smoke(B, 1)
+        pics["Smoke2"] = draw_smoke(B, 2)
         for kind in ("PUStaticEffectBlastH", "PUStaticEffectBlastV", "PUStaticEffectBlastUnstable"):
-            pics[kind] = draw_overlay(S, kind)
+            pics[kind] = draw_overlay(B, kind)
         for kind in ("Swap", "Break", "5Moves", "5Sec"):
             pics["Booster%s_On" % kind] = draw_booster(S, kind, True)
             pics["Booster%s_Off" % kind] = draw_booster(S, kind, False)

@@ -87,7 +87,10 @@ std::shared_ptr<base::IBase> Core::getInstanceByContentName(const std::string& m
 
 rt::ClassRegistry::Factory Core::getLoadedDefinition(const std::string& qualifiedName) {
     if (!rt::ClassRegistry::instance().contains(qualifiedName)) return {};
-    return [qualifiedName] { return rt::ClassRegistry::instance().create(qualifiedName); };
+    return [qualifiedName]() -> std::shared_ptr<rt::Object> {
+        auto made = rt::ClassRegistry::instance().create(qualifiedName);
+        return made ? made.value() : nullptr;
+    };
 }
 
 bool Core::checkOnDemandContentAvailable(base::IBase& module) {

@@ -14,15 +14,10 @@
 namespace launcher {
 
 rt::platform::DeviceProfile portraitReferenceProfile() {
-    rt::platform::DeviceProfile p = rt::platform::knownProfiles().front();  // the desktop
-    p.name = "desktop-portrait";
-    p.screenWidth = p.stageWidth = 768;
-    p.screenHeight = p.stageHeight = 1280;
-    p.visibleBounds = rt::Rect{0, 0, 768, 1280};
-    // The density of a phone with this screen, so that the app lays itself
-    // out as on a phone.
-    p.dpi = 320;
-    return p;
+    const auto& known = rt::platform::knownProfiles();
+    for (const auto& p : known)
+        if (p.name == DEVICE_PROFILE) return p;
+    return known.front();
 }
 
 namespace {
@@ -33,8 +28,7 @@ void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
     const rt::frontend::ParseResult parsed = rt::frontend::parseRunOptions(argc, argv);
     if (!parsed.ok() || !parsed.options.deviceProfile.empty()) return;
     if (const char* env = std::getenv("DORVEL_DEVICE_PROFILE"); env && *env) return;
-    if (build == Build::Device) rt::platform::setProfile(portraitReferenceProfile());
-    else rt::platform::select(WEB_PROFILE);
+    (void)rt::platform::select(build == Build::Device ? DEVICE_PROFILE : WEB_PROFILE);
 }
 
 } // namespace

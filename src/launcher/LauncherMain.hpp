@@ -17,6 +17,7 @@ enum class Build { Device, Web };
 // The profile of the device build when none is asked for: the desktop with
 // a 768 x 1280 portrait screen at a phone's density.
 rt::platform::DeviceProfile portraitReferenceProfile();
+inline constexpr const char* DEVICE_PROFILE = "desktop-portrait";
 inline constexpr const char* WEB_PROFILE = "web";
 
 // Runs the launcher and ends the program with its exit code; it does not

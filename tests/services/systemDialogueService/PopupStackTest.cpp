@@ -51,6 +51,40 @@ TEST_F(PopupStackTest, ServiceFacts) {
     EXPECT_EQ(service->displayRestrictions().viewId, -1);
 }
 
+// While the framework starts, a module may report an error before the
+// dialogue service has started: its popup waits and comes up then.
+TEST_F(DialogueTest, PopupsAskedForBeforeTheServiceStartsAreShownWhenItStarts) {
+    service = std::make_shared<SystemDialogueService>();
+    auto ready = std::make_shared<int>(0);
+    service->setBaseProperties(&core, "SystemDialogueService", 121, [ready](const std::string&) { ++*ready; });
+    core.services["SystemDialogueService"] = service;
+    service->coreInit();
+
+    int confirmed = 0;
+    PopupParameters parameters;
+    parameters.okCallback = [&confirmed] { ++confirmed; };
+    EXPECT_EQ(show("first", "Oops!", ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                   ISystemDialogueService::MODAL_SYSTEM, parameters),
+              nullptr);
+    service->setPopupAllowedFlag(false);  // as a severe report does after asking
+    EXPECT_EQ(show("refused", "Shut"), nullptr);
+    settle();
+    EXPECT_EQ(onStage(), "");
+    EXPECT_TRUE(service->popups().empty());
+
+    service->init();
+    EXPECT_EQ(*ready, 1);
+    settle();
+    EXPECT_THAT(listed(), ElementsAre("Oops!"));
+    EXPECT_EQ(onStage(), "Oops!");
+    DialogueWindow* shown = service->shownWindow();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->okButton(), nullptr) << "its skin arrived";
+    clickAt(centreOf(*shown->okButton()));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(service->popups().empty());
+}
+
 TEST_F(PopupStackTest, RefusedRequestsShowNothing) {
     struct Case {
         std::string prompt, title;

@@ -52,13 +52,13 @@ const fs::path kDeployed = fs::path(DORVEL_SOURCE_DIR) / "deploy/subApplications
 const std::vector<std::string> kPieces = {"BlueAtom",   "GreenAtom",  "PurpleAtom", "PinkAtom",  "YellowAtom",
                                           "OrangeAtom", "DropFlask1", "DropFlask2", "DropFlask3"};
 const std::vector<std::string> kColours(kPieces.begin(), kPieces.begin() + 6);
-const std::vector<std::string> kCells = {"BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2",
+const std::vector<std::string> kCells = {"EmptyTile", "BlankTile", "Radiation1Tile", "Radiation2Tile",
                                          "HighlightedTile"};
 const std::vector<std::string> kBlockers = {"ForceCage1", "ForceCage2", "Slime1", "Slime2", "Smoke1", "Smoke2"};
 // Shown at their own size, like blockers.
 const std::vector<std::string> kOverlays = {"PUStaticEffectBlastH", "PUStaticEffectBlastV",
                                             "PUStaticEffectBlastUnstable"};
-const std::vector<std::string> kSingularity = {"PowerUpSingularity"};
+const std::vector<std::string> kSingularity = {"Singularity"};
 const std::vector<std::string> kBoosters = {"BoosterSwap_On",   "BoosterSwap_Off",   "BoosterBreak_On",
                                             "BoosterBreak_Off", "Booster5Moves_On",  "Booster5Moves_Off",
                                             "Booster5Sec_On",   "Booster5Sec_Off"};
@@ -176,6 +176,20 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
                   "Quarklab/data/gameInfo.json");
         for (const auto& name : kSounds) EXPECT_NE(g.getAsset(name).as<rt::Sound>(), nullptr) << name;
 
+        // every skin the shipped configuration names is a picture of this map
+        if (shipped("Quarklab/data/configInfo.json")) {
+            const auto config = rt::json::Value::parse(g.getAsset("configInfo").text(), nullptr, false);
+            ASSERT_TRUE(config.is_object());
+            std::set<std::string> named{"HighlightedTile"};
+            for (const auto& e : config.value("AtomDetails", rt::json::Value::array())) named.insert(e.value("skin", ""));
+            for (const char* key : {"BlockerSkins", "TileSkins"})
+                for (const auto& e : config.value(key, rt::json::Value::array())) named.insert(e.get<std::string>());
+            for (const auto& e : config.value("PowerUpDetails", rt::json::Value::array()))
+                for (const auto& [key, value] : e.items()) named.insert(value.get<std::string>());
+            EXPECT_GE(named.size(), 19u);
+            for (const auto& name : named) EXPECT_NE(picture(g, name), nullptr) << name;
+        }
+
         // the flask pieces of the game screen, full size and small
         for (int i = 1; i <= 3; ++i) {
             const std::string flask = "DropFlask" + std::to_string(i);
@@ -210,11 +224,11 @@ TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {
         }
         const int c = v.cell / 2;
         // a hole shows nothing; pieces and cells are solid in the middle
-        auto blank = picture(g, "BlankTile");
+        auto blank = picture(g, "EmptyTile");
         for (int y = 0; y < v.cell; ++y)
             for (int x = 0; x < v.cell; ++x) ASSERT_EQ(alphaOf(blank->getPixel32(x, y)), 0u) << x << "," << y;
         for (const auto& name : kPieces) EXPECT_GT(alphaOf(picture(g, name)->getPixel32(c, c + v.cell / 8)), 200u) << name;
-        EXPECT_GT(alphaOf(picture(g, "PlainTile")->getPixel32(c, c)), 100u);
+        EXPECT_GT(alphaOf(picture(g, "BlankTile")->getPixel32(c, c)), 100u);
         // a cage leaves its piece visible: its middle is see-through somewhere
         for (const auto& name : {"ForceCage1", "ForceCage2"}) {
             auto cage = picture(g, name);
@@ -485,9 +499,9 @@ TEST_F(QuarklabBoardTest, BoardSceneShowsEveryPieceBlockerAndOverlayAtItsCell) {
         // 'c' / 'C' cage 1 / 2, 'l' / 'L' slime 1 / 2, 'k' / 'K' smoke 1 / 2 (on an empty cell)
         const char* blockerCodes[rows] = {"---------", "---------", "---------", "c-C------", "---------",
                                           "---------", "-k-K-----", "--l-L----", "---------"};
-        const std::map<char, std::string> cellNames = {{'.', "BlankTile"},       {'r', "RadiationTile1"},
-                                                       {'R', "RadiationTile2"},  {'h', "HighlightedTile"},
-                                                       {'p', "PlainTile"}};
+        const std::map<char, std::string> cellNames = {{'.', "EmptyTile"},       {'r', "Radiation1Tile"},
+                                                       {'R', "Radiation2Tile"},  {'h', "HighlightedTile"},
+                                                       {'p', "BlankTile"}};
         const std::map<char, std::string> blockerNames = {{'c', "ForceCage1"}, {'C', "ForceCage2"},
                                                           {'l', "Slime1"},     {'L', "Slime2"},
                                                           {'k', "Smoke1"},     {'K', "Smoke2"}};
@@ -508,7 +522,7 @@ TEST_F(QuarklabBoardTest, BoardSceneShowsEveryPieceBlockerAndOverlayAtItsCell) {
                 std::string pieceName;
                 if (p >= '0' && p <= '8') pieceName = kPieces[p - '0'];
                 if (overlayNames.count(p)) pieceName = kColours[(row + col) % 3];
-                if (p == 's') pieceName = "PowerUpSingularity";
+                if (p == 's') pieceName = "Singularity";
                 if (!pieceName.empty()) {
                     auto piece = std::make_shared<rt::Sprite>();
                     piece->addChild(centred(scaled(g, pieceName), 0, 0));

@@ -318,7 +318,7 @@ def cell_panel(ctx, fill_top, fill_bottom, edge):
 
 def draw_tile(S, kind):
     s, ctx = surface(S, S)
-    if kind == "BlankTile":
+    if kind == "EmptyTile":
         return s  # a hole in the board shows nothing
     ctx.scale(S, S)
     if kind == "HighlightedTile":
@@ -735,8 +735,8 @@ def main(out_root):
             pics[kind] = draw_piece(S, kind)
         for i, kind in enumerate(FLASKS, start=1):
             pics[kind] = draw_flask(S, kind, i)
-        pics["PowerUpSingularity"] = draw_singularity(S)
-        for kind in ("BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2", "HighlightedTile"):
+        pics["Singularity"] = draw_singularity(S)
+        for kind in ("EmptyTile", "BlankTile", "Radiation1Tile", "Radiation2Tile", "HighlightedTile"):
             pics[kind] = draw_tile(S, kind)
         pics["ForceCage1"] = draw_cage(B, 1)
         pics["ForceCage2"] = draw_cage(B, 2)

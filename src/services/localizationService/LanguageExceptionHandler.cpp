@@ -54,9 +54,10 @@ void LanguageExceptionHandler::onLoaded(AssetLoaderEvent&) {
     std::string text = fileLoader_->loadedFile().text();
     releaseFileLoader();
     if (const auto bad = rt::utf8::firstInvalidByte(text)) {
-        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
-                            filePath() + " is not valid UTF-8 (byte " + std::to_string(*bad) +
-                                "); each bad byte is read as U+FFFD");
+        const std::string why =
+            filePath() + " is not valid UTF-8 (byte " + std::to_string(*bad) + "); each bad byte is read as U+FFFD";
+        base::debugOutput("[LocalizationService] " + why);
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), why);
         text = rt::utf8::repaired(text);
     }
     auto parsed = rt::xml::parse(text);

@@ -157,9 +157,10 @@ void LocalizationObject::onFileLoaded(AssetLoaderEvent&) {
     std::string text = fileLoader_->loadedFile().text();
     releaseFileLoader();
     if (const auto bad = rt::utf8::firstInvalidByte(text)) {
-        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
-                            xmlPath_ + " is not valid UTF-8 (byte " + std::to_string(*bad) +
-                                "); each bad byte is read as U+FFFD");
+        const std::string why =
+            xmlPath_ + " is not valid UTF-8 (byte " + std::to_string(*bad) + "); each bad byte is read as U+FFFD";
+        traceOut(why);
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), why);
         text = rt::utf8::repaired(text);
     }
     auto parsed = rt::xml::parse(text);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sql/Database.hpp"
+
 extern char** environ;
 
 namespace {
@@ -61,6 +63,16 @@ void edit(const fs::path& file, const std::string& from, const std::string& to) 
     ASSERT_NE(at, std::string::npos) << from << " in " << file;
     text.replace(at, from.size(), to);
     replace(file, text);
+}
+
+// Runs statements on a database file, making it when there is none.
+void sql(const fs::path& file, const std::vector<std::string>& statements) {
+    rt::sql::Database db;
+    ASSERT_TRUE(db.open(file, rt::sql::OpenOptions{}).ok()) << file;
+    for (const auto& statement : statements) {
+        const auto outcome = db.execute(statement, {});
+        ASSERT_TRUE(outcome.ok()) << statement << ": " << outcome.error().message;
+    }
 }
 
 struct Folders {
@@ -186,6 +198,11 @@ TEST_F(BadInput, Configuration) {
          {"Core::setFlashVarsByXML :: _flashVars[isWide] = &big;&ext;",
           "[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"},
          {}, 0, {}, nullptr, {"EXPANDED", "root:"}},
+        {"value-not-utf8",
+         [](const Folders& f) { edit(f.app / "flashvars.xml", "<isWide>0</isWide>", "<isWide>0\xFF\xC3</isWide>"); },
+         {"SEV_4_ERROR - The value of isWide in flashvars.xml is not valid UTF-8 (byte 1)",
+          "[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"},
+         {}, 0},
         // A huge value is kept whole but traced cut.
         {"huge-value",
          [huge](const Folders& f) { edit(f.app / "flashvars.xml", "<isWide>0</isWide>", "<isWide>" + huge + "</isWide>"); },
@@ -236,6 +253,14 @@ TEST_F(BadInput, ModuleListsAndModuleFiles) {
                 "Refused to load module code from \"./services/LogService.so\""),
         failing("module-truncated", [](const Folders& f) { cutTo(f.app / "services/LogService.so", 30000); },
                 "Module file ./services/LogService.so does not load as code: it is cut short"),
+        // A module file copied over another: named as the file at fault
+        // (the module it holds then fails where it belongs).
+        failing("module-of-another-module",
+                [](const Folders& f) {
+                    fs::remove(f.app / "services/LogService.so");
+                    fs::copy_file(f.app / "services/TimerService.so", f.app / "services/LogService.so");
+                },
+                "SEV_3_ERROR - ./services/LogService.so holds the module TimerService, not LogService"),
         failing("module-missing", [](const Folders& f) { fs::remove(f.app / "services/LogService.so"); },
                 "Module file not found: ./services/LogService.so"),
         // A name listed twice is loaded once.
@@ -285,6 +310,11 @@ TEST_F(BadInput, DataFilesSkinsAndTexts) {
              replace(f.app / "services/assets/lang.xml", "<lang><x>");
          },
          {"a plain popup is shown instead"}, {"OkOnlyPopup", "The game could not read its language settings."}, 0},
+        {"language-not-utf8",
+         [](const Folders& f) { edit(f.app / "services/assets/lang.xml", "<lang>", "<lang><!-- caf\xE9 -->"); },
+         {"./services/assets/lang.xml is not valid UTF-8",
+          "[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"},
+         {}, 0},
         {"asset-map-malformed", [](const Folders& f) { replace(f.app / "subApplications/Quarklab/2@assetMap.json", "{broken"); },
          {"Asset Map file ./subApplications/Quarklab/2@assetMap.json is not a valid asset map"}, {}, 0},
     });
@@ -297,10 +327,45 @@ TEST_F(BadInput, Database) {
          [](const Folders& f) { replace(f.storage / "DorvelCat.db", std::string(4096, 'g')); },
          {"file is not a database", "(showPopupMessage) Kept until the service has started"},
          {"OkOnlyPopup", "could not be opened"}, 0},
+        // Another program's tables of the same names, and one more: all
+        // kept, the first reported on screen.
+        {"foreign-schema",
+         [](const Folders& f) {
+             sql(f.storage / "DorvelCat.db", {"CREATE TABLE PlayerData (name text, score int)",
+                                              "INSERT INTO PlayerData VALUES ('pat', 7)", "CREATE TABLE notes (t text)",
+                                              "INSERT INTO notes VALUES ('keep me')"});
+         },
+         {"table PlayerData of ", "has other columns than this game keeps", "also holds the tables notes"},
+         {"OkOnlyPopup", "that this game did not make"}, 0},
         {"cut-short",
          [](const Folders& f) { replace(f.storage / "DorvelCat.db", "SQLite format 3"); },
          {"LocalStorageService::onOpenError"}, {"OkOnlyPopup", "could not be opened"}, 0},
     });
+}
+
+// A database that cannot be written (the superuser writes any file, so
+// the file is made immutable) is reported, and its rows stay readable.
+TEST_F(BadInput, DatabaseThatCannotBeWritten) {
+    runCases({
+        {"read-only",
+         [](const Folders& f) {
+             const fs::path file = f.storage / "DorvelCat.db";
+             sql(file, {"CREATE TABLE PlayerData (userId int NOT NULL, key varchar(255), playerData blob NULL)",
+                        "INSERT INTO PlayerData VALUES (1, 'k', x'00')"});
+             if (std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) != 0)
+                 GTEST_SKIP() << "the file system cannot make a file immutable";
+         },
+         {"LocalStorageService::checkWritable :: attempt to write a readonly database"},
+         {"OkOnlyPopup", "cannot be written"}, 0},
+    });
+    const fs::path file = dir / "read-only/storage/DorvelCat.db";
+    std::system(("chattr -i '" + file.string() + "' 2>/dev/null").c_str());
+    rt::sql::Database db;
+    ASSERT_TRUE(db.open(file, rt::sql::OpenOptions{}).ok());
+    const auto rows = db.execute("SELECT * FROM PlayerData", {});
+    ASSERT_TRUE(rows.ok());
+    ASSERT_TRUE(rows.value().rows);
+    EXPECT_EQ(rows.value().rows->size(), 1u);
 }
 
 TEST_F(BadInput, LauncherFlagsAndInputScripts) {

@@ -64,8 +64,9 @@ void FrameworkObjectBase::removeEventListener(const std::string& type, const rt:
         Report::TRACE_INFO(*this, "[FrameworkObjectBase] (removeEventListener) Event Dispatcher Service not available");
         return;
     }
-    bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), contentName_, type, listener, uniqueIdentifier(),
-                                      viewID_);
+    // The bus's own action is never refused.
+    (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), contentName_, type, listener,
+                                            uniqueIdentifier(), viewID_);
 }
 
 bool FrameworkObjectBase::dispatchEvent(FrameworkEventBase& event) {

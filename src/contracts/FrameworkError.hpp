@@ -2,9 +2,10 @@
 // The error of a framework operation that fails: thrown by constructors (a
 // second instance of a service class), handed back as a value elsewhere.
 
-#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "runtime/data/Result.hpp"
 
 namespace base {
 
@@ -14,7 +15,8 @@ public:
     std::string message() const { return what(); }
 };
 
-// Nothing on success, the error otherwise.
-using MaybeError = std::optional<FrameworkError>;
+// A value (or nothing, for T = void) on success, the error otherwise.
+template <class T = void>
+using FrameworkResult = rt::Result<T, FrameworkError>;
 
 } // namespace base

@@ -70,7 +70,8 @@ void ServiceBase::addEventListener(const std::string& type, rt::Callback listene
 
 void ServiceBase::removeEventListener(const std::string& type, const rt::Callback& listener, bool) {
     if (auto bus = eventDispatcherService()) {
-        bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), serviceName(), type, listener);
+        // The bus's own action is never refused.
+        (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), serviceName(), type, listener);
     } else {
         traceOut("[ServiceBase] (removeEventListener) Event Dispatcher Service not available");
     }

@@ -8,7 +8,7 @@
 
 #include "services/transportService/encrypt/RequestCipher.hpp"
 
-namespace cipher = services::transportService::encrypt;
+namespace cipher = services::transportHTTPService::encrypt;
 
 namespace {
 int usage(const std::string& why) {

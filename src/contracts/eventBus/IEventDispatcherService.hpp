@@ -63,20 +63,20 @@ public:
     // Operations with an action fail, touching no record, when the action is
     // not one of this bus's three. A callback that is not valid (default
     // made) matches every record.
-    virtual base::MaybeError performServiceListenerAction(const ListenerAction& action, const std::string& serviceName,
+    virtual base::FrameworkResult<> performServiceListenerAction(const ListenerAction& action, const std::string& serviceName,
                                                           const std::string& eventIdentifier,
                                                           const rt::Callback& callback,
                                                           const std::string& uniqueObjectIdentifier = "",
                                                           double viewID = -1) = 0;
-    virtual base::MaybeError performServiceListenerActionByInstance(const ListenerAction& action,
+    virtual base::FrameworkResult<> performServiceListenerActionByInstance(const ListenerAction& action,
                                                                     const std::shared_ptr<IListener>& listener) = 0;
     // Every record of the service name and view id ("" and -1 match all;
     // both wildcards: nothing happens). The unique identifier plays no part.
-    virtual base::MaybeError performActionForAllServiceListeners(const ListenerAction& action,
+    virtual base::FrameworkResult<> performActionForAllServiceListeners(const ListenerAction& action,
                                                                  const std::string& serviceName,
                                                                  const std::string& uniqueObjectIdentifier = "",
                                                                  double viewID = -1) = 0;
-    virtual base::MaybeError performActionForAllViewListeners(const ListenerAction& action, double viewID,
+    virtual base::FrameworkResult<> performActionForAllViewListeners(const ListenerAction& action, double viewID,
                                                               const std::string& serviceName = "",
                                                               const std::string& uniqueObjectIdentifier = "") = 0;
 

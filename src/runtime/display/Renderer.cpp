@@ -92,7 +92,7 @@ struct Renderer::Frame {
     double deviceScale = 1;
     bool smoothing = true;
     PixelRect clip;                   // the target's extent, for culling
-    BitmapUse* bitmapsUsed = nullptr; // set while a cache is being drawn
+    BitmapUse* bitmapsUsed = nullptr; // pixel data drawn, with its revision then
 };
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* framebuffer, double deviceScale) {
@@ -108,9 +108,23 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* framebuffer, dou
     f.cr = cr.get();
     f.deviceScale = deviceScale;
     f.clip = PixelRect{0, 0, cairo_image_surface_get_width(framebuffer), cairo_image_surface_get_height(framebuffer)};
+    BitmapUse used;
+    f.bitmapsUsed = &used;
     auto& s = const_cast<Stage&>(stage);
     drawTree(s, s.matrix().then(Matrix::scaling(deviceScale, deviceScale)), f);
     cairo_surface_flush(framebuffer);
+    stageBitmaps_.clear();
+    for (const auto& [data, revision] : used) stageBitmaps_.emplace_back(data, revision);
+    stageDrawn_ = true;
+}
+
+bool Renderer::stagePixelsChanged() const {
+    if (!stageDrawn_) return true;
+    for (const auto& [weak, revision] : stageBitmaps_) {
+        const auto data = weak.lock();
+        if (!data || data->revision() != revision) return true;
+    }
+    return false;
 }
 
 void Renderer::render(const DisplayObject& o, cairo_surface_t* target, const Matrix& parentToDevice,

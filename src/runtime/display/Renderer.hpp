@@ -13,6 +13,9 @@
 // costs no redraw.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/media/BitmapData.hpp"
@@ -51,6 +54,11 @@ public:
                         const ColorTransform* colorTransform = nullptr, bool smoothing = false,
                         const Rect* clipRect = nullptr);
 
+    // Whether pixel data shown by the last renderStage() was painted since
+    // (BitmapData painted in place raises its revision but changes nothing
+    // in the tree). True before the first renderStage().
+    bool stagePixelsChanged() const;
+
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = Stats{}; }
 
@@ -64,6 +72,8 @@ private:
                    bool mayModify);
 
     Stats stats_;
+    bool stageDrawn_ = false;
+    std::vector<std::pair<std::weak_ptr<BitmapData>, std::uint64_t>> stageBitmaps_;
 };
 
 } // namespace rt

@@ -74,6 +74,7 @@ std::string WindowFrontend::open(App& app) {
 
 void WindowFrontend::close(App& app) {
     (void)app;
+    if (window_) App::trace("window drew " + std::to_string(drawn_) + " frames");
     if (pump_ && app_) app_->loop().cancel(pump_);
     pump_ = 0;
     if (texture_) SDL_DestroyTexture(texture_);
@@ -141,8 +142,7 @@ void WindowFrontend::frameDone(App& app) {
     Stage& stage = app.stage();
     if (stage.stageWidth() != fittedStageWidth_ || stage.stageHeight() != fittedStageHeight_)
         refit(windowWidth_, windowHeight_);
-    ++framesSinceDraw_;
-    if (dirty_ || stage.sceneRevision() != lastRevision_ || framesSinceDraw_ >= kRefreshFrames) draw();
+    if (dirty_ || stage.sceneRevision() != lastRevision_ || app.renderer().stagePixelsChanged()) draw();
     updateCursor();
 }
 
@@ -155,7 +155,6 @@ void WindowFrontend::draw() {
     SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_.get()),
                       cairo_image_surface_get_stride(frame_.get()));
     dirty_ = false;
-    framesSinceDraw_ = 0;
     ++drawn_;
     present();
 }

@@ -2,8 +2,10 @@
 // The window front-end, over SDL2. A resizable window sized to fit the
 // desktop's usable area with the stage's aspect; the stage is drawn at the
 // window's pixel density, scaled to fit and centred (bars on the spare
-// sides), and uploaded through a streaming texture on every frame in which
-// the scene changed. With the stage's scaleMode "noScale" the stage takes
+// sides), and uploaded through a streaming texture only on frames in which
+// something shown changed: the stage's scene revision moved, pixel data
+// shown in the last frame was painted, or the window was refitted. A screen
+// where nothing changes costs no drawing. With the stage's scaleMode "noScale" the stage takes
 // the window's size instead and is drawn at 1:1.
 //
 // Input goes to the stage's entry points in stage coordinates: mouse
@@ -32,9 +34,6 @@ class WindowFrontend : public Frontend {
 public:
     // How often SDL events are taken, in milliseconds.
     static constexpr int kPumpMs = 8;
-    // A frame is drawn at least this often even when the stage reports no
-    // change, for pixel data painted in place (which the stage cannot see).
-    static constexpr int kRefreshFrames = 30;
 
     explicit WindowFrontend(std::string title);
     ~WindowFrontend() override;
@@ -83,7 +82,6 @@ private:
     int fittedStageWidth_ = 0, fittedStageHeight_ = 0;
     bool dirty_ = true;
     std::uint64_t lastRevision_ = 0;
-    int framesSinceDraw_ = 0;
     std::uint64_t drawn_ = 0;
     EventLoop::TimerId pump_ = 0;
     std::optional<PendingKey> pendingKey_;

@@ -53,8 +53,18 @@ std::vector<DeviceProfile> makeProfiles() {
     web.dpi = 72;
     web.localFileReadAllowed = false;
 
+    // The device build's default: the desktop with a 768 x 1280 portrait
+    // screen at a phone's density, so that the app lays itself out as on a
+    // phone while a window shows it scaled to fit the desktop.
+    DeviceProfile portrait = desktop;
+    portrait.name = "desktop-portrait";
+    portrait.screenWidth = portrait.stageWidth = 768;
+    portrait.screenHeight = portrait.stageHeight = 1280;
+    portrait.visibleBounds = Rect{0, 0, 768, 1280};
+    portrait.dpi = 320;
+
     // Short sides: 720 px at 320 dpi (2.25 in), 1200 at 213 (5.6 in),
-    // 640 at 326 (2.0 in), 1536 at 264 (5.8 in).
+    // 640 at 326 (2.0 in), 1536 at 264 (5.8 in), 768 at 320 (2.4 in).
     return {
         desktop,
         web,
@@ -62,6 +72,7 @@ std::vector<DeviceProfile> makeProfiles() {
         device("android-tablet", "Android 13", "Android Linux", 1200, 1920, 50, 50, 213),
         device("ios-phone", "iOS 16.0", "iOS Device", 640, 1136, 40, 0, 326),
         device("ios-tablet", "iOS 16.0", "iOS Device", 1536, 2048, 40, 0, 264),
+        portrait,
     };
 }
 

@@ -10,6 +10,10 @@
 // on iOS; a device is a tablet when the short side of its screen size
 // (the smaller of the full-screen size and the visible bounds) is more than
 // five inches at its DPI; inside a web browser the app is not a device.
+//
+// Known names: desktop, web, android-phone, android-tablet, ios-phone,
+// ios-tablet, desktop-portrait (the desktop with a phone's portrait screen,
+// the device launcher's default).
 
 #include <optional>
 #include <string>

@@ -21,6 +21,7 @@
 namespace rt::remoting {
 
 class Node;
+class Object;
 class Record;
 
 struct Undefined {
@@ -64,7 +65,7 @@ public:
     std::shared_ptr<Node> node() const;
 
     // The object this value refers to, or null when it is no object.
-    class Object* object() const;
+    Object* object() const;
     // A member of the object this value refers to; undefined otherwise.
     Value member(const std::string& name) const;
 

@@ -10,10 +10,6 @@
 
 namespace services::localStorageService {
 
-namespace {
-rt::DataError fileError(std::string message) { return rt::DataError{std::move(message)}; }
-} // namespace
-
 LocalStorageService::LocalStorageService()
     : ServiceBase(typeid(LocalStorageService)), storageFolder_(applicationStorageFolder()) {}
 
@@ -76,7 +72,7 @@ void LocalStorageService::executeSQLStatement(const std::string& statement,
                         [result = std::move(resultCallback), error = std::move(errorCallback),
                          itemClass = std::move(itemClass)](const rt::sql::Outcome& outcome) {
                             if (outcome.ok()) {
-                                if (result) result(std::make_shared<SQLResultProxy>(outcome.result(), itemClass));
+                                if (result) result(std::make_shared<SQLResultProxy>(outcome.value(), itemClass));
                             } else if (error) {
                                 error(outcome.error());
                             }
@@ -103,11 +99,11 @@ std::optional<LocalStorageService::Date> LocalStorageService::geFileModification
     return std::chrono::time_point_cast<Date::duration>(std::chrono::file_clock::to_sys(written));
 }
 
-rt::Result<LocalStorageService::Bytes> LocalStorageService::readLocalFile(const std::string& path) {
-    const auto fail = [this, &path](const std::string& why) -> rt::Result<Bytes> {
-        const std::string message = "readLocalFile: " + path + ": " + why;
-        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), message);
-        return fileError(message);
+rt::Result<LocalStorageService::Bytes, rt::FileError> LocalStorageService::readLocalFile(const std::string& path) {
+    const auto fail = [this, &path](const std::string& why) -> rt::Result<Bytes, rt::FileError> {
+        const rt::FileError error{path, why};
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "readLocalFile: " + error.describe());
+        return error;
     };
     const auto file = resolve(path);
     if (!file) return fail("the path leaves the storage folder");

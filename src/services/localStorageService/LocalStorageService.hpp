@@ -38,7 +38,7 @@ public:
 
     bool checkLocalFile(const std::string& path) override;
     std::optional<Date> geFileModificationDateIfFileExists(const std::string& path) override;
-    rt::Result<Bytes> readLocalFile(const std::string& path) override;
+    rt::Result<Bytes, rt::FileError> readLocalFile(const std::string& path) override;
     void saveLocalFile(const std::string& path, const Bytes& data) override;
     std::string applicationStorageDirectory() const override { return storageFolder_.string(); }
 

@@ -53,9 +53,9 @@ HTTPDialogues::HTTPDialogues(core::ICore* core, const std::string& serviceName) 
 HTTPDialogues::~HTTPDialogues() {
     if (transportName_.empty()) return;
     if (const auto bus = eventDispatcherService())
-        bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), transportName_,
-                                          IServerReplyEvent::RECEIVE_COMPLETED,
-                                          rt::Callback(this, &HTTPDialogues::onReceiveCompleted));
+        (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), transportName_,
+                                                IServerReplyEvent::RECEIVE_COMPLETED,
+                                                rt::Callback(this, &HTTPDialogues::onReceiveCompleted));
 }
 
 bool HTTPDialogues::isSafeIconPath(const std::string& path) {

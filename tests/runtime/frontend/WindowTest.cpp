@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/media/BitmapData.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/frontend/WindowFrontend.hpp"
 
@@ -181,12 +183,26 @@ TEST_F(WindowTest, DrawsChangedFramesIntoTheLetterboxedWindow) {
     EXPECT_EQ(windowPixel(200, 200), 0x336699u);  // the stage, centred: rows 100..299
     EXPECT_EQ(windowPixel(10, 110), 0xFF0000u);
     EXPECT_EQ(windowPixel(200, 50), 0x060812u);   // the bar above it
-    window.frameDone(app);
+    for (int i = 0; i < 120; ++i) window.frameDone(app);
     EXPECT_EQ(window.drawnFrames(), 1u);  // nothing changed, nothing drawn
     s->setX(100);
     window.frameDone(app);
     EXPECT_EQ(window.drawnFrames(), 2u);
     EXPECT_EQ(windowPixel(10, 110), 0x336699u);
+
+    // Pixel data painted in place changes nothing in the tree, but what is
+    // shown changed: the next frame draws it.
+    auto pixels = rt::BitmapData::create(20, 20, false, 0x00FF00);
+    app.stage().addChild(std::make_shared<rt::Bitmap>(pixels));
+    window.frameDone(app);
+    EXPECT_EQ(window.drawnFrames(), 3u);
+    EXPECT_EQ(windowPixel(5, 105), 0x00FF00u);
+    window.frameDone(app);
+    EXPECT_EQ(window.drawnFrames(), 3u);
+    pixels->fillRect(rt::Rect{0, 0, 20, 20}, 0xFF0000FFu);
+    window.frameDone(app);
+    EXPECT_EQ(window.drawnFrames(), 4u);
+    EXPECT_EQ(windowPixel(5, 105), 0x0000FFu);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {

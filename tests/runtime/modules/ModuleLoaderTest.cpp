@@ -41,8 +41,9 @@ TEST(ModuleLoader, LoadsAModuleWhoseClassesJoinTheSharedRegistry) {
     EXPECT_EQ(greeter.value()->greet(), "good module");
 
     // Classes of the module are made by name from outside it.
-    auto helper = rt::ClassRegistry::instance().create("fixtures.good::Helper");
-    ASSERT_NE(helper, nullptr);
+    auto made = rt::ClassRegistry::instance().create("fixtures.good::Helper");
+    ASSERT_TRUE(made) << made.error().message;
+    auto helper = made.value();
     ASSERT_NE(dynamic_cast<fixtures::Greeter*>(helper.get()), nullptr);
     EXPECT_EQ(dynamic_cast<fixtures::Greeter*>(helper.get())->greet(), "helper");
     EXPECT_EQ(rt::qualifiedClassName(*helper), "fixtures.good::Helper");

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "runtime/platform/DeviceProfile.hpp"
 
@@ -37,6 +41,7 @@ TEST(DeviceProfiles, EachProfileIsClassifiedAsItsName) {
         {"android-tablet", false, true, false, true, true, true, 1200, 1920},
         {"ios-phone", false, false, true, false, true, true, 640, 1136},
         {"ios-tablet", false, false, true, true, true, true, 1536, 2048},
+        {"desktop-portrait", false, false, false, false, false, true, 768, 1280},
     };
     const auto& known = rt::platform::knownProfiles();
     ASSERT_EQ(known.size(), table.size()) << "a profile without an expected row";
@@ -111,3 +116,33 @@ TEST(DeviceProfiles, TheEnvironmentSettingSelectsByName) {
 }
 
 }  // namespace
+
+// Every profile name that the README offers to --device-profile is one that
+// select() accepts.
+TEST(DeviceProfiles, EveryNameTheReadmeOffersIsKnown) {
+    const char* source = std::getenv("DORVEL_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    std::ifstream f(std::string(source) + "/README.md");
+    ASSERT_TRUE(f);
+    std::ostringstream text;
+    text << f.rdbuf();
+    // "`--device-profile NAME` (a, b, c)", possibly over several lines.
+    const std::string readme = text.str();
+    const auto flag = readme.find("`--device-profile NAME` (");
+    ASSERT_NE(flag, std::string::npos);
+    const auto open = readme.find('(', flag), close = readme.find(')', open);
+    std::string list = readme.substr(open + 1, close - open - 1);
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : list + ",") {
+        if (c == ',') {
+            if (!name.empty()) names.push_back(name);
+            name.clear();
+        } else if (!std::isspace(static_cast<unsigned char>(c))) {
+            name += c;
+        }
+    }
+    ASSERT_GE(names.size(), 2u);
+    for (const auto& n : names) EXPECT_FALSE(rt::platform::select(n)) << n;
+    ASSERT_FALSE(rt::platform::select("desktop"));
+}

@@ -330,7 +330,8 @@ TEST_F(LocalStorageServiceTest, FileOperationsOnAndOffADevice) {
     base::Report::SET_TRACE_FUNCTION(*service, [&](const std::string& t) { traced.push_back(t); });
     auto missing = service->readLocalFile("missing.txt");
     ASSERT_FALSE(missing.ok());
-    EXPECT_THAT(missing.error().message, HasSubstr("missing.txt"));
+    EXPECT_EQ(missing.error().path, "missing.txt");
+    EXPECT_EQ(missing.error().describe(), "missing.txt: no such file");
     EXPECT_FALSE(service->readLocalFile("/etc/hostname").ok());
     EXPECT_EQ(traced.size(), 2u);
 }

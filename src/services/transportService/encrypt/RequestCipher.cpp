@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace services::transportService::encrypt {
+namespace services::transportHTTPService::encrypt {
 
 namespace {
 constexpr std::uint32_t DELTA = 0x9E3779B9u;
@@ -90,4 +90,4 @@ rt::Result<std::string, CipherError> decipherText(std::string_view hex, const Ke
     return out;
 }
 
-}  // namespace services::transportService::encrypt
+}  // namespace services::transportHTTPService::encrypt

@@ -17,7 +17,7 @@
 
 #include "runtime/data/Result.hpp"
 
-namespace services::transportService::encrypt {
+namespace services::transportHTTPService::encrypt {
 
 using Key = std::array<std::uint32_t, 4>;
 
@@ -37,4 +37,4 @@ std::string encipherText(std::string_view text, const Key& key, std::string_view
 // Hex that is not whole 16-digit blocks or holds a non-hex digit is refused.
 rt::Result<std::string, CipherError> decipherText(std::string_view hex, const Key& key);
 
-}  // namespace services::transportService::encrypt
+}  // namespace services::transportHTTPService::encrypt

@@ -427,5 +427,52 @@ TEST_F(PlayTest, BonusListCostsTheMovesLeft) {
     }
 }
 
+// A landed piece at the right end of a row run that also completes a
+// column of three: it becomes an unstable piece, or a singularity when the
+// row run was long enough for one; the neighbour chosen first for the row's
+// power-up is destroyed with the run, without the match reason. The row of
+// five scores its singularity formation once.
+TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
+    const struct {
+        const char* row0;
+        int kindAtEnd;
+        int score;
+    } cases[] = {
+        {"10000", PowerUpType::UNSTABLE, 120 + 60 + 150 - 120},
+        {"00000", PowerUpType::SINGULARITY, 200 + 60 + 150 - 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row0);
+        craft({row(5), row(5), row(5)}, {c.row0, "12120", "21210"});
+        ScoreManager::_cascadeMultiplier = 1;
+        rt::Random::script({0.9});  // the row's blast, if any, is horizontal
+        AtomPtr landed = GM::_atoms[4][0];
+        AtomPtr neighbour = GM::_atoms[3][0];
+        ASSERT_TRUE(GM::checkDestroy({landed}));
+        EXPECT_EQ(score(), c.score);
+        EXPECT_EQ(GM::atomAt(4, 0)->powerType(), c.kindAtEnd);
+        EXPECT_FALSE(GM::atomAt(3, 0)->isPowerUp());
+        ASSERT_FALSE(AtomMover::_animationMaps.empty());
+        const auto& batch = AtomMover::_animationMaps.back()->atoms();
+        EXPECT_NE(std::find(batch.begin(), batch.end(), neighbour), batch.end());
+        EXPECT_TRUE(neighbour->destroyType.empty());
+        EXPECT_EQ(std::find(batch.begin(), batch.end(), landed), batch.end());
+        GM::reset();
+    }
+}
+
+// Whatever the last activity of a move is, the settle step follows: a swap
+// of two singularities starts nothing of its own here, and the move still
+// ends with input back on.
+TEST_F(PlayTest, EveryMoveThatStartsEnds) {
+    play({row(3), row(3)}, {"012", "345"});
+    GM::placePowerUp(GM::_atoms[0][0], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[1][0], PowerUpType::SINGULARITY);
+    swap(0, 0, 1, 0);
+    EXPECT_TRUE(GM::boardInputOn());
+    EXPECT_FALSE(GM::moveInProgress());
+    EXPECT_EQ(GM::_gameInfo->movesLeft(), 19);
+}
+
 } // namespace
 } // namespace quarklab::test

@@ -115,6 +115,9 @@ public:
         ASSERT_TRUE(svctest::startModule(core, style, "StyleService", 129));
     }
     void TearDown() override {
+        // What the tests put on screen may hold asset groups, which leave
+        // the core when they go: they go first, while the core is whole.
+        core.launcher->removeChildren();
         library.reset();
         loop.drain();
         clearAccessors();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "base/ServiceUtilityAccessor.hpp"
 #include "runtime/display/SceneDump.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/fs/AppFolder.hpp"
@@ -29,6 +30,12 @@ protected:
         stage->addChild(core.launcher);
     }
     void TearDown() override {
+        // The library's accessor holds the library itself (and its
+        // services); empty it so that they end with this test's core.
+        if (auto slots = base::AccessorRegistry::instance().describe(
+                "utilities.nimboComponentLibrary::ServiceUtilityAccessor"))
+            for (const auto& slot : *slots) slot.set(nullptr);
+        core.launcher->removeChildren();
         loop.drain();
         core.services.clear();
         core.utilities.clear();

@@ -1,8 +1,8 @@
 #include "services/transportService/TransportHTTPService.hpp"
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "services/transportService/ServiceUtilityAccessor.hpp"
 #include "services/transportService/amf/SessionRecords.hpp"
 #include "services/transportService/events/LoginReceivedEvent.hpp"

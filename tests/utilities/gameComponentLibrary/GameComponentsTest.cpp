@@ -441,7 +441,8 @@ protected:
         GameComponentsTest::SetUp();
         auto pixels = rt::BitmapData::create(50, 40, true, 0xFF3A7BFF);
         const auto encoded = rt::encodePng(*pixels);
-        png.assign(encoded.bytes.begin(), encoded.bytes.end());
+        ASSERT_TRUE(encoded);
+        png.assign(encoded.value().begin(), encoded.value().end());
         ASSERT_TRUE(server.start());
         server.route("/100200/picture", testsupport::HttpResponse(200, png).withHeader("Content-Type", "image/png"));
         server.route("/404404/picture", testsupport::HttpResponse(404, "no"));

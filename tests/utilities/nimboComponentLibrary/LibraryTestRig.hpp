@@ -204,7 +204,8 @@ public:
         auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
         const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots" / snapshotFolder;
         std::filesystem::create_directories(folder);
-        EXPECT_EQ(rt::savePng(*bitmap, (folder / (name + ".png")).string()), "");
+        const auto saved = rt::savePng(*bitmap, (folder / (name + ".png")).string());
+        EXPECT_TRUE(saved) << saved.error().describe();
     }
 
     std::string snapshotFolder = "nimboComponentLibrary";

@@ -32,9 +32,10 @@ protected:
     void TearDown() override {
         // The library's accessor holds the library itself (and its
         // services); empty it so that they end with this test's core.
-        if (auto slots = base::AccessorRegistry::instance().describe(
-                "utilities.nimboComponentLibrary::ServiceUtilityAccessor"))
-            for (const auto& slot : *slots) slot.set(nullptr);
+        for (const char* accessor : {"utilities.nimboComponentLibrary::ServiceUtilityAccessor",
+                                     "utilities.gameComponentLibrary::ServiceUtilityAccessor"})
+            if (auto slots = base::AccessorRegistry::instance().describe(accessor))
+                for (const auto& slot : *slots) slot.set(nullptr);
         core.launcher->removeChildren();
         loop.drain();
         core.services.clear();
@@ -95,6 +96,18 @@ TEST_F(LibraryModuleFileTest, LoadsWithItsArtAndBuildsAButton) {
     EXPECT_THAT(dump, HasSubstr("name=skinOff"));
     EXPECT_THAT(dump, HasSubstr("name=skinDisabled"));
     EXPECT_THAT(dump, HasSubstr("text=\"Play\""));
+}
+
+TEST_F(LibraryModuleFileTest, GameComponentLibraryIsReadyAtOnceAndNamesItsDependencies) {
+    auto games = start("./utilities/GameComponentLibrary.so", "GameComponentLibrary", 1011, true);
+    ASSERT_TRUE(games);
+    EXPECT_THAT(games->getDependencyList(),
+                ElementsAre("AssetLoaderService", "FontService", "LocalizationService", "StyleService",
+                            "SystemDialogueService", "ViewService", "TransportHTTPService", "DeviceDataService",
+                            "NimboComponentLibrary", "MobileLayoutUtility"));
+    games->coreInit();
+    games->init();
+    EXPECT_THAT(ready, ElementsAre("GameComponentLibrary"));
 }
 
 } // namespace

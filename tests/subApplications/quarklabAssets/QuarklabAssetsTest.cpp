@@ -292,9 +292,9 @@ TEST_F(QuarklabAssetsTest, EachColourHasAShapeOfItsOwn) {
 
 TEST_F(QuarklabAssetsTest, SoundsAreShortMp3sThatTheAudioDeviceDecodes) {
     rt::EventLoop::install(&loop);
-    std::string why;
-    auto device = rt::SdlMixerBackend::open(&why);
-    ASSERT_TRUE(device) << why;
+    auto opened = rt::SdlMixerBackend::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    auto device = opened.value();
     for (const auto& name : kSounds) {
         const auto path = kDeployed / "sounds" / (name + ".mp3");
         std::ifstream in(path, std::ios::binary);
@@ -303,13 +303,13 @@ TEST_F(QuarklabAssetsTest, SoundsAreShortMp3sThatTheAudioDeviceDecodes) {
         ASSERT_TRUE(info) << name << ": " << info.error;
         EXPECT_EQ(info.format, rt::SoundFormat::Mp3) << name;
         auto sound = rt::Sound::fromBytes(bytes, name, device);
-        ASSERT_TRUE(sound) << sound.error;
+        ASSERT_TRUE(sound) << sound.error().message;
         if (name == "bgMusic") {
-            EXPECT_GT(sound.sound->length(), 10000) << name;
-            EXPECT_LT(sound.sound->length(), 60000) << name;
+            EXPECT_GT(sound.value()->length(), 10000) << name;
+            EXPECT_LT(sound.value()->length(), 60000) << name;
         } else {
-            EXPECT_GT(sound.sound->length(), 50) << name;
-            EXPECT_LT(sound.sound->length(), 2000) << name;
+            EXPECT_GT(sound.value()->length(), 50) << name;
+            EXPECT_LT(sound.value()->length(), 2000) << name;
         }
     }
     device->stopAll();
@@ -474,7 +474,7 @@ rt::BitmapDataPtr snapshot(rt::Stage& stage, const std::string& name) {
     auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
     const auto folder = fs::path(DORVEL_BINARY_DIR) / "tests/snapshots/quarklab";
     fs::create_directories(folder);
-    EXPECT_EQ(rt::savePng(*bitmap, (folder / (name + ".png")).string()), "");
+    EXPECT_TRUE(rt::savePng(*bitmap, (folder / (name + ".png")).string()));
     return bitmap;
 }
 

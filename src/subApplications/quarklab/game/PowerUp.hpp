@@ -2,6 +2,8 @@
 // Power-ups: special pieces that fire when a destroy batch holding them
 // starts. The kind is a PowerUpType bit (or a combined ComboType role).
 
+#include <functional>
+
 #include "subApplications/quarklab/game/Atom.hpp"
 
 namespace quarklab {
@@ -23,6 +25,11 @@ public:
     int secondaryType = -1;  // -1 = none
     bool queued = false;
     bool triggered = false;
+    bool hasTriggered() const { return triggered; }
+    // A combined singularity: the pieces that have arrived on it.
+    AtomList gravitatedAtoms;
+    // A combined singularity: what it destroys once the pull has ended.
+    std::function<AtomList(PowerUp&)> singularityComboAtoms;
 
     std::string className() const override { return "PowerUp"; }
 

@@ -38,6 +38,8 @@ void HeadlessGame::showInGameComment(int areaId, const std::string& commentType)
 void HeadlessGame::createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) {
     record("createWinLoseScreen " + std::to_string(stars));
     resultShown = true;
+    resultWon = true;
+    for (const auto& c : conditions) resultWon = resultWon && c.pass();
     resultConditions = conditions;
     resultStars = stars;
 }
@@ -128,6 +130,18 @@ void HeadlessGame::buildLevel(bool newCells) {
         GameManager::_gameInfo->setTimeLeft(level->time);
     else if (level)
         GameManager::_gameInfo->setMovesLeft(level->moves);
+}
+
+} // namespace quarklab
+
+namespace quarklab {
+
+void HeadlessGame::startLevel() {
+    resultShown = false;
+    buildLevel();
+    GameManager::startGameTimer();
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
 }
 
 } // namespace quarklab

@@ -162,8 +162,8 @@ public:
         if (args.empty()) return std::nullopt;
         auto* o = args[0].object();
         if (!o || o->className != "WSession") return std::nullopt;
-        auto s = store_.sessionForUser(o->get("userId").asInteger());
-        if (!s || scrambleTag(s->tag) != o->get("tag").asInteger()) return std::nullopt;
+        auto s = store_.sessionForUser(std::int32_t(o->get("userId").asNumber()));
+        if (!s || double(scrambleTag(s->tag)) != o->get("tag").asNumber()) return std::nullopt;
         return s;
     }
 

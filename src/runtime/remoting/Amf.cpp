@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -39,6 +40,8 @@ struct Traits {
     bool dynamic = false;
     bool externalizable = false;
     std::vector<std::string> sealed;
+    // Whether the alias is registered, looked up once per traits.
+    int registered = -1;
 };
 
 // Hands a decoded object to the record of its alias, when one is registered.
@@ -50,6 +53,12 @@ void attachRecord(Object& o) {
     o.record = std::move(record);
 }
 
+void attachRecord(Object& o, Traits& t) {
+    if (t.className.empty()) return;
+    if (t.registered < 0) t.registered = ClassAliasRegistry::instance().isRegistered(t.className) ? 1 : 0;
+    if (t.registered) attachRecord(o);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- reading
@@ -58,11 +67,11 @@ struct AmfReader::Impl {
     std::string_view in;
     std::size_t pos = 0;
     int depth = 0;
-    // AMF3 tables.
-    std::vector<std::string> strings;
+    // AMF3 tables. Strings are views into the input, which outlives the reader.
+    std::vector<std::string_view> strings;
     std::vector<std::shared_ptr<Node>> objects;
     std::vector<bool> objectDone;
-    std::vector<Traits> traits;
+    std::deque<Traits> traits;  // stable: objects hold a reference while nested ones add traits
     // AMF0 table.
     std::vector<std::shared_ptr<Node>> objects0;
     std::vector<bool> objects0Done;
@@ -124,16 +133,23 @@ struct AmfReader::Impl {
         }
         return v << 8 | u8();
     }
-    std::string string3() {
+    std::string_view view(std::size_t n) {
+        need(n);
+        std::string_view v = in.substr(pos, n);
+        pos += n;
+        return v;
+    }
+    std::string_view stringView3() {
         std::uint32_t h = u29();
         if (!(h & 1)) {
             if ((h >> 1) >= strings.size()) fail("string reference out of range");
             return strings[h >> 1];
         }
-        std::string s = bytes(h >> 1);
+        std::string_view s = view(h >> 1);
         if (!s.empty()) strings.push_back(s);
         return s;
     }
+    std::string string3() { return std::string(stringView3()); }
     std::size_t addObject(std::shared_ptr<Node> n) {
         objects.push_back(std::move(n));
         objectDone.push_back(false);
@@ -203,37 +219,43 @@ struct AmfReader::Impl {
         case A3_OBJECT: {
             std::uint32_t h = u29();
             if (!(h & 1)) return objectRef(h);
-            Traits t;
+            Traits* t;
             if (!(h & 2)) {
                 std::size_t ti = h >> 2;
                 if (ti >= traits.size()) fail("traits reference out of range");
-                t = traits[ti];
+                t = &traits[ti];
             } else if (h & 4) {
-                t.externalizable = true;
-                t.className = string3();
-                traits.push_back(t);
+                Traits ext;
+                ext.externalizable = true;
+                ext.className = string3();
+                traits.push_back(std::move(ext));
+                t = &traits.back();
             } else {
-                t.dynamic = (h & 8) != 0;
+                Traits fresh;
+                fresh.dynamic = (h & 8) != 0;
                 std::uint32_t sealedCount = h >> 4;
-                t.className = string3();
+                fresh.className = string3();
                 needCount(sealedCount, 1);
-                for (std::uint32_t i = 0; i < sealedCount; ++i) t.sealed.push_back(string3());
-                traits.push_back(t);
+                fresh.sealed.reserve(sealedCount);
+                for (std::uint32_t i = 0; i < sealedCount; ++i) fresh.sealed.push_back(string3());
+                traits.push_back(std::move(fresh));
+                t = &traits.back();
             }
-            if (t.externalizable) fail("externalizable class '" + t.className + "' is not supported");
-            auto o = std::make_shared<Object>(t.className);
-            o->dynamic = t.dynamic;
-            o->sealedCount = t.sealed.size();
+            if (t->externalizable) fail("externalizable class '" + t->className + "' is not supported");
+            auto o = std::make_shared<Object>(t->className);
+            o->dynamic = t->dynamic;
+            o->sealedCount = t->sealed.size();
             std::size_t idx = addObject(o);
-            for (const auto& name : t.sealed) o->members.emplace_back(name, amf3());
-            if (t.dynamic)
+            o->members.reserve(t->sealed.size());
+            for (const auto& name : t->sealed) o->members.emplace_back(name, amf3());
+            if (t->dynamic)
                 for (;;) {
                     std::string key = string3();
                     if (key.empty()) break;
                     Value v = amf3();
                     o->set(key, std::move(v));
                 }
-            attachRecord(*o);
+            attachRecord(*o, *t);
             return done(idx);
         }
         case A3_VECTOR_INT:

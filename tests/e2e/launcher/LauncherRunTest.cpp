@@ -251,7 +251,7 @@ TEST_F(LauncherRun, AModuleFileThatFailsKeepsTheLoadingScreenWithAPlainError) {
     EXPECT_TRUE(has(scene, "\n    Sprite name=loadingScreen ")) << scene;
     EXPECT_TRUE(has(scene, "\n      Sprite name=errorNotice ")) << scene;
     EXPECT_TRUE(has(scene, "Part of the game could not be loaded")) << scene;
-    EXPECT_TRUE(has(scene, "tipText") && has(scene, "visible=false")) << "the error takes the tip's place";
+    EXPECT_TRUE(has(scene, "tipText") && has(scene, "visible=0")) << "the error takes the tip's place";
 }
 
 } // namespace

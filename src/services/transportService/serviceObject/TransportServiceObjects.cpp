@@ -325,7 +325,11 @@ void TransportHTTPServiceObject::onResponse(std::uint64_t serial, bool status, c
         finishRequest();
         return;
     }
-    if (!parsed.is_string() && parsed.is_object() && r) parsed["request"] = r->requestQuery();
+    if (!parsed.is_string() && parsed.is_object() && r) {
+        parsed["request"] = r->requestQuery();
+        // The cached reply is the announced one, request member included.
+        if (http && http->useCache()) cache_.updateIfNecessary(http->getPlainRequestQuery(), parsed);
+    }
     std::weak_ptr<bool> alive = alive_;
     dispatchResponseReceived(ProxyReply{true, parsed, {}}, deciphered);
     if (alive.expired()) return;

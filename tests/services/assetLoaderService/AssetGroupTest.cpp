@@ -121,8 +121,8 @@ TEST_F(AssetGroupTest, UnknownViewWithoutMapPathReportsAndRaisesNothing) {
         settle();
         EXPECT_TRUE(events.ids().empty());
         ASSERT_FALSE(errors->reports.empty());
-        EXPECT_EQ(errors->reports.back(),
-                  std::make_pair(std::string("SEV_3_ERROR"), "Failed to locate the View name by ID: " + std::to_string(id)));
+        EXPECT_EQ(errors->reports.back(), (testsupport::ErrorReport{
+                                              "SEV_3_ERROR", "Failed to locate the View name by ID: " + std::to_string(id)}));
     }
 }
 
@@ -239,8 +239,8 @@ TEST_F(AssetGroupTest, LookupsFollowTheSectionOrderAndTheLastOfEqualNames) {
     EXPECT_TRUE(errors->reports.empty());
     EXPECT_EQ(g.getAssetMapProperty("LayoutId"), std::nullopt);
     ASSERT_EQ(errors->reports.size(), 1u);
-    EXPECT_EQ(errors->reports[0],
-              std::make_pair(std::string("SEV_3_ERROR"), std::string("Couldn't find LayoutId asset map property for sub-app 4265")));
+    EXPECT_EQ(errors->reports[0], (testsupport::ErrorReport{
+                                      "SEV_3_ERROR", "Couldn't find LayoutId asset map property for sub-app 4265"}));
 }
 
 TEST_F(AssetGroupTest, SourcesWithFolderTagsStartAtTheTagsFolder) {

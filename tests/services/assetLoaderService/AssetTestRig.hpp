@@ -29,6 +29,8 @@
 #include "services/assetLoaderService/interfaces/IViewServiceLookups.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
+#include "support/FakeDeviceData.hpp"
+#include "support/FakeErrorService.hpp"
 
 namespace assettest {
 
@@ -80,47 +82,7 @@ public:
     }
 };
 
-class FakeDeviceData : public serviceBase::ServiceBase, public services::deviceDataService::IDeviceDataService {
-public:
-    FakeDeviceData() : ServiceBase(typeid(FakeDeviceData)) {}
-
-    bool device = false;
-    rt::Point screen{650, 650};
-
-    std::string deviceManufacturer() const override { return "Test"; }
-    std::string deviceLanguage() const override { return "en"; }
-    bool diskWriteAccess() const override { return true; }
-    bool isAndroid() const override { return false; }
-    bool isIOS() const override { return false; }
-    rt::Point screenResolution() const override { return screen; }
-    int pixelAspectRatio() const override { return 1; }
-    int screenDPI() const override { return 160; }
-    bool touchAvailable() const override { return device; }
-    bool touchGesturesAvailable() const override { return false; }
-    std::vector<std::string> supportedGestures() const override { return {}; }
-    bool cameraIsAvailable() const override { return false; }
-    std::vector<std::string> cameraNames() const override { return {}; }
-    bool isNetworkAvailable() const override { return true; }
-    bool isDevice() const override { return device; }
-    bool isTablet() const override { return false; }
-    std::string versionNumber() const override { return "1.0.0"; }
-};
-
-// Keeps the errors that modules report.
-class FakeErrorService : public base::Base, public base::IErrorServiceReportTarget {
-public:
-    std::vector<std::pair<std::string, std::string>> reports;  // severity, message
-
-    void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
-                     const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>&) override {
-        reports.emplace_back(severity.value_or(""), message);
-    }
-    std::string SEV_1_ERROR() const override { return "SEV_1_ERROR"; }
-    std::string SEV_2_ERROR() const override { return "SEV_2_ERROR"; }
-    std::string SEV_3_ERROR() const override { return "SEV_3_ERROR"; }
-    std::string SEV_4_ERROR() const override { return "SEV_4_ERROR"; }
-    std::string SEV_5_ERROR() const override { return "SEV_5_ERROR"; }
-};
+using testsupport::FakeErrorService;
 
 // A fresh application folder for each test, the service started in it, and
 // helpers that write the files a test needs.
@@ -198,7 +160,7 @@ protected:
     AssetCore core;
     std::shared_ptr<FakeErrorService> errors = std::make_shared<FakeErrorService>();
     std::shared_ptr<FakeViewService> view = std::make_shared<FakeViewService>();
-    std::shared_ptr<FakeDeviceData> deviceData = std::make_shared<FakeDeviceData>();
+    std::shared_ptr<testsupport::FakeDeviceData> deviceData = std::make_shared<testsupport::FakeDeviceData>();
     std::shared_ptr<AssetLoaderService> service;
 };
 

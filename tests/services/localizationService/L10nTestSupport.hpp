@@ -24,6 +24,7 @@
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 #include "services/eventDispatcherService/EventDispatcherService.hpp"
+#include "support/RecordingReportTargets.hpp"
 
 namespace l10ntest {
 
@@ -139,29 +140,8 @@ private:
 };
 
 // What Report hands to the log and error services.
-class RecordingLog : public serviceBase::ServiceBase, public base::ILogServiceReportTarget {
-public:
-    RecordingLog() : ServiceBase(typeid(RecordingLog)) {}
-    void setDebugInfoLevelsForPackage(base::IBase&) override {}
-    void log(const base::ReportSource&, const std::string&, const base::ReportValues&) override {}
-    void info(const base::ReportSource&, const base::ReportValues&) override {}
-    std::string LEVEL_VERSION() const override { return "VERSION"; }
-};
-
-class RecordingErrors : public serviceBase::ServiceBase, public base::IErrorServiceReportTarget {
-public:
-    std::vector<std::string> reports;  // "severity|message"
-    RecordingErrors() : ServiceBase(typeid(RecordingErrors)) {}
-    void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
-                     const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>&) override {
-        reports.push_back(severity.value_or("none") + "|" + message);
-    }
-    std::string SEV_1_ERROR() const override { return "SEV_1_ERROR"; }
-    std::string SEV_2_ERROR() const override { return "SEV_2_ERROR"; }
-    std::string SEV_3_ERROR() const override { return "SEV_3_ERROR"; }
-    std::string SEV_4_ERROR() const override { return "SEV_4_ERROR"; }
-    std::string SEV_5_ERROR() const override { return "SEV_5_ERROR"; }
-};
+using testsupport::RecordingErrors;
+using testsupport::RecordingLog;
 
 // A virtual loop, the core with the bus, Report's two recorders and the
 // fake asset loader. Objects made as fixture members find the bus, since it

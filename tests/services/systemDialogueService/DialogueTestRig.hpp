@@ -27,6 +27,7 @@
 #include "services/assetLoaderService/ServiceUtilityAccessor.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
+#include "support/FakeDeviceData.hpp"
 #include "services/fontService/interfaces/IFontService.hpp"
 #include "services/systemDialogueService/DialogueWindow.hpp"
 #include "services/systemDialogueService/ServiceUtilityAccessor.hpp"
@@ -40,30 +41,13 @@ using services::systemDialogueService::ISystemDialogueService;
 using services::systemDialogueService::PopupParameters;
 using services::systemDialogueService::SystemDialogueService;
 
-class FakeDeviceData : public serviceBase::ServiceBase, public services::deviceDataService::IDeviceDataService {
-public:
-    FakeDeviceData() : ServiceBase(typeid(FakeDeviceData)) {}
-
-    rt::Point screen{640, 1136};
-
-    std::string deviceManufacturer() const override { return "Test"; }
-    std::string deviceLanguage() const override { return "en"; }
-    bool diskWriteAccess() const override { return true; }
-    bool isAndroid() const override { return false; }
-    bool isIOS() const override { return false; }
-    rt::Point screenResolution() const override { return screen; }
-    int pixelAspectRatio() const override { return 1; }
-    int screenDPI() const override { return 160; }
-    bool touchAvailable() const override { return true; }
-    bool touchGesturesAvailable() const override { return false; }
-    std::vector<std::string> supportedGestures() const override { return {}; }
-    bool cameraIsAvailable() const override { return false; }
-    std::vector<std::string> cameraNames() const override { return {}; }
-    bool isNetworkAvailable() const override { return true; }
-    bool isDevice() const override { return true; }
-    bool isTablet() const override { return false; }
-    std::string versionNumber() const override { return "1.0.0"; }
-};
+// Device facts of a phone, unless a test changes the screen.
+inline std::shared_ptr<testsupport::FakeDeviceData> makeDeviceData() {
+    auto device = std::make_shared<testsupport::FakeDeviceData>();
+    device->screen = {640, 1136};
+    device->device = true;
+    return device;
+}
 
 class FakeFontsList : public services::fontService::IFontsList {
 public:
@@ -199,7 +183,7 @@ protected:
     std::filesystem::path app;
     std::filesystem::path savedAppFolder;
     std::shared_ptr<rt::Stage> stage;
-    std::shared_ptr<FakeDeviceData> deviceData = std::make_shared<FakeDeviceData>();
+    std::shared_ptr<testsupport::FakeDeviceData> deviceData = makeDeviceData();
     std::shared_ptr<FakeFontService> fonts = std::make_shared<FakeFontService>();
     std::shared_ptr<services::assetLoaderService::AssetLoaderService> assets =
         std::make_shared<services::assetLoaderService::AssetLoaderService>();

@@ -440,7 +440,7 @@ class HibernationTest : public ViewServiceTest {
 protected:
     void SetUp() override {
         ViewServiceTest::SetUp();
-        device->ios = true;
+        device->os = testsupport::FakeDeviceData::Os::IOS;
         startService();
         service->addEventListener(ViewServiceEvent::VIEW_HIBERNATE_EVENT, busEvents);
         service->addEventListener(ViewServiceEvent::VIEW_AWAKE_EVENT, busEvents);

@@ -28,6 +28,8 @@
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
+#include "support/FakeDeviceData.hpp"
+#include "support/FakeErrorService.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 #include "services/viewService/ViewService.hpp"
@@ -316,29 +318,15 @@ public:
     }
 };
 
-class FakeDeviceData : public serviceBase::ServiceBase, public services::deviceDataService::IDeviceDataService {
-public:
-    FakeDeviceData() : ServiceBase(typeid(FakeDeviceData)) {}
-    bool ios = false;
-
-    std::string deviceManufacturer() const override { return ios ? "iOS Device" : "Android Linux"; }
-    std::string deviceLanguage() const override { return "en"; }
-    bool diskWriteAccess() const override { return true; }
-    bool isAndroid() const override { return !ios; }
-    bool isIOS() const override { return ios; }
-    rt::Point screenResolution() const override { return {768, 1024}; }
-    int pixelAspectRatio() const override { return 1; }
-    int screenDPI() const override { return 160; }
-    bool touchAvailable() const override { return true; }
-    bool touchGesturesAvailable() const override { return false; }
-    std::vector<std::string> supportedGestures() const override { return {}; }
-    bool cameraIsAvailable() const override { return false; }
-    std::vector<std::string> cameraNames() const override { return {}; }
-    bool isNetworkAvailable() const override { return true; }
-    bool isDevice() const override { return true; }
-    bool isTablet() const override { return true; }
-    std::string versionNumber() const override { return "1.0.0"; }
-};
+// Device facts of an Android tablet, unless a test changes them.
+inline std::shared_ptr<testsupport::FakeDeviceData> makeDeviceData() {
+    auto device = std::make_shared<testsupport::FakeDeviceData>();
+    device->os = testsupport::FakeDeviceData::Os::Android;
+    device->screen = {768, 1024};
+    device->device = true;
+    device->tablet = true;
+    return device;
+}
 
 // Only whether a popup is shown matters to the view service.
 class FakeDialogues : public serviceBase::ServiceBase, public services::systemDialogueService::ISystemDialogueService {
@@ -357,36 +345,8 @@ public:
     void setPopupAllowedFlag(bool) override {}
 };
 
-struct Report {
-    std::string severity;
-    std::string message;
-    std::vector<int> viewsToClose;
-    bool operator==(const Report&) const = default;
-};
-inline void PrintTo(const Report& r, std::ostream* os) {
-    *os << "{" << r.severity << ", \"" << r.message << "\"}";
-}
-
-class FakeErrorService : public base::Base, public base::IErrorServiceReportTarget {
-public:
-    std::vector<Report> reports;
-
-    void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
-                     const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>& views) override {
-        reports.push_back(Report{severity.value_or(""), message, views.value_or(std::vector<int>{})});
-    }
-    std::vector<std::string> messages(const std::string& severity) const {
-        std::vector<std::string> out;
-        for (const auto& r : reports)
-            if (r.severity == severity) out.push_back(r.message);
-        return out;
-    }
-    std::string SEV_1_ERROR() const override { return "SEV_1_ERROR"; }
-    std::string SEV_2_ERROR() const override { return "SEV_2_ERROR"; }
-    std::string SEV_3_ERROR() const override { return "SEV_3_ERROR"; }
-    std::string SEV_4_ERROR() const override { return "SEV_4_ERROR"; }
-    std::string SEV_5_ERROR() const override { return "SEV_5_ERROR"; }
-};
+using Report = testsupport::ErrorReport;
+using testsupport::FakeErrorService;
 
 // A sub-application list of a few entries for the tests.
 inline constexpr const char* kTestRegistry = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -491,7 +451,7 @@ protected:
     std::shared_ptr<utilities::parserUtility::ParserUtility> parser =
         std::make_shared<utilities::parserUtility::ParserUtility>();
     std::shared_ptr<FakeAssetLoader> assets = std::make_shared<FakeAssetLoader>();
-    std::shared_ptr<FakeDeviceData> device = std::make_shared<FakeDeviceData>();
+    std::shared_ptr<testsupport::FakeDeviceData> device = makeDeviceData();
     std::shared_ptr<FakeDialogues> dialogues = std::make_shared<FakeDialogues>();
     std::shared_ptr<ViewService> service;
     std::shared_ptr<int> ready = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #include "utilities/gameComponentLibrary/GameComponentLibrary.hpp"
 
+#include "utilities/gameComponentLibrary/LevelPreview.hpp"
 #include "utilities/gameComponentLibrary/LoadingBarMobile.hpp"
 #include "utilities/gameComponentLibrary/MobileBoosterPurchase.hpp"
 #include "utilities/gameComponentLibrary/MobileLives.hpp"
@@ -18,6 +19,10 @@ std::shared_ptr<ILives> GameComponentLibrary::livesWindow() {
 
 std::shared_ptr<ILoadingBarMobile> GameComponentLibrary::loadingBarMobile() {
     return std::make_shared<LoadingBarMobile>(coreRef(), utilityName());
+}
+
+std::shared_ptr<ILevelPreview> GameComponentLibrary::levelPreview() {
+    return std::make_shared<LevelPreview>(coreRef(), utilityName());
 }
 
 std::shared_ptr<IMobileWinLoseScreen> GameComponentLibrary::mobileWinLoseScreen() {

@@ -61,10 +61,42 @@ public:
     virtual void destroy() = 0;
 };
 
-// The level preview as the purchase hub refers to it.
+// What the level preview's booster icons read of the game's player data.
+class IBoosterCounts {
+public:
+    DORVEL_INTERFACE(IBoosterCounts);
+    virtual ~IBoosterCounts() = default;
+
+    virtual double getConsumable(const std::string& itemType) = 0;
+    virtual double getCurrentLevelBonus() = 0;
+};
+
+class IMobileBoosterPurchase;
+
+// The level preview popup with its booster and bonus icons.
 class ILevelPreview : public virtual utilityBase::IUtilityObjectBase {
 public:
     DORVEL_INTERFACE(ILevelPreview);
+
+    // READY inside the call, between wiring play and wiring close.
+    virtual void loadScreen(const std::shared_ptr<rt::Sprite>& preview, double areaId, double levelId) = 0;
+    virtual void setAsset(const std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject>& asset) = 0;
+    // No button: the play control is the art's "play_btn".
+    virtual std::shared_ptr<rt::Sprite> playButton() const = 0;
+    virtual void setDescriptionTxt(const std::string& text) = 0;
+    virtual void loadLevelPreview(const std::string& path) = 0;
+    virtual void loadBooster(const std::string& iconPath, const std::string& itemId, double quantity,
+                             const std::shared_ptr<IBoosterCounts>& playerData, bool isBonus = false) = 0;
+    virtual void invokeBoosterBuy(const std::string& itemId) = 0;
+    virtual void invokeBoosterUse(const std::string& itemId, bool use) = 0;
+    virtual void setStars(int stars) = 0;
+    virtual void updateBoosters() = 0;
+    virtual std::shared_ptr<rt::Sprite> getPreviewScreen() const = 0;
+    virtual void mobilePBObject(const std::shared_ptr<IMobileBoosterPurchase>& hub, double lives) = 0;
+    virtual void removeBoostersArray() = 0;
+    virtual std::shared_ptr<std::vector<std::string>> getBonusesToBeUsed() const = 0;
+    virtual std::shared_ptr<std::vector<std::string>> getBoostersToBeUsed() const = 0;
+    virtual void destroy() = 0;
 };
 
 // The booster purchase event hub: ready signal, two flags, purchase outcomes.

@@ -12,6 +12,7 @@ class GameComponentLibrary final : public utilityBase::UtilityBase, public inter
 public:
     GameComponentLibrary();
 
+    std::shared_ptr<IAreaSelection> areaSelection() override;
     std::shared_ptr<ILives> livesWindow() override;
     std::shared_ptr<ILoadingBarMobile> loadingBarMobile() override;
     std::shared_ptr<ILevelPreview> levelPreview() override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "contracts/InterfaceName.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
@@ -17,6 +19,12 @@ class Sprite;
 } // namespace rt
 namespace services::assetLoaderService::interfaces {
 class IAssetLoaderObject;
+}
+namespace services::localizationService::interfaces {
+class ILocalizationObject;
+}
+namespace utilities::nimboComponentLibrary::interfaces {
+class INimboButton;
 }
 
 namespace utilities::gameComponentLibrary::interfaces {
@@ -116,6 +124,52 @@ public:
     virtual void enablePurchasing() = 0;
     virtual void toggleInGame() = 0;
     virtual void destroy() = 0;
+};
+
+// Per-level friend and gift data of a level screen: entry i is level i + 1.
+struct LevelFriendInfo {
+    double friendPetClassId = 0;  // 0: no friend
+    std::string friendUserName;
+    double bonus = 0;             // gifts waiting; above 0 shows the gift marker
+};
+using LevelFriendsInfo = std::vector<LevelFriendInfo>;
+
+class IMobileBoosterPurchase;
+
+// The area selection screen and, on top of it, the level screen of the
+// area last tapped.
+class IAreaSelection : public virtual utilityBase::IUtilityObjectBase {
+public:
+    DORVEL_INTERFACE(IAreaSelection);
+    using UnlockHandler = std::function<void(rt::Event&)>;
+
+    virtual void clearLevelArrayById(double areaId) = 0;
+    virtual std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboButton> returnMenuButton() const = 0;
+    // READY before it returns.
+    virtual void loadScreen(const std::shared_ptr<rt::Sprite>& background) = 0;
+    virtual void setAsset(const std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject>& asset) = 0;
+    virtual void setAssetCord(std::shared_ptr<void> cord) = 0;
+    virtual std::shared_ptr<void> assetCord() const = 0;
+    virtual void setPadding(double pad) = 0;
+    virtual void buildLevelObj(double areaId, bool locked, double stars, bool last = false) = 0;
+    virtual std::shared_ptr<services::localizationService::interfaces::ILocalizationObject> getLAPI() const = 0;
+    virtual void executeLevel(double levelNumber) = 0;
+    virtual void unlockArea(rt::Event& hubEvent) = 0;
+    virtual void setMobileBoosterPurchase(const std::shared_ptr<IMobileBoosterPurchase>& hub) = 0;
+    virtual void setLevelFriendsInfo(const LevelFriendsInfo& info) = 0;
+    virtual void changeStarsLD(double stars) = 0;
+    virtual void dispatchLevelDestroy() = 0;
+    virtual std::shared_ptr<IMobileBoosterPurchase> getMBObj() const = 0;
+    virtual void doUnlock(double areaId) = 0;
+    virtual void loadAreasToSelector(double areaId, bool locked, double starsCurrent, double starsMax, double starsLeft,
+                                     double numAcross, double padding, const std::string& name,
+                                     bool showUnlockButton = false, UnlockHandler unlockHandler = {},
+                                     bool last = false) = 0;
+    virtual void addLivesWindow(const std::shared_ptr<rt::Sprite>& window = nullptr, bool inArea = true) = 0;
+    virtual void destroy() = 0;
+    virtual std::shared_ptr<rt::Sprite> getLevelSelectBG() const = 0;
+    virtual std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboButton> getLevelSelectMenuButton()
+        const = 0;
 };
 
 // A top-score row as the result screen reads it.

@@ -14,6 +14,7 @@ public:
     DORVEL_INTERFACE(IGameComponentLibrary);
     virtual ~IGameComponentLibrary() = default;
 
+    virtual std::shared_ptr<IAreaSelection> areaSelection() = 0;
     virtual std::shared_ptr<ILives> livesWindow() = 0;
     virtual std::shared_ptr<ILoadingBarMobile> loadingBarMobile() = 0;
     virtual std::shared_ptr<ILevelPreview> levelPreview() = 0;
@@ -25,6 +26,7 @@ public:
 } // namespace utilities::gameComponentLibrary::interfaces
 
 namespace utilities::gameComponentLibrary {
+using interfaces::IAreaSelection;
 using interfaces::IBoosterCounts;
 using interfaces::IGameComponentLibrary;
 using interfaces::ILevelPreview;

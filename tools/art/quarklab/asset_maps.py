@@ -59,12 +59,13 @@ def entry(name, source):
 
 
 def ui_pictures(out_root):
-    """The game component library's pictures of the game (ui/, drawn by
-    tools/art/gamecomponents/), listed under their file names' stems."""
+    """The game component library's pictures and symbol libraries of the
+    game (ui/, drawn by tools/art/gamecomponents/), listed under their file
+    names' stems."""
     folder = os.path.join(out_root, "ui")
     if not os.path.isdir(folder):
         return []
-    return sorted(f[:-4] for f in os.listdir(folder) if f.endswith(".png"))
+    return sorted(f for f in os.listdir(folder) if f.endswith((".png", ".skin")))
 
 
 def game_map(prefix, ui):
@@ -76,7 +77,7 @@ def game_map(prefix, ui):
             "Content": [],
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
                     [entry("gameAssets", "skins/gameAssets.skin")] +
-                    [entry(p, "ui/%s.png" % p) for p in ui],
+                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui],
             "Text": [entry(n, s) for n, s in DATA],
             "Sound": [entry(s, "sounds/%s.mp3" % s) for s in SOUNDS],
         },

@@ -165,6 +165,16 @@ protected:
             for (const auto& text : c.screen)
                 EXPECT_NE(run.scene.find(text), std::string::npos) << "screen lacks: " << text << "\n" << run.scene;
             if (c.exitCode == kBadUsage) continue;  // nothing ran
+            // Every place and size on screen is a plain number.
+            std::istringstream words(run.scene);
+            for (std::string word; words >> word;) {
+                if (!(word.starts_with("x=") || word.starts_with("y=") || word.starts_with("w=") ||
+                      word.starts_with("h=")))
+                    continue;
+                const std::string number = word.substr(2);
+                EXPECT_TRUE(!number.empty() && number.find_first_not_of("-0123456789.") == std::string::npos)
+                    << word;
+            }
             // It ran to its end: no crash, no hang.
             EXPECT_NE(run.trace.find("frontend: stopped at " + std::to_string(kRunFor) + " ms"), std::string::npos);
             // A run that cannot start says so on screen.
@@ -315,6 +325,22 @@ TEST_F(BadInput, DataFilesSkinsAndTexts) {
          {"./services/assets/lang.xml is not valid UTF-8",
           "[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"},
          {}, 0},
+        // Sizes far beyond any screen are written out whole in the dump.
+        {"popup-skin-huge-sizes",
+         [](const Folders& f) {
+             edit(f.app / "utilities/assets/PiecedPopup.skin", "        700,\n        130,",
+                  "        1e62,\n        1e300,");
+             replace(f.app / "services/assets/lang.xml", "<lang><x>");
+         },
+         {"Language file unusable"}, {"OkOnlyPopup", "The game could not read its language settings."}, 0},
+        {"asset-map-huge",
+         [](const Folders& f) {
+             std::string map = readFile(f.app / "subApplications/Quarklab/2@assetMap.json");
+             const auto end = map.rfind('}');
+             map.insert(end, ", \"padding\": \"" + std::string(20'000'000, 'p') + "\"");
+             replace(f.app / "subApplications/Quarklab/2@assetMap.json", map);
+         },
+         {"[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"}, {}, 0},
         {"asset-map-malformed", [](const Folders& f) { replace(f.app / "subApplications/Quarklab/2@assetMap.json", "{broken"); },
          {"Asset Map file ./subApplications/Quarklab/2@assetMap.json is not a valid asset map"}, {}, 0},
     });

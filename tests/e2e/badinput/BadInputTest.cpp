@@ -141,7 +141,8 @@ protected:
         fs::create_directories(dir);
     }
     ~BadInput() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
     }
 
     void runCases(const std::vector<Case>& cases) {
@@ -155,7 +156,7 @@ protected:
             fs::copy(built, f.app,
                      fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks);
             if (c.damage) c.damage(f);
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure() || IsSkipped()) return;
             const RunResult run = launch(f, out, c);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.trace.substr(run.trace.size() > 6000 ? run.trace.size() - 6000 : 0);
             for (const auto& line : c.trace)
@@ -363,6 +364,9 @@ TEST_F(BadInput, Database) {
          },
          {"table PlayerData of ", "has other columns than this game keeps", "also holds the tables notes"},
          {"OkOnlyPopup", "that this game did not make"}, 0},
+        {"folder-in-its-place", [](const Folders& f) { fs::create_directory(f.storage / "DorvelCat.db"); },
+         {"LocalStorageService::onOpenError :: local database could not be opened"},
+         {"OkOnlyPopup", "could not be opened"}, 0},
         {"cut-short",
          [](const Folders& f) { replace(f.storage / "DorvelCat.db", "SQLite format 3"); },
          {"LocalStorageService::onOpenError"}, {"OkOnlyPopup", "could not be opened"}, 0},

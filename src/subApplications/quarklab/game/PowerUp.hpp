@@ -33,6 +33,16 @@ public:
 
     std::string className() const override { return "PowerUp"; }
 
+    // The pieces this power-up destroys when it fires alone (none for a
+    // blast, which sweeps instead); adds the trigger score and hits the smoke
+    // around it.
+    virtual AtomList getDestroyAtoms() { return {}; }
+
+    // The pair rule on the swapped pieces (pressed piece first): the pieces
+    // to destroy at once.
+    static AtomList processPowerUps(const AtomList& atoms);
+    static void setAtomQueueProp(const AtomList& atoms, bool queued);
+
 protected:
     void drawSkin() override;
 
@@ -44,13 +54,30 @@ public:
     std::string className() const override { return "BlastPowerUp"; }
 };
 
-class UnstablePowerUp : public PowerUp {
+// The area routines shared by the unstable piece and the singularity.
+class ExplodingPowerUp : public PowerUp {
 public:
+    // Accepts the piece at the cell into the list (inside the board, ready,
+    // not in the list yet, not a flask) with the power-up reason.
+    static bool addAtomToDestroyList(int col, int row, AtomList& list);
+    static int destroyAoEAtomsDiagonal(int col, int row, AtomList& list);
+    static int destroyAoEAtomsOrthogonal(int col, int row, AtomList& list);
+    // Diagonals, orthogonals, then the piece's own cell.
+    static int destroyAoEAtoms(const Atom& atom, AtomList& list);
+};
+
+class UnstablePowerUp : public ExplodingPowerUp {
+public:
+    AtomList getDestroyAtoms() override;
     std::string className() const override { return "UnstablePowerUp"; }
 };
 
-class SingularityPowerUp : public PowerUp {
+class SingularityPowerUp : public ExplodingPowerUp {
 public:
+    SingularityPowerUp();
+    // The colour it destroys; the singularity type while none is chosen.
+    int singularityType = 0;
+    AtomList getDestroyAtoms() override;
     std::string className() const override { return "SingularityPowerUp"; }
 };
 

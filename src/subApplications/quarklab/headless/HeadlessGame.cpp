@@ -65,6 +65,7 @@ int HeadlessGame::getConsumable(const std::string& itemName) {
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -97,6 +98,7 @@ std::optional<std::string> HeadlessGame::loadDefinitions(const std::string& conf
     GameManager::reset();
     DataModel::reset();
     AtomSynthesizer::reset();
+    ScoreManager::reset();
     References::configInfo = std::move(*config);
     if (auto e = readGameDefinitions(gameInfoText)) return e;
     References::configInfo["TileWidth"] = TILE_SIZE;

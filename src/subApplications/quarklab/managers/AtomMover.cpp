@@ -13,6 +13,7 @@
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
+#include "subApplications/quarklab/managers/TileManager.hpp"
 #include "subApplications/quarklab/utils/EngineTrace.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
@@ -263,7 +264,97 @@ void AtomMover::animateAtoms(const std::string& kind, AtomList atoms) {
 }
 
 void AtomMover::animatePowerUp(PowerUp& powerUp) {
-    if (firePowerUp) firePowerUp(powerUp);
+    if (firePowerUp) {
+        firePowerUp(powerUp);
+        return;
+    }
+    auto* screen = GameManager::_gameScreen;
+    auto comment = [screen](const char* kind) {
+        if (screen) screen->showInGameComment(DataModel::currentAreaId(), kind);
+    };
+    if (EngineTrace::on())
+        EngineTrace::emit({{"event", "fire"}, {"kind", powerUp.powerType()}, {"cell", {powerUp.col, powerUp.row}}});
+    switch (powerUp.powerType()) {
+    case PowerUpType::BLAST_HORIZONTAL:
+    case PowerUpType::BLAST_VERTICAL:
+        SoundManager::playSound(AssetName::SFX_TRIGGER_BLAST);
+        startBlastRoutine(powerUp);
+        break;
+    case PowerUpType::UNSTABLE: GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms()); break;
+    case PowerUpType::SINGULARITY:
+        SoundManager::playSound(AssetName::SFX_TRIGGER_SINGULARITY);
+        comment(CommentType::USE_HAIR_BALL);
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
+        break;
+    default: break;  // combinations and conversions are not fired here
+    }
+}
+
+void AtomMover::startBlastRoutine(PowerUp& powerUp) {
+    if (!_blastTimerH) init(_swapCallback, _destroyCallback, _fallCallback);
+    auto make = [&](bool horizontal) {
+        auto sweep = std::make_shared<PowerUpMapData>();
+        sweep->col = powerUp.col;
+        sweep->row = powerUp.row;
+        sweep->horizontal = horizontal;
+        rt::Timer* timer = horizontal ? _blastTimerH.get() : _blastTimerV.get();
+        sweep->startCount = timer->currentCount();
+        std::weak_ptr<PowerUpMapData> weak = sweep;
+        auto cb = rt::Callback::fromFunction([weak, timer](rt::Event&) {
+            if (auto s = weak.lock()) onAtomBlastTime(*s, *timer);
+        });
+        timer->addEventListener(rt::TimerEvent::TIMER, cb);
+        sweep->detach = [timer, cb] { timer->removeEventListener(rt::TimerEvent::TIMER, cb); };
+        (horizontal ? _blastMapsH : _blastMapsV).push_back(sweep);
+        if (!timer->running()) timer->start();
+    };
+    if (powerUp.powerType() == ComboType::COMBO_BLAST) {
+        make(true);
+        make(false);
+    } else {
+        make(powerUp.powerType() != PowerUpType::BLAST_VERTICAL);
+    }
+}
+
+void AtomMover::onAtomBlastTime(PowerUpMapData& sweep, rt::Timer& timer) {
+    auto hold = std::shared_ptr<PowerUpMapData>();
+    for (auto& s : sweep.horizontal ? _blastMapsH : _blastMapsV)
+        if (s.get() == &sweep) hold = s;
+    const int d = timer.currentCount() - sweep.startCount;
+    const int cols = GameManager::_totalCols, rows = GameManager::_totalRows;
+    const int positions[2][2] = {
+        {sweep.horizontal ? sweep.col - d : sweep.col, sweep.horizontal ? sweep.row : sweep.row - d},
+        {sweep.horizontal ? sweep.col + d : sweep.col, sweep.horizontal ? sweep.row : sweep.row + d}};
+    AtomList taken;
+    for (const auto& p : positions) {
+        if (p[0] < 0 || p[1] < 0 || p[0] >= cols || p[1] >= rows) continue;
+        const AtomPtr& a = GameManager::_atoms[p[0]][p[1]];
+        auto* pu = dynamic_cast<PowerUp*>(a.get());
+        if (!a || !a->ready() || (pu && pu->queued) || Atom::isDropper(*a)) continue;
+        a->destroyTile = GameManager::_tiles[p[0]][p[1]];
+        a->assignedMultiplier = ScoreManager::cascadeMultiplier();
+        a->destroyType = DestroyType::POWER_UP;
+        if (!sweep.horizontal) a->mapData = hold;
+        taken.push_back(a);
+    }
+    ScoreManager::setBlastScore(static_cast<int>(taken.size()));
+    for (const auto& p : positions)
+        if (p[0] >= 0 && p[1] >= 0 && p[0] < cols && p[1] < rows) TileManager::processSmoke(GameManager::tileAt(p[0], p[1]));
+    if (!taken.empty()) {
+        if (!sweep.isBaseScoreSet) {
+            ScoreManager::setBlastBaseScore();
+            sweep.isBaseScoreSet = true;
+        }
+        if (!sweep.horizontal) sweep.atoms.insert(sweep.atoms.end(), taken.begin(), taken.end());
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(taken));
+    }
+    const bool stop = sweep.horizontal ? (sweep.col - d <= -1 && sweep.col + d >= cols)
+                                       : (sweep.row - d <= -1 && sweep.row + d >= rows);
+    if (stop) {
+        sweep.hasStopped = true;
+        sweep.detach();
+        onContinueDestroyComplete(sweep, nullptr);
+    }
 }
 
 bool AtomMover::isCascadingDone() { return _animationMaps.empty() && _blastMapsH.empty() && _blastMapsV.empty(); }

@@ -38,6 +38,10 @@ public:
     // through firePowerUp; without a handler a power-up fires nothing.
     static void animatePowerUp(PowerUp& powerUp);
     static std::function<void(PowerUp&)> firePowerUp;
+    // Starts the sweep (or, for a combined blast, both sweeps) of a blast.
+    static void startBlastRoutine(PowerUp& powerUp);
+    // One tick of a sweep: the pieces at its distance, scores, smoke, stop.
+    static void onAtomBlastTime(PowerUpMapData& sweep, rt::Timer& timer);
 
     static bool isCascadingDone();
     static void markAsAnimating(Atom& a) { a.setReady(false); }

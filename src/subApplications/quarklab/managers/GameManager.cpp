@@ -413,7 +413,9 @@ std::vector<Group> GameManager::getGroupsFromAtoms(const AtomList& list) {
 bool GameManager::checkDestroy(AtomList list) {
     const bool swapCheck = list.size() == 2 && _atom1 && _atom2 && list[0] == _atom1 && list[1] == _atom2;
     if (swapCheck) ScoreManager::resetMultiplier();
-    AtomList destroyAtoms = processPowerUps ? processPowerUps(list) : AtomList{};
+    AtomList destroyAtoms = processPowerUps ? processPowerUps(list)
+                            : ScoreManager::cascadeMultiplier() == 1 ? PowerUp::processPowerUps(list)
+                                                                     : AtomList{};
     if (swapCheck && _atom1->powerType() == PowerUpType::SINGULARITY &&
         _atom2->powerType() == PowerUpType::SINGULARITY)
         return true;

@@ -141,7 +141,8 @@ protected:
         fs::create_directories(dir);
     }
     ~BadInput() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
     }
 
     void runCases(const std::vector<Case>& cases) {
@@ -155,7 +156,7 @@ protected:
             fs::copy(built, f.app,
                      fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks);
             if (c.damage) c.damage(f);
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure() || IsSkipped()) return;
             const RunResult run = launch(f, out, c);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.trace.substr(run.trace.size() > 6000 ? run.trace.size() - 6000 : 0);
             for (const auto& line : c.trace)
@@ -165,6 +166,16 @@ protected:
             for (const auto& text : c.screen)
                 EXPECT_NE(run.scene.find(text), std::string::npos) << "screen lacks: " << text << "\n" << run.scene;
             if (c.exitCode == kBadUsage) continue;  // nothing ran
+            // Every place and size on screen is a plain number.
+            std::istringstream words(run.scene);
+            for (std::string word; words >> word;) {
+                if (!(word.starts_with("x=") || word.starts_with("y=") || word.starts_with("w=") ||
+                      word.starts_with("h=")))
+                    continue;
+                const std::string number = word.substr(2);
+                EXPECT_TRUE(!number.empty() && number.find_first_not_of("-0123456789.") == std::string::npos)
+                    << word;
+            }
             // It ran to its end: no crash, no hang.
             EXPECT_NE(run.trace.find("frontend: stopped at " + std::to_string(kRunFor) + " ms"), std::string::npos);
             // A run that cannot start says so on screen.
@@ -315,6 +326,22 @@ TEST_F(BadInput, DataFilesSkinsAndTexts) {
          {"./services/assets/lang.xml is not valid UTF-8",
           "[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"},
          {}, 0},
+        // Sizes far beyond any screen are written out whole in the dump.
+        {"popup-skin-huge-sizes",
+         [](const Folders& f) {
+             edit(f.app / "utilities/assets/PiecedPopup.skin", "        700,\n        130,",
+                  "        1e62,\n        1e300,");
+             replace(f.app / "services/assets/lang.xml", "<lang><x>");
+         },
+         {"Language file unusable"}, {"OkOnlyPopup", "The game could not read its language settings."}, 0},
+        {"asset-map-huge",
+         [](const Folders& f) {
+             std::string map = readFile(f.app / "subApplications/Quarklab/2@assetMap.json");
+             const auto end = map.rfind('}');
+             map.insert(end, ", \"padding\": \"" + std::string(20'000'000, 'p') + "\"");
+             replace(f.app / "subApplications/Quarklab/2@assetMap.json", map);
+         },
+         {"[CoreFilesLoader] (allCoreContentLoadedHandler) All core content loaded"}, {}, 0},
         {"asset-map-malformed", [](const Folders& f) { replace(f.app / "subApplications/Quarklab/2@assetMap.json", "{broken"); },
          {"Asset Map file ./subApplications/Quarklab/2@assetMap.json is not a valid asset map"}, {}, 0},
     });
@@ -337,6 +364,9 @@ TEST_F(BadInput, Database) {
          },
          {"table PlayerData of ", "has other columns than this game keeps", "also holds the tables notes"},
          {"OkOnlyPopup", "that this game did not make"}, 0},
+        {"folder-in-its-place", [](const Folders& f) { fs::create_directory(f.storage / "DorvelCat.db"); },
+         {"LocalStorageService::onOpenError :: local database could not be opened"},
+         {"OkOnlyPopup", "could not be opened"}, 0},
         {"cut-short",
          [](const Folders& f) { replace(f.storage / "DorvelCat.db", "SQLite format 3"); },
          {"LocalStorageService::onOpenError"}, {"OkOnlyPopup", "could not be opened"}, 0},

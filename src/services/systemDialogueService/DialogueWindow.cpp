@@ -165,8 +165,8 @@ void DialogueWindow::onSkinFileNotLoaded(rt::Event&) {
 }
 
 void DialogueWindow::failLater() {
-    rt::EventLoop::current().post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock() && !destroyed_) removeFromService();
+    rt::EventLoop::current().post([this, life = life_.watch()] {
+        if (life && !destroyed_) removeFromService();
     });
 }
 

@@ -3,8 +3,8 @@
 #include "base/DebugOutput.hpp"
 #include "base/OnDemandServicesUtility.hpp"
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 
 namespace base {

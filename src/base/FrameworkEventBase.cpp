@@ -1,8 +1,8 @@
 #include "base/FrameworkEventBase.hpp"
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 
 namespace base {
 

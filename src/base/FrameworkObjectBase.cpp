@@ -3,9 +3,9 @@
 #include "base/DebugOutput.hpp"
 #include "base/FrameworkEventBase.hpp"
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace base {
 
@@ -64,8 +64,9 @@ void FrameworkObjectBase::removeEventListener(const std::string& type, const rt:
         Report::TRACE_INFO(*this, "[FrameworkObjectBase] (removeEventListener) Event Dispatcher Service not available");
         return;
     }
-    bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), contentName_, type, listener, uniqueIdentifier(),
-                                      viewID_);
+    // The bus's own action is never refused.
+    (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), contentName_, type, listener,
+                                            uniqueIdentifier(), viewID_);
 }
 
 bool FrameworkObjectBase::dispatchEvent(FrameworkEventBase& event) {

@@ -14,12 +14,12 @@
 // every call it receives.
 //
 // What the framework expects of the core side (src/core/):
-//   core::ICore                 in core/ICore.hpp
+//   core::ICore                 in contracts/ICore.hpp
 //     std::shared_ptr<base::IBase> getInstanceByInterface(std::string_view interfaceName)
 //     std::shared_ptr<base::IBase> getInstanceByContentName(const std::string& moduleName)
 //     addEventListener(type, rt::Callback) / removeEventListener(type, rt::Callback)
 //     rt::DisplayObject* parentLoader()
-//   core::events::ViewEvent     in core/events/ViewEvent.hpp, header-only
+//   core::events::ViewEvent     in contracts/events/ViewEvent.hpp, header-only
 //     (fw_base links below fw_core, so it cannot use symbols defined in
 //     fw_core's sources), with viewID() and viewType().
 //
@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace core {
 class ICore;

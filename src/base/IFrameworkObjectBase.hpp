@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/IBase.hpp"
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/events/Callback.hpp"
 
 namespace base {

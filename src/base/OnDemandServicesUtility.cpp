@@ -4,7 +4,7 @@
 
 #include "base/DebugOutput.hpp"
 #include "base/IBase.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 
 namespace base {
 

@@ -6,7 +6,7 @@
 #include "base/DebugOutput.hpp"
 #include "base/MemTracker.hpp"
 #include "base/ReportTargets.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/DisplayObject.hpp"
 
 namespace base {

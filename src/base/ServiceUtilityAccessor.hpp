@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "base/IBase.hpp"
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 
 namespace base {

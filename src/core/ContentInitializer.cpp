@@ -5,7 +5,7 @@
 
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
-#include "core/events/ModuleProgressEvent.hpp"
+#include "contracts/events/ModuleProgressEvent.hpp"
 
 namespace core {
 

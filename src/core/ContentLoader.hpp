@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/IBase.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "core/ModuleList.hpp"
 #include "core/SingleFileLoader.hpp"
 #include "runtime/events/EventDispatcher.hpp"

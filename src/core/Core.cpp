@@ -41,6 +41,21 @@ bool isSecret(const std::string& key) {
     return key == "password" || key == "token" || key == "key";
 }
 
+// A configuration value as the trace shows it: the first
+// TRACED_VALUE_LIMIT characters, and a mark with the whole length when
+// there were more.
+constexpr std::size_t TRACED_VALUE_LIMIT = 200;
+std::string tracedValue(const std::string& value) {
+    std::size_t end = 0, chars = 0;
+    while (end < value.size() && chars < TRACED_VALUE_LIMIT) {
+        ++end;
+        while (end < value.size() && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) ++end;
+        ++chars;
+    }
+    if (end == value.size()) return value;
+    return value.substr(0, end) + "... (cut, " + std::to_string(rt::utf8::countChars(value)) + " characters)";
+}
+
 } // namespace
 
 int Core::inHouseMarker() {
@@ -75,7 +90,10 @@ std::shared_ptr<base::IBase> Core::getInstanceByContentName(const std::string& m
 
 rt::ClassRegistry::Factory Core::getLoadedDefinition(const std::string& qualifiedName) {
     if (!rt::ClassRegistry::instance().contains(qualifiedName)) return {};
-    return [qualifiedName] { return rt::ClassRegistry::instance().create(qualifiedName); };
+    return [qualifiedName]() -> std::shared_ptr<rt::Object> {
+        auto made = rt::ClassRegistry::instance().create(qualifiedName);
+        return made ? made.value() : nullptr;
+    };
 }
 
 bool Core::checkOnDemandContentAvailable(base::IBase& module) {
@@ -93,12 +111,18 @@ void Core::setFlashVarsByXML(const rt::xml::Document& document) {
     for (auto element : document.document_element().children()) {
         if (element.type() != pugi::node_element) continue;
         const std::string key = element.name();
-        const std::string text = rt::xml::text(element);
+        std::string text = rt::xml::text(element);
+        if (const auto bad = rt::utf8::firstInvalidByte(text)) {
+            CoreReport::ERROR(*this, {"Core", "setFlashVarsByXML"}, CoreReport::SEV_4_ERROR,
+                              "The value of " + key + " in flashvars.xml is not valid UTF-8 (byte " +
+                                  std::to_string(*bad) + "); each bad byte is read as U+FFFD");
+            text = rt::utf8::repaired(text);
+        }
         ConfigValue value = text;
         if (readsAsNumber(text)) value = rt::toNumber(text);
         (*flashVars_)[key] = value;
         if (isSecret(key)) continue;
-        base::debugOutput("Core::setFlashVarsByXML :: _flashVars[" + key + "] = " + *getFlashVar(key));
+        base::debugOutput("Core::setFlashVarsByXML :: _flashVars[" + key + "] = " + tracedValue(*getFlashVar(key)));
     }
 }
 

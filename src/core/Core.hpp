@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "core/PathSupplier.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/events/EventDispatcher.hpp"

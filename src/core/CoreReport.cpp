@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "base/DebugOutput.hpp"
-#include "core/HostingPageCalls.hpp"
-#include "core/ICore.hpp"
-#include "core/events/CoreCriticalErrorEvent.hpp"
+#include "contracts/HostingPageCalls.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/CoreCriticalErrorEvent.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 
 namespace core {

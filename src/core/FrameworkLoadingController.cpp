@@ -8,9 +8,9 @@
 #include "base/IBase.hpp"
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
-#include "core/events/AllCoreContentLoadedEvent.hpp"
-#include "core/events/CoreContentProgressEvent.hpp"
-#include "core/events/ModuleProgressEvent.hpp"
+#include "contracts/events/AllCoreContentLoadedEvent.hpp"
+#include "contracts/events/CoreContentProgressEvent.hpp"
+#include "contracts/events/ModuleProgressEvent.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/data/Xml.hpp"
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/ICore.hpp"
 #include "core/ContentInitializer.hpp"
 #include "core/ContentLoader.hpp"
 #include "core/FrameworkPhaseOneLoader.hpp"
-#include "core/ICore.hpp"
 #include "core/OnDemandModuleController.hpp"
 
 namespace core {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "core/ServicesXMLSingleFileLoader.hpp"
 #include "core/SingleFileLoader.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 
 namespace core {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/events/Event.hpp"
 #include "runtime/events/Object.hpp"
 #include "runtime/modules/ModuleLoader.hpp"

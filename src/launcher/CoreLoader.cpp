@@ -1,9 +1,10 @@
 #include "launcher/CoreLoader.hpp"
 
 #include "base/DebugOutput.hpp"
-#include "core/events/AllCoreContentLoadedEvent.hpp"
-#include "core/events/CoreContentProgressEvent.hpp"
-#include "core/events/CoreCriticalErrorEvent.hpp"
+#include "base/StartupFailure.hpp"
+#include "contracts/events/AllCoreContentLoadedEvent.hpp"
+#include "contracts/events/CoreContentProgressEvent.hpp"
+#include "contracts/events/CoreCriticalErrorEvent.hpp"
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LoadingScreen.hpp"
 #include "runtime/display/DisplayObject.hpp"
@@ -51,12 +52,14 @@ CoreLoader::CoreLoader(rt::DisplayObjectContainer& root, CoreLoadedCallback onCo
     core_->addEventListener(core_->ALL_CORE_CONTENT_LOADED_EVENT(), this, &CoreLoader::onAllCoreContentLoaded);
     core_->addEventListener(core_->CORE_CRITICAL_ERROR_EVENT(), this, &CoreLoader::onCoreCriticalError);
     core_->addEventListener(PROGRESS, this, &CoreLoader::onProgress);
+    base::setStartupFailureListener([this](const std::string& message) { onStartupFailure(message); });
 
     if (start) start(*core_);
     else core_->continueLoadingTheFramework();
 }
 
 CoreLoader::~CoreLoader() {
+    base::setStartupFailureListener({});
     if (removeDelay_) loop_->cancel(removeDelay_);
     core_->removeEventListener(core_->ALL_CORE_CONTENT_LOADED_EVENT(), this, &CoreLoader::onAllCoreContentLoaded);
     core_->removeEventListener(core_->CORE_CRITICAL_ERROR_EVENT(), this, &CoreLoader::onCoreCriticalError);
@@ -80,6 +83,9 @@ void CoreLoader::onAllCoreContentLoaded(rt::Event&) {
     core_->removeEventListener(PROGRESS, this, &CoreLoader::onProgress);
     core_->removeEventListener(core_->ALL_CORE_CONTENT_LOADED_EVENT(), this, &CoreLoader::onAllCoreContentLoaded);
     state_ = State::Loaded;
+    // The app started after all.
+    if (stoppedByModules_) failure::clearFatal();
+    stoppedByModules_ = false;
     const rt::xml::Document noServices, noUtilities;
     // Keeps this loader's core alive whatever the callback does.
     const std::shared_ptr<core::Core> loaded = core_;
@@ -98,7 +104,18 @@ void CoreLoader::removeLoadingScreen() {
 
 void CoreLoader::onCoreCriticalError(rt::Event&) {
     base::debugOutput("[CoreFilesLoader] (coreCriticalErrorHandler) Failing in the core.");
-    if (screen_ && state_ == State::Loading) screen_->showError(failure::TITLE, failure::LOADING_FAILED);
+    if (state_ != State::Loading) return;
+    failure::markFatal();
+    stoppedByModules_ = false;
+    if (screen_) screen_->showError(failure::TITLE, failure::LOADING_FAILED);
+}
+
+void CoreLoader::onStartupFailure(const std::string& errorMessage) {
+    if (state_ != State::Loading || failure::fatal()) return;
+    base::debugOutput("[CoreFilesLoader] (startupFailureHandler) Start-up stopped: " + errorMessage);
+    failure::markFatal();
+    stoppedByModules_ = true;
+    if (screen_) screen_->showError(failure::TITLE, failure::LOADING_FAILED);
 }
 
 } // namespace launcher

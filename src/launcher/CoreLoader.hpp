@@ -71,6 +71,9 @@ private:
     void onProgress(rt::Event& event);
     void onAllCoreContentLoaded(rt::Event& event);
     void onCoreCriticalError(rt::Event& event);
+    // A report of the modules that the app cannot go on (the error
+    // service's most severe ones), while loading.
+    void onStartupFailure(const std::string& errorMessage);
     void removeLoadingScreen();
 
     rt::DisplayObjectContainer& root_;
@@ -83,6 +86,9 @@ private:
     State state_ = State::Loading;
     rt::EventLoop* loop_ = nullptr;
     rt::EventLoop::TimerId removeDelay_ = 0;
+    // The modules' reports stopped start-up (the announcement may still
+    // come and end that).
+    bool stoppedByModules_ = false;
 };
 
 } // namespace launcher

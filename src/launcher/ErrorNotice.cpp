@@ -53,4 +53,13 @@ void ErrorNotice::placeIn(const rt::Rect& area, double scale) {
     setY(area.y + (area.height - PANEL_HEIGHT * s) / 2);
 }
 
+namespace failure {
+namespace {
+bool fatalFailure = false;
+}
+void markFatal() { fatalFailure = true; }
+void clearFatal() { fatalFailure = false; }
+bool fatal() { return fatalFailure; }
+} // namespace failure
+
 } // namespace launcher

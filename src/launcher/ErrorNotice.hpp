@@ -49,6 +49,15 @@ inline constexpr const char* CONFIGURATION_DAMAGED =
 inline constexpr const char* LOADING_FAILED =
     "Part of the game could not be loaded, so it cannot start. Please restart the game, and if this keeps "
     "happening, reinstall it.";
+
+// The exit status of a run that ended after start-up failed for good (the
+// configuration could not be read, the framework or a module reported that
+// the app cannot go on).
+inline constexpr int EXIT_STATUS = 3;
+// Process-wide: whether such a failure happened in this run.
+void markFatal();
+void clearFatal();
+bool fatal();
 } // namespace failure
 
 } // namespace launcher

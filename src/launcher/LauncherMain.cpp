@@ -6,6 +6,7 @@
 
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
+#include "launcher/ErrorNotice.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
@@ -37,7 +38,7 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
-    const int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
+    int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;
@@ -52,6 +53,8 @@ int runLauncher(int argc, const char* const* argv, Build build) {
             root.reset();
         });
     });
+    // A run that ended with start-up stopped says so to scripts.
+    if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
     return code;
 }
 

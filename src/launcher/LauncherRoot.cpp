@@ -124,6 +124,7 @@ void LauncherRoot::onConfigurationFailed(rt::Event& event) {
 
 void LauncherRoot::stop(const char* message) {
     state_ = State::Stopped;
+    failure::markFatal();
     errorNotice_ = std::make_shared<ErrorNotice>(failure::TITLE, message);
     // Just under the middle line, over the caption, which no longer holds.
     const rt::Point screen = getScreenResolution();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace serviceBase {
 

@@ -3,11 +3,11 @@
 #include <set>
 #include <typeindex>
 
-#include "base/FrameworkError.hpp"
-#include "core/ICore.hpp"
+#include "contracts/FrameworkError.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 #include "serviceBase/ServiceEventBase.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace serviceBase {
 
@@ -70,7 +70,8 @@ void ServiceBase::addEventListener(const std::string& type, rt::Callback listene
 
 void ServiceBase::removeEventListener(const std::string& type, const rt::Callback& listener, bool) {
     if (auto bus = eventDispatcherService()) {
-        bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), serviceName(), type, listener);
+        // The bus's own action is never refused.
+        (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), serviceName(), type, listener);
     } else {
         traceOut("[ServiceBase] (removeEventListener) Event Dispatcher Service not available");
     }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/ViewEvent.hpp"
 
 namespace subApplicationBase {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "base/DebugOutput.hpp"
+#include "contracts/HostingPageCalls.hpp"
 #include "core/Core.hpp"
 #include "core/CoreReport.hpp"
-#include "core/HostingPageCalls.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/FakeExtensions.hpp"

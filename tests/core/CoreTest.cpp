@@ -119,6 +119,49 @@ TEST_F(CoreTest, SecretsAreNeverTraced) {
     }
 }
 
+TEST_F(CoreTest, LongValuesAreTracedCutButKeptWhole) {
+    const std::string huge(3'000'000, 'x');
+    std::string accents;  // two bytes a character: the cut must not split one
+    for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";
+    const std::string exact(200, 'y');
+    configure("<flashvars><huge>" + huge + "</huge><accents>" + accents + accents + "</accents><exact>" + exact +
+              "</exact></flashvars>");
+    EXPECT_EQ(core->getFlashVar("huge"), huge);
+    EXPECT_THAT(debug.lines(),
+                Contains("Core::setFlashVarsByXML :: _flashVars[huge] = " + huge.substr(0, 200) +
+                         "... (cut, 3000000 characters)"));
+    EXPECT_THAT(debug.lines(), Contains("Core::setFlashVarsByXML :: _flashVars[accents] = " + accents +
+                                        accents.substr(0, 100) + "... (cut, 300 characters)"));
+    EXPECT_THAT(debug.lines(), Contains("Core::setFlashVarsByXML :: _flashVars[exact] = " + exact));
+    for (const auto& line : debug.lines()) EXPECT_LT(line.size(), 600u);
+}
+
+TEST_F(CoreTest, ValuesThatAreNotUtf8AreReportedAndReadWithReplacementCharacters) {
+    struct Case {
+        std::string written, readBack;
+        std::size_t badByte;
+    };
+    const Case cases[] = {
+        {"caf\xC3", "caf\xEF\xBF\xBD", 3},                   // cut-off sequence
+        {"\xFFok", "\xEF\xBF\xBDok", 0},                      // a byte that starts nothing
+        {"a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", 1},  // overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 0},  // a surrogate
+    };
+    for (const auto& c : cases) {
+        debug.clear();
+        configure("<flashvars><languageCode>" + c.written + "</languageCode><isLive>0</isLive></flashvars>");
+        EXPECT_EQ(core->getFlashVar("languageCode"), c.readBack);
+        EXPECT_EQ(core->getFlashVar("isLive"), "0");
+        EXPECT_THAT(debug.lines(),
+                    Contains(HasSubstr("SEV_4_ERROR - The value of languageCode in flashvars.xml is not valid UTF-8 "
+                                       "(byte " + std::to_string(c.badByte) + ")")));
+        EXPECT_FALSE(core::CoreReport::IS_CRITICAL_ERROR);
+    }
+    debug.clear();
+    configure("<flashvars><languageCode>caf\xC3\xA9 \xE6\x97\xA5</languageCode></flashvars>");
+    EXPECT_THAT(debug.lines(), Not(Contains(HasSubstr("UTF-8"))));
+}
+
 TEST_F(CoreTest, LiveAndInHouseFlagsReadTheConfigurationAtEveryRead) {
     struct Case {
         const char* value;  // nullptr: key absent

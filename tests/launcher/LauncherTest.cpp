@@ -11,7 +11,7 @@
 
 #include "base/DebugOutput.hpp"
 #include "core/CoreReport.hpp"
-#include "core/events/AllCoreContentLoadedEvent.hpp"
+#include "contracts/events/AllCoreContentLoadedEvent.hpp"
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
 #include "launcher/ErrorNotice.hpp"

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "core/ICore.hpp"
-#include "core/events/CoreContentProgressEvent.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/CoreContentProgressEvent.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/loop/EventLoop.hpp"

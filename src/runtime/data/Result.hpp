@@ -1,9 +1,17 @@
 #pragma once
-// The outcome of reading data text: a value, or an error that says what went
-// wrong and where. Readers of outside input (XML, JSON, URI escapes, form
-// text) hand back one of these instead of throwing.
+// The one result type of every call that can fail: a value, or an error that
+// says what went wrong. Fallible calls hand one of these back instead of
+// throwing, of null-or-text pairs and of out-parameters; it is [[nodiscard]],
+// so an ignored failure does not compile quietly.
+//
+// Every error type has a `message` and a `describe()` that leads with what
+// locates the fault (a file, a line and column, a statement). The runtime's
+// own are below; areas with more to say define their own (ModuleError,
+// sql::Error, skins::SkinError, ...) and use Result<T, TheirError>.
+// Result<void, E> is the result of a call that has no value.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +19,24 @@
 
 namespace rt {
 
+// A failure that is only its message.
+struct Error {
+    std::string message;
+
+    std::string describe() const { return message; }
+};
+
+// A file that could not be read, written or used: missing, unreadable, of
+// the wrong kind. No line and column: nothing inside the file was read.
+struct FileError {
+    std::string path;     // the file as the caller named it
+    std::string message;  // the reason
+
+    // "path: message", or the message alone when no path is known.
+    std::string describe() const { return path.empty() ? message : path + ": " + message; }
+};
+
+// Text that was read but does not hold what was asked for.
 struct DataError {
     std::string message;
     std::size_t offset = 0;  // byte offset into the text that was read
@@ -24,11 +50,13 @@ struct DataError {
     std::string describe() const;
 };
 
-// A value or the error E that prevented it. Other readers (symbol libraries,
-// for example) use it with an error type of their own.
+// A value or the error E that prevented it.
 template <class T, class E = DataError>
-class Result {
+class [[nodiscard]] Result {
 public:
+    using value_type = T;
+    using error_type = E;
+
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -49,6 +77,26 @@ public:
 
 private:
     std::variant<T, E> state_;
+};
+
+// Success, or the error E.
+template <class E>
+class [[nodiscard]] Result<void, E> {
+public:
+    using value_type = void;
+    using error_type = E;
+
+    Result() = default;
+    Result(E error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+
+    // Only for a failed result.
+    const E& error() const { return *error_; }
+
+private:
+    std::optional<E> error_;
 };
 
 } // namespace rt

@@ -12,10 +12,14 @@ namespace rt {
 std::string shortNumber(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    double r = std::round(v * 100) / 100;
+    // Above 2^52 every double is a whole number; rounding there would only
+    // overflow to infinity near the top of the range.
+    double r = std::fabs(v) < 0x1p52 ? std::round(v * 100) / 100 : v;
     if (r == 0) r = 0;  // no "-0"
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 2);
+    // Room for the largest double written out in full (309 digits).
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 2);
+    if (res.ec != std::errc{}) res = std::to_chars(buf, buf + sizeof buf, r);
     std::string s(buf, res.ptr);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();

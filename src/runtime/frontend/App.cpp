@@ -237,8 +237,8 @@ BitmapDataPtr App::renderStageBitmap() {
 }
 
 std::string App::writeSnapshot(const std::string& path) {
-    const std::string e = savePng(*renderStageBitmap(), path);
-    return e.empty() ? e : "snapshot " + path + ": " + e;
+    const auto saved = savePng(*renderStageBitmap(), path);
+    return saved ? std::string() : "snapshot " + path + ": " + saved.error().describe();
 }
 
 std::string App::writeSceneDump(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace rt {
 
@@ -112,19 +113,22 @@ bool ClassRegistry::contains(const std::string& name) const {
     return classes_.count(name) != 0;
 }
 
-std::shared_ptr<Object> ClassRegistry::create(const std::string& name) const {
+Result<std::shared_ptr<Object>, Error> ClassRegistry::create(const std::string& name) const {
     Factory factory;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = classes_.find(name);
-        if (it == classes_.end()) return nullptr;
+        if (it == classes_.end()) return Error{"no class is registered as \"" + name + "\""};
         factory = it->second.factory;
     }
     // Called unlocked: a constructor may itself register or create classes.
     try {
-        return factory();
+        if (auto made = factory()) return made;
+        return Error{"the factory of \"" + name + "\" made nothing"};
+    } catch (const std::exception& e) {
+        return Error{"the factory of \"" + name + "\" failed: " + e.what()};
     } catch (...) {
-        return nullptr;
+        return Error{"the factory of \"" + name + "\" failed"};
     }
 }
 

@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/events/Object.hpp"
 
 namespace rt {
@@ -66,9 +67,10 @@ public:
     bool unregisterClass(const std::string& name);
 
     bool contains(const std::string& name) const;
-    // A new instance, or null when the name is unknown or its factory failed
-    // (threw or made nothing).
-    std::shared_ptr<Object> create(const std::string& name) const;
+    // A new instance, or an error when the name is unknown or its factory
+    // failed: it threw (the message keeps the exception's text) or made
+    // nothing.
+    Result<std::shared_ptr<Object>, Error> create(const std::string& name) const;
     // Registered names in sorted order.
     std::vector<std::string> names() const;
     // The name registered for a dynamic type, if any.

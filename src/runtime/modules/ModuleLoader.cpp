@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/modules/ElfCheck.hpp"
 #include "runtime/loop/EventLoop.hpp"
 
 namespace rt {
@@ -71,6 +72,13 @@ ModuleLoadResult ModuleLoader::load(std::string_view relativePath) const {
     const auto path = std::filesystem::absolute(*resolved, ec);
     if (ec || !std::filesystem::exists(path, ec)) {
         return fail(ModuleErrorKind::NotFound, file, "Module file not found: " + file);
+    }
+
+    // A damaged file must fail here: mapping a cut-short one kills the
+    // process inside dlopen.
+    if (const auto problem = elfProblem(path)) {
+        return fail(ModuleErrorKind::NotAModule, file,
+                    "Module file " + file + " does not load as code: " + *problem);
     }
 
     // RTLD_NOW: a file with unresolved symbols fails here, not at some later

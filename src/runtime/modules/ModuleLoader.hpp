@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/events/Object.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 #include "runtime/modules/Module.hpp"
@@ -39,26 +39,13 @@ struct ModuleError {
     ModuleErrorKind kind;
     std::string file;     // the path as requested
     std::string message;  // names the file; for NotAModule it holds the dynamic loader's text
+
+    std::string describe() const { return message; }
 };
 
 // Either a value or a ModuleError.
 template <class T>
-class ModuleResult {
-public:
-    ModuleResult(T value) : v_(std::move(value)) {}
-    ModuleResult(ModuleError error) : v_(std::move(error)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    // Only when ok().
-    const T& value() const { return std::get<0>(v_); }
-    T& value() { return std::get<0>(v_); }
-    // Only when !ok().
-    const ModuleError& error() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, ModuleError> v_;
-};
+using ModuleResult = Result<T, ModuleError>;
 
 struct LoadedModule {
     std::shared_ptr<Object> mainObject;  // never null

@@ -6,7 +6,7 @@
 //   auto lib = rt::skins::SymbolLibrary::loadFile("skins/buttons.skin");
 //   if (!lib) log(lib.error().describe());
 //   (*lib)->registerClasses();
-//   auto skin = rt::ClassRegistry::instance().create("CloseButton.Skin");
+//   auto skin = rt::ClassRegistry::instance().create("CloseButton.Skin");  // a Result
 //
 // Loading reads and checks the whole file and decodes its pictures, so
 // that a library either loads whole or gives the first problem; instances

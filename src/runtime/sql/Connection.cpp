@@ -14,7 +14,7 @@ Connection::~Connection() {
     }
     wake_.notify_one();
     worker_.join();
-    db_.close();
+    (void)db_.close();
     side_->alive = false;
     side_->hold.release();
 }

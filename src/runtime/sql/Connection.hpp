@@ -10,7 +10,7 @@
 //   rt::sql::Connection db;
 //   db.open(folder / "app.db", {.pageSize = 1024});
 //   db.execute("SELECT * FROM t WHERE id = :id", {{":id", 7}},
-//              [](const rt::sql::Outcome& o) { if (o.ok() && o.result().rows) ... });
+//              [](const rt::sql::Outcome& o) { if (o.ok() && o.value().rows) ... });
 //
 // A statement handed over before open() has answered runs after the open;
 // one handed over after close() fails with "the database is not open".

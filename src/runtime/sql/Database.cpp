@@ -64,7 +64,7 @@ Value columnValue(sqlite3_stmt* stmt, int col) {
 
 } // namespace
 
-Database::~Database() { close(); }
+Database::~Database() { (void)close(); }
 
 Error Database::lastError(const std::string& sql) const {
     return Error{sqlite3_errmsg(db_), sqlite3_extended_errcode(db_), sql};
@@ -104,7 +104,7 @@ Outcome Database::open(const std::filesystem::path& path, const OpenOptions& opt
             Error e = r.error();
             e.sql.clear();  // an open error, not one of the caller's statements
             e.message += " (" + path.string() + ")";
-            close();
+            (void)close();
             return e;
         }
     }

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt::sql {
 
 using Null = std::monostate;
@@ -40,20 +42,11 @@ struct Error {
     std::string message;  // SQLite's message, or ours for misuse
     int code = 0;         // SQLite (extended) result code
     std::string sql;      // the statement's text; empty for open and close
+
+    std::string describe() const { return message; }
 };
 
 // What a call answers: a Result or an Error.
-class Outcome {
-public:
-    Outcome(Result r) : v_(std::move(r)) {}
-    Outcome(Error e) : v_(std::move(e)) {}
-    bool ok() const { return std::holds_alternative<Result>(v_); }
-    // result() requires ok(), error() requires !ok().
-    const Result& result() const { return std::get<Result>(v_); }
-    const Error& error() const { return std::get<Error>(v_); }
-
-private:
-    std::variant<Result, Error> v_;
-};
+using Outcome = rt::Result<Result, Error>;
 
 } // namespace rt::sql

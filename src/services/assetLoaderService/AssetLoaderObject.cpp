@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "services/assetLoaderService/FileLoaderObject.hpp"
 #include "services/assetLoaderService/ResolutionChoice.hpp"

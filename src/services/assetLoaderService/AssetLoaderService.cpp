@@ -1,6 +1,6 @@
 #include "services/assetLoaderService/AssetLoaderService.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "services/assetLoaderService/AssetLoaderObject.hpp"
 #include "services/assetLoaderService/FileLoaderObject.hpp"
 

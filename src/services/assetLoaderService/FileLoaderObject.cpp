@@ -82,7 +82,8 @@ void FileLoaderObject::loadFile() {
 
 LoadedAsset FileLoaderObject::getAsset(const std::string& className) {
     if (!getAssetClass(className)) return LoadedAsset();
-    return LoadedAsset(rt::ClassRegistry::instance().create(className));
+    auto made = rt::ClassRegistry::instance().create(className);
+    return made ? LoadedAsset(made.value()) : LoadedAsset();
 }
 
 rt::ClassRegistry::Factory FileLoaderObject::getAssetClass(const std::string& className) {
@@ -93,7 +94,10 @@ rt::ClassRegistry::Factory FileLoaderObject::getAssetClass(const std::string& cl
     // classes are found by name there.
     auto& registry = rt::ClassRegistry::instance();
     if (!registry.contains(className)) return {};
-    return [className] { return rt::ClassRegistry::instance().create(className); };
+    return [className]() -> std::shared_ptr<rt::Object> {
+        auto made = rt::ClassRegistry::instance().create(className);
+        return made ? made.value() : nullptr;
+    };
 }
 
 void FileLoaderObject::fileProgress() {

@@ -2,7 +2,7 @@
 
 #include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "services/deviceDataService/events/DeviceDataServiceEvent.hpp"
 

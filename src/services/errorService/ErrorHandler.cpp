@@ -1,6 +1,7 @@
 #include "services/errorService/ErrorHandler.hpp"
 
 #include "base/Report.hpp"
+#include "base/StartupFailure.hpp"
 #include "services/errorService/ErrorService.hpp"
 #include "services/errorService/ServiceUtilityAccessor.hpp"
 #include "services/errorService/events/ErrorServiceEvent.hpp"
@@ -58,15 +59,24 @@ void ErrorHandler::handle(const base::ReportSource& source) {
 
 void ErrorHandler::popupStep() {
     const auto dialogues = ServiceUtilityAccessor::SYSTEM_DIALOGUE_SERVICE;
-    if (!dialogues || errorMessage_.empty() || !dialogues->popupAllowedFlag()) return;
+    if (!dialogues || errorMessage_.empty()) {
+        if (stopsTheApp()) base::reportStartupFailure(errorMessage_);
+        return;
+    }
+    // Shut: the popup that shut it reports when it is confirmed.
+    if (!dialogues->popupAllowedFlag()) return;
 
     // The dialogue service drops the popups without calling their callbacks.
     if (blocksPopups() && dialogues->isPopupDisplayed()) dialogues->closeAllDisplayedPopups();
 
     systemDialogueService::interfaces::PopupParameters parameters;
     parameters.okCallback = [self = shared_from_this()] { self->confirm(); };
-    dialogues->showPopupMessage(errorMessage_, POPUP_TITLE, ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
-                                ISystemDialogueService::MODAL_SYSTEM, parameters);
+    const auto window = dialogues->showPopupMessage(errorMessage_, POPUP_TITLE,
+                                                    ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                                                    ISystemDialogueService::MODAL_SYSTEM, parameters);
+    // Not on screen now (kept until the dialogue service starts, which may
+    // never happen when start-up stops here, or refused).
+    if (!window && stopsTheApp()) base::reportStartupFailure(errorMessage_);
 
     // From now on the dialogue service refuses every popup, later error
     // popups included, until this one is confirmed.
@@ -75,6 +85,11 @@ void ErrorHandler::popupStep() {
 
 void BlockingErrorHandler::confirm() {
     if (const auto dialogues = ServiceUtilityAccessor::SYSTEM_DIALOGUE_SERVICE) dialogues->setPopupAllowedFlag(true);
+}
+
+void Severity1ErrorHandler::confirm() {
+    BlockingErrorHandler::confirm();
+    base::reportStartupFailure(errorMessage());
 }
 
 } // namespace services::errorService

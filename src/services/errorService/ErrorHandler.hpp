@@ -49,6 +49,10 @@ protected:
     virtual bool blocksPopups() const { return false; }
     // Run when the user presses OK on the error popup.
     virtual void confirm() {}
+    // Severity 1: the app cannot go on. Such a report that no popup shows,
+    // and such a popup once confirmed, reach the launcher's start-up
+    // failure listener (base/StartupFailure.hpp).
+    virtual bool stopsTheApp() const { return false; }
 
     ErrorService& service_;
 
@@ -74,6 +78,10 @@ protected:
 class Severity1ErrorHandler final : public BlockingErrorHandler {
 public:
     using BlockingErrorHandler::BlockingErrorHandler;
+
+protected:
+    bool stopsTheApp() const override { return true; }
+    void confirm() override;
 };
 
 class Severity2ErrorHandler final : public BlockingErrorHandler {

@@ -25,8 +25,8 @@ ListenerAction EventDispatcherService::DEACTIVATE_LISTENER_ACTION() const {
     return ListenerAction(manager_.get(), Kind::Deactivate);
 }
 
-base::MaybeError EventDispatcherService::check(const ListenerAction& action) const {
-    if (manager_ && manager_->owns(action)) return std::nullopt;
+base::FrameworkResult<> EventDispatcherService::check(const ListenerAction& action) const {
+    if (manager_ && manager_->owns(action)) return {};
     return base::FrameworkError(interfaces::kInvalidListenerActionMessage);
 }
 
@@ -70,40 +70,40 @@ std::shared_ptr<interfaces::IListener> EventDispatcherService::addServiceListene
     return record;
 }
 
-base::MaybeError EventDispatcherService::performServiceListenerAction(const ListenerAction& action,
+base::FrameworkResult<> EventDispatcherService::performServiceListenerAction(const ListenerAction& action,
                                                                       const std::string& serviceName,
                                                                       const std::string& eventIdentifier,
                                                                       const rt::Callback& callback,
                                                                       const std::string& uniqueObjectIdentifier,
                                                                       double viewID) {
-    if (auto error = check(action)) return error;
+    if (auto checked = check(action); !checked) return checked;
     manager_->walk(action.kind(), serviceName, viewID,
                    getIdentifierForCustomServiceEvent(serviceName, eventIdentifier, uniqueObjectIdentifier, viewID),
                    callback);
-    return std::nullopt;
+    return {};
 }
 
-base::MaybeError EventDispatcherService::performServiceListenerActionByInstance(
+base::FrameworkResult<> EventDispatcherService::performServiceListenerActionByInstance(
     const ListenerAction& action, const std::shared_ptr<interfaces::IListener>& listener) {
-    if (auto error = check(action)) return error;
+    if (auto checked = check(action); !checked) return checked;
     // Only records of this bus: another kind of IListener, or a record of
     // another bus, matches nothing here.
     if (auto* record = dynamic_cast<Listener*>(listener.get())) manager_->walkByInstance(action.kind(), *record);
-    return std::nullopt;
+    return {};
 }
 
-base::MaybeError EventDispatcherService::performActionForAllServiceListeners(const ListenerAction& action,
+base::FrameworkResult<> EventDispatcherService::performActionForAllServiceListeners(const ListenerAction& action,
                                                                              const std::string& serviceName,
                                                                              const std::string& /*unique*/,
                                                                              double viewID) {
-    if (auto error = check(action)) return error;
+    if (auto checked = check(action); !checked) return checked;
     if (!serviceName.empty() || viewID != -1) {
         manager_->walk(action.kind(), serviceName, viewID, std::nullopt, rt::Callback());
     }
-    return std::nullopt;
+    return {};
 }
 
-base::MaybeError EventDispatcherService::performActionForAllViewListeners(const ListenerAction& action, double viewID,
+base::FrameworkResult<> EventDispatcherService::performActionForAllViewListeners(const ListenerAction& action, double viewID,
                                                                           const std::string& serviceName,
                                                                           const std::string& uniqueObjectIdentifier) {
     return performActionForAllServiceListeners(action, serviceName, uniqueObjectIdentifier, viewID);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "serviceBase/ServiceBase.hpp"
 #include "services/eventDispatcherService/ListenerManager.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 
 namespace services::eventDispatcherService {
 
@@ -34,18 +34,18 @@ public:
                                                               const std::string& uniqueObjectIdentifier = "",
                                                               double viewID = -1,
                                                               bool isViewIDPartOfEventIdentifier = true) override;
-    base::MaybeError performServiceListenerAction(const interfaces::ListenerAction& action,
+    base::FrameworkResult<> performServiceListenerAction(const interfaces::ListenerAction& action,
                                                   const std::string& serviceName, const std::string& eventIdentifier,
                                                   const rt::Callback& callback,
                                                   const std::string& uniqueObjectIdentifier = "",
                                                   double viewID = -1) override;
-    base::MaybeError performServiceListenerActionByInstance(
+    base::FrameworkResult<> performServiceListenerActionByInstance(
         const interfaces::ListenerAction& action, const std::shared_ptr<interfaces::IListener>& listener) override;
-    base::MaybeError performActionForAllServiceListeners(const interfaces::ListenerAction& action,
+    base::FrameworkResult<> performActionForAllServiceListeners(const interfaces::ListenerAction& action,
                                                          const std::string& serviceName,
                                                          const std::string& uniqueObjectIdentifier = "",
                                                          double viewID = -1) override;
-    base::MaybeError performActionForAllViewListeners(const interfaces::ListenerAction& action, double viewID,
+    base::FrameworkResult<> performActionForAllViewListeners(const interfaces::ListenerAction& action, double viewID,
                                                       const std::string& serviceName = "",
                                                       const std::string& uniqueObjectIdentifier = "") override;
     void directCallbackWithEvent(rt::Event& event, const std::string& serviceName,
@@ -56,7 +56,7 @@ public:
 
 private:
     // The action's kind, or the refusal when it is not one of this bus's.
-    base::MaybeError check(const interfaces::ListenerAction& action) const;
+    base::FrameworkResult<> check(const interfaces::ListenerAction& action) const;
 
     std::shared_ptr<ListenerManager> manager_;
 };

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "contracts/eventBus/IListener.hpp"
 #include "runtime/events/Callback.hpp"
-#include "services/eventDispatcherService/interfaces/IListener.hpp"
 
 namespace services::eventDispatcherService {
 

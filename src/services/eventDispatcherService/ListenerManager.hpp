@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/eventBus/ListenerAction.hpp"
 #include "runtime/events/Callback.hpp"
 #include "runtime/events/EventDispatcher.hpp"
 #include "services/eventDispatcherService/Listener.hpp"
-#include "services/eventDispatcherService/interfaces/ListenerAction.hpp"
 
 namespace services::eventDispatcherService {
 

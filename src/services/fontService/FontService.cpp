@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/modules/ModuleLoader.hpp"
 #include "runtime/text/FontRegistry.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"

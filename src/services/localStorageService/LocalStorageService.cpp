@@ -2,17 +2,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "base/Report.hpp"
 #include "services/localStorageService/SQLResultProxy.hpp"
 #include "services/localStorageService/ServiceUtilityAccessor.hpp"
 
 namespace services::localStorageService {
-
-namespace {
-rt::DataError fileError(std::string message) { return rt::DataError{std::move(message)}; }
-} // namespace
 
 LocalStorageService::LocalStorageService()
     : ServiceBase(typeid(LocalStorageService)), storageFolder_(applicationStorageFolder()) {}
@@ -47,9 +45,80 @@ void LocalStorageService::onOpened(const rt::sql::Outcome& outcome) {
         return;
     }
     opened_ = true;
+    checkWritable();
+    checkTables();
     executeSQLStatement(playerDataQueries_.createTable(), std::nullopt);
     executeSQLStatement(purchaseQueries_.createTable(), std::nullopt);
     _readyCallback();
+}
+
+void LocalStorageService::checkWritable() {
+    // A file that cannot be written opens for reading only, without a word;
+    // a write that is rolled back tells. The three run back to back, before
+    // any later statement, and leave the file as it was.
+    connection_.execute("BEGIN");
+    connection_.execute("CREATE TABLE dorvel_write_check (x)", {}, [this](const rt::sql::Outcome& outcome) {
+        if (outcome.ok()) return;
+        traceOut("LocalStorageService::checkWritable :: " + outcome.error().message + " (" +
+                 databaseFile().string() + ")");
+        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(),
+                            "The local database " + databaseFile().string() +
+                                " cannot be written (" + outcome.error().message +
+                                "); progress made in this run is not saved. Please check that the device has free "
+                                "space and that the game may write its files.");
+    });
+    connection_.execute("ROLLBACK");
+}
+
+void LocalStorageService::checkTables() {
+    connection_.execute("SELECT name, sql FROM sqlite_master WHERE type = 'table'", {},
+                        [this](const rt::sql::Outcome& outcome) { onTableList(outcome); });
+}
+
+void LocalStorageService::onTableList(const rt::sql::Outcome& outcome) {
+    if (!outcome.ok() || !outcome.value().rows) return;
+    // The columns each table of this service has, in order.
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {PlayerDataQueries::TABLE_NAME, {"userId", "key", "playerData"}},
+        {PurchaseQueries::TABLE_NAME, {"id", "userId", "market", "sku", "receipt", "isConsumed", "isNotified"}},
+    };
+    std::vector<std::string> foreign, different;
+    for (const auto& row : *outcome.value().rows) {
+        const auto name = row.find("name");
+        if (name == row.end() || !std::holds_alternative<std::string>(name->second)) continue;
+        const std::string table = std::get<std::string>(name->second);
+        if (table.starts_with("sqlite_")) continue;
+        const auto known = expected.find(table);
+        if (known == expected.end()) {
+            foreign.push_back(table);
+            continue;
+        }
+        // The table's own columns, read back through the database.
+        connection_.execute("SELECT name FROM pragma_table_info(:table)", {{":table", table}},
+                            [this, table, columns = known->second](const rt::sql::Outcome& info) {
+                                std::vector<std::string> found;
+                                if (info.ok() && info.value().rows)
+                                    for (const auto& column : *info.value().rows)
+                                        if (const auto n = column.find("name");
+                                            n != column.end() && std::holds_alternative<std::string>(n->second))
+                                            found.push_back(std::get<std::string>(n->second));
+                                if (found == columns) return;
+                                traceOut("LocalStorageService::checkTables :: table " + table + " of " +
+                                         databaseFile().string() + " has other columns than this game keeps");
+                                base::Report::ERROR(
+                                    *this, base::Report::SEV_3_ERROR(),
+                                    "The local database " + databaseFile().string() + " holds a table " + table +
+                                        " that this game did not make, so saved progress cannot be read from it. "
+                                        "Nothing in the file was changed.");
+                            });
+    }
+    if (foreign.empty()) return;
+    std::string names;
+    for (const auto& t : foreign) names += (names.empty() ? "" : ", ") + t;
+    traceOut("LocalStorageService::checkTables :: " + databaseFile().string() + " also holds the tables " + names);
+    base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
+                        "The local database " + databaseFile().string() +
+                            " holds tables this game does not know (" + names + "); they are kept as they are.");
 }
 
 void LocalStorageService::onOpenError(const std::string& details) {
@@ -76,7 +145,7 @@ void LocalStorageService::executeSQLStatement(const std::string& statement,
                         [result = std::move(resultCallback), error = std::move(errorCallback),
                          itemClass = std::move(itemClass)](const rt::sql::Outcome& outcome) {
                             if (outcome.ok()) {
-                                if (result) result(std::make_shared<SQLResultProxy>(outcome.result(), itemClass));
+                                if (result) result(std::make_shared<SQLResultProxy>(outcome.value(), itemClass));
                             } else if (error) {
                                 error(outcome.error());
                             }
@@ -103,11 +172,11 @@ std::optional<LocalStorageService::Date> LocalStorageService::geFileModification
     return std::chrono::time_point_cast<Date::duration>(std::chrono::file_clock::to_sys(written));
 }
 
-rt::Result<LocalStorageService::Bytes> LocalStorageService::readLocalFile(const std::string& path) {
-    const auto fail = [this, &path](const std::string& why) -> rt::Result<Bytes> {
-        const std::string message = "readLocalFile: " + path + ": " + why;
-        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), message);
-        return fileError(message);
+rt::Result<LocalStorageService::Bytes, rt::FileError> LocalStorageService::readLocalFile(const std::string& path) {
+    const auto fail = [this, &path](const std::string& why) -> rt::Result<Bytes, rt::FileError> {
+        const rt::FileError error{path, why};
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "readLocalFile: " + error.describe());
+        return error;
     };
     const auto file = resolve(path);
     if (!file) return fail("the path leaves the storage folder");

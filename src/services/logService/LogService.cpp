@@ -1,6 +1,6 @@
 #include "services/logService/LogService.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/modules/ClassRegistry.hpp"
 #include "services/logService/FPSCounter.hpp"
 #include "services/logService/publishers/SimplePublishers.hpp"

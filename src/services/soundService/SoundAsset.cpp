@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"

@@ -1,8 +1,8 @@
 #include "services/statisticsService/StatisticsService.hpp"
 
 #include "base/Report.hpp"
-#include "core/HostingPageCalls.hpp"
-#include "core/ICore.hpp"
+#include "contracts/HostingPageCalls.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "services/mobileStatisticsService/interfaces/IMobileStatisticsService.hpp"
 

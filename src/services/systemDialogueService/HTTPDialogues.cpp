@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "runtime/data/UriText.hpp"
 #include "runtime/fs/AppFolder.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 #include "services/systemDialogueService/ServiceUtilityAccessor.hpp"
 #include "services/systemDialogueService/events/SkinLoadedEvent.hpp"
 #include "services/systemDialogueService/interfaces/IServerReplyEvent.hpp"
@@ -53,9 +53,9 @@ HTTPDialogues::HTTPDialogues(core::ICore* core, const std::string& serviceName) 
 HTTPDialogues::~HTTPDialogues() {
     if (transportName_.empty()) return;
     if (const auto bus = eventDispatcherService())
-        bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), transportName_,
-                                          IServerReplyEvent::RECEIVE_COMPLETED,
-                                          rt::Callback(this, &HTTPDialogues::onReceiveCompleted));
+        (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), transportName_,
+                                                IServerReplyEvent::RECEIVE_COMPLETED,
+                                                rt::Callback(this, &HTTPDialogues::onReceiveCompleted));
 }
 
 bool HTTPDialogues::isSafeIconPath(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/Stage.hpp"
 
 namespace services::systemDialogueService {

@@ -1,8 +1,9 @@
 #include "services/systemDialogueService/SystemDialogueService.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/Stage.hpp"
 #include "services/systemDialogueService/HTTPDialogues.hpp"
 #include "services/systemDialogueService/PopupBlocker.hpp"
@@ -27,6 +28,11 @@ void SystemDialogueService::init() {
     stage();
     restrictions_ = DisplayRestrictions{};
     httpDialogues_ = std::make_shared<HTTPDialogues>(coreRef(), serviceName());
+    started_ = true;
+    // They were accepted when asked for; a gate shut since (by one of them)
+    // does not hold them back.
+    for (auto& popup : std::exchange(kept_, {}))
+        open(popup.prompt, popup.title, popup.popupType, popup.modality, popup.parameters, popup.unique);
     ServiceBase::init();
 }
 
@@ -57,7 +63,18 @@ std::shared_ptr<interfaces::IDialogueWindow> SystemDialogueService::showPopupMes
                            popupType == POPUP_TYPE_CRITICAL || popupType == POPUP_TYPE_CUSTOM;
     const bool knownModality = modality == MODAL_SYSTEM || modality == MODAL_APPLICATION;
     if (!validText(prompt) || !validText(title) || !knownType || !knownModality || !popupAllowed_) return nullptr;
+    if (!started_) {
+        traceOut("(showPopupMessage) Kept until the service has started: " + title + " - " + prompt);
+        kept_.push_back(KeptPopup{prompt, title, popupType, modality, parameters, unique});
+        return nullptr;
+    }
+    return open(prompt, title, popupType, modality, parameters, unique);
+}
 
+std::shared_ptr<DialogueWindow> SystemDialogueService::open(const std::string& prompt, const std::string& title,
+                                                            std::uint32_t popupType, std::uint32_t modality,
+                                                            const interfaces::PopupParameters& parameters,
+                                                            bool unique) {
     if (unique) {
         std::vector<std::shared_ptr<DialogueWindow>> same;
         for (const auto& window : popups_)

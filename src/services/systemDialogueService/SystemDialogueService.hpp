@@ -64,6 +64,8 @@ public:
     // Takes the stage of the launcher's root display object, resets the
     // display restrictions, makes the server-message reader and reports
     // ready.
+    // Popups asked for before it (while the framework is still starting)
+    // are kept and shown here, in the order they were asked for.
     void init() override;
 
     // --- ISystemDialogueService ----------------------------------------------------
@@ -107,6 +109,9 @@ private:
                                                std::uint32_t popupType, std::uint32_t modality,
                                                const interfaces::PopupParameters& parameters);
     void launch(const std::shared_ptr<DialogueWindow>& window);
+    std::shared_ptr<DialogueWindow> open(const std::string& prompt, const std::string& title, std::uint32_t popupType,
+                                         std::uint32_t modality, const interfaces::PopupParameters& parameters,
+                                         bool unique);
     void takeStage(const std::shared_ptr<DialogueWindow>& window);
     void makeBlocker();
     void takeOffStage(rt::DisplayObject* object);
@@ -125,6 +130,16 @@ private:
     std::weak_ptr<rt::DisplayObject> stage_;
     DisplayRestrictions restrictions_;
     std::shared_ptr<HTTPDialogues> httpDialogues_;
+    // Popups asked for before init: the skins and the stage are not there
+    // yet.
+    struct KeptPopup {
+        std::string prompt, title;
+        std::uint32_t popupType = 0, modality = 0;
+        interfaces::PopupParameters parameters;
+        bool unique = false;
+    };
+    std::vector<KeptPopup> kept_;
+    bool started_ = false;
 };
 
 } // namespace services::systemDialogueService

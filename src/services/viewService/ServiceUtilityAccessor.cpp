@@ -1,6 +1,6 @@
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 
 namespace services::viewService {
 

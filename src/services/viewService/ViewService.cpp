@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "base/Report.hpp"
-#include "core/HostingPageCalls.hpp"
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/HostingPageCalls.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "services/eventDispatcherService/interfaces/IEventDispatcherService.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 #include "services/viewService/events/ViewServiceEvent.hpp"
 #include "services/viewService/utils/ViewDataLoader.hpp"
@@ -96,6 +96,7 @@ void ViewService::onDataLoadError(rt::Event&) {
     if (!listeningToDataLoader_) return;
     // Never ready: start-up stays in load stage 1.
     stopListeningToDataLoader();
+    traceOut("(onDataLoadError) " + dataLoader_->failure());
     base::Report::ERROR(*this, base::Report::SEV_1_ERROR(), "Failed to load critical data.");
 }
 

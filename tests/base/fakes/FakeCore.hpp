@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/IBase.hpp"
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/EventDispatcher.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "base/ReportTargets.hpp"
 #include "base/ServiceUtilityAccessor.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "serviceBase/ServiceBase.hpp"
 #include "subApplicationBase/SubApplicationBase.hpp"
 #include "utilityBase/UtilityBase.hpp"

@@ -14,7 +14,7 @@
 #endif
 
 #include "Script.hpp"
-#include "core/events/CoreContentProgressEvent.hpp"
+#include "contracts/events/CoreContentProgressEvent.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/fs/AppFolder.hpp"
 

@@ -110,7 +110,7 @@ struct Rgb {
 Rgb rgbAt(const fs::path& png, int x, int y) {
     auto image = rt::loadImageFile(png.string());
     if (!image) return Rgb{-1, -1, -1};
-    const std::uint32_t p = image.image->getPixel(x, y);
+    const std::uint32_t p = image.value()->getPixel(x, y);
     return Rgb{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)};
 }
 bool isBarGreen(Rgb c) { return c.g > 170 && c.r < 200 && c.b < 120; }
@@ -221,7 +221,7 @@ TEST_F(LauncherRun, ABrokenConfigurationShowsAPlainErrorOverTheSplash) {
         fs::remove(app / "flashvars.xml");
         if (c.content) std::ofstream(app / "flashvars.xml") << c.content;
         const LauncherOutput run = launch("DorvelCat", app, dir / c.name, {3000}, 3000);
-        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.trace;
+        EXPECT_EQ(run.exitCode, 3) << "start-up failed: " << c.name << "\n" << run.trace;
         EXPECT_TRUE(has(run.trace, "[DorvelCat] ")) << c.name;
         EXPECT_TRUE(has(run.trace, "./flashvars.xml")) << c.name;
         EXPECT_FALSE(has(run.trace, "[Core]")) << "no core starts: " << c.name;
@@ -244,7 +244,7 @@ TEST_F(LauncherRun, AModuleFileThatFailsKeepsTheLoadingScreenWithAPlainError) {
     ASSERT_TRUE(fs::remove(app / "services" / (name + ".so"))) << name;
 
     const LauncherOutput run = launch("DorvelCat", app, dir / "run", {5000}, 5000);
-    EXPECT_EQ(run.exitCode, 0) << run.trace;
+    EXPECT_EQ(run.exitCode, 3) << "start-up failed\n" << run.trace;
     EXPECT_GE(run.count("[CoreFilesLoader] (coreCriticalErrorHandler) Failing in the core."), 1) << run.trace;
     EXPECT_FALSE(run.announcedAt()) << "the announcement is withheld";
     const std::string scene = run.dump(5000);

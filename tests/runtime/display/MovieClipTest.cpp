@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,8 +227,16 @@ TEST(SceneDump, StageBoundsTransformsAndPointerMarks) {
 TEST(SceneDump, NumberFormat) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0, "0"}, {-0.0, "0"}, {-0.004, "0"}, {1.5, "1.5"}, {2.0, "2"}, {100.125, "100.13"},
-        {-3.25, "-3.25"}, {1e6, "1000000"}, {0.1 + 0.2, "0.3"}};
+        {-3.25, "-3.25"}, {1e6, "1000000"}, {0.1 + 0.2, "0.3"}, {1e22, "10000000000000000000000"},
+        {0x1p70, "1180591620717411303424"}, {-0x1p60, "-1152921504606846976"}};
     for (const auto& [v, text] : cases) EXPECT_EQ(rt::shortNumber(v), text) << v;
+    // Huge sizes are written out whole: every digit, no stray bytes.
+    for (double v : {1e61, 1e100, -1e200, 1.7976931348623157e308}) {
+        const std::string s = rt::shortNumber(v);
+        EXPECT_EQ(s.find_first_not_of("-0123456789"), std::string::npos) << s;
+        EXPECT_EQ(std::strtod(s.c_str(), nullptr), v) << s;
+        EXPECT_GE(s.size(), 61u) << s;
+    }
 }
 
 } // namespace

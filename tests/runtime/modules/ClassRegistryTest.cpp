@@ -35,8 +35,8 @@ rt::ClassRegistry& registry() { return rt::ClassRegistry::instance(); }
 TEST(ClassRegistry, MacroRegistersUnderTheGivenOrTheDerivedName) {
     ASSERT_TRUE(registry().contains("registry.test::NamedClass"));
     ASSERT_TRUE(registry().contains("registryTest::Derived"));
-    auto named = registry().create("registry.test::NamedClass");
-    auto derived = registry().create("registryTest::Derived");
+    auto named = registry().create("registry.test::NamedClass").value();
+    auto derived = registry().create("registryTest::Derived").value();
     EXPECT_NE(dynamic_cast<registryTest::Named*>(named.get()), nullptr);
     EXPECT_NE(dynamic_cast<registryTest::Derived*>(derived.get()), nullptr);
     EXPECT_EQ(rt::qualifiedClassName(*named), "registry.test::NamedClass");
@@ -49,26 +49,26 @@ TEST(ClassRegistry, MacroRegistersUnderTheGivenOrTheDerivedName) {
 
 TEST(ClassRegistry, CreatesNewObjectsReplacesAndUnregisters) {
     const std::string name = "registry.test::Replaceable";
-    EXPECT_EQ(registry().create(name), nullptr);
+    EXPECT_EQ(registry().create(name).error().message, "no class is registered as \"" + name + "\"");
     EXPECT_FALSE(registry().unregisterClass(name));
 
     registryTest::Counted::made = 0;
     ASSERT_TRUE(registry().registerClass<registryTest::Counted>(name));
-    auto a = registry().create(name);
-    auto b = registry().create(name);
+    auto a = registry().create(name).value();
+    auto b = registry().create(name).value();
     EXPECT_NE(a, b);
     EXPECT_EQ(registryTest::Counted::made, 2);
 
     // A later registration of the name replaces the class (a skin replacing a symbol).
     ASSERT_TRUE(registry().registerClass(name, [] { return std::make_shared<registryTest::Named>(); }));
-    EXPECT_NE(dynamic_cast<registryTest::Named*>(registry().create(name).get()), nullptr);
+    EXPECT_NE(dynamic_cast<registryTest::Named*>(registry().create(name).value().get()), nullptr);
     EXPECT_EQ(registryTest::Counted::made, 2);
     // The replaced type no longer answers to the name.
     EXPECT_EQ(rt::qualifiedClassName(*a), "registryTest::Counted");
 
     EXPECT_TRUE(registry().unregisterClass(name));
     EXPECT_FALSE(registry().contains(name));
-    EXPECT_EQ(registry().create(name), nullptr);
+    EXPECT_FALSE(registry().create(name));
 }
 
 TEST(ClassRegistry, RefusesEmptyRegistrationsAndSurvivesFailingFactories) {
@@ -79,8 +79,13 @@ TEST(ClassRegistry, RefusesEmptyRegistrationsAndSurvivesFailingFactories) {
     registry().registerClass("registry.test::Throws",
                              []() -> std::shared_ptr<rt::Object> { throw std::runtime_error("broken"); });
     registry().registerClass("registry.test::MakesNothing", [] { return std::shared_ptr<rt::Object>(); });
-    EXPECT_EQ(registry().create("registry.test::Throws"), nullptr);
-    EXPECT_EQ(registry().create("registry.test::MakesNothing"), nullptr);
+    // The failure says what went wrong, with the exception's own text.
+    const auto thrown = registry().create("registry.test::Throws");
+    ASSERT_FALSE(thrown);
+    EXPECT_EQ(thrown.error().message, "the factory of \"registry.test::Throws\" failed: broken");
+    const auto nothing = registry().create("registry.test::MakesNothing");
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error().message, "the factory of \"registry.test::MakesNothing\" made nothing");
 }
 
 TEST(ClassRegistry, ReverseNameFollowsTheLatestRegistrationOfTheType) {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -33,8 +41,9 @@ TEST(ModuleLoader, LoadsAModuleWhoseClassesJoinTheSharedRegistry) {
     EXPECT_EQ(greeter.value()->greet(), "good module");
 
     // Classes of the module are made by name from outside it.
-    auto helper = rt::ClassRegistry::instance().create("fixtures.good::Helper");
-    ASSERT_NE(helper, nullptr);
+    auto made = rt::ClassRegistry::instance().create("fixtures.good::Helper");
+    ASSERT_TRUE(made) << made.error().message;
+    auto helper = made.value();
     ASSERT_NE(dynamic_cast<fixtures::Greeter*>(helper.get()), nullptr);
     EXPECT_EQ(dynamic_cast<fixtures::Greeter*>(helper.get())->greet(), "helper");
     EXPECT_EQ(rt::qualifiedClassName(*helper), "fixtures.good::Helper");
@@ -83,6 +92,60 @@ TEST(ModuleLoader, FailuresHaveDistinctKindsAndNameTheFile) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, Kind::Refused);
     EXPECT_NE(result.error().message.find(absolute), std::string::npos);
+}
+
+// Damaged copies of a good module file: each must fail as a load that does
+// not give code, never by killing the process inside the dynamic loader.
+TEST(ModuleLoader, DamagedModuleFilesFailAsNotCodeWithoutBeingMapped) {
+    std::ifstream in(kApp / "services/GoodModule.so", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Where the file's content that is mapped ends.
+    ElfW(Ehdr) header{};
+    ASSERT_GT(good.size(), sizeof header);
+    std::memcpy(&header, good.data(), sizeof header);
+    std::size_t mappedEnd = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        std::memcpy(&segment, good.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD) mappedEnd = std::max<std::size_t>(mappedEnd, segment.p_offset + segment.p_filesz);
+    }
+    ASSERT_GT(mappedEnd, 4096u);
+    std::string farHeaders = good;  // program headers said to start past the end
+    farHeaders[32] = char(0xF0);
+    farHeaders[38] = char(0x7F);
+    std::string wrongClass = good;
+    wrongClass[4] = wrongClass[4] == 1 ? 2 : 1;
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"Empty", "", "empty"},
+        {"PartOfTheHeader", good.substr(0, 40), "cut short"},
+        {"HeaderOnly", good.substr(0, 64), "cut short"},
+        {"HalfOfTheCode", good.substr(0, mappedEnd / 2), "cut short"},
+        {"OneByteShort", good.substr(0, mappedEnd - 1), "cut short"},
+        {"FarHeaders", farHeaders, "cut short"},
+        {"OtherMachine", wrongClass, "another kind of machine"},
+        {"Script", "#!/bin/sh\necho hello\n", "not an ELF file"},
+    };
+    rt::ModuleLoader loader(kApp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("./services/Damaged") + c.name + ".so";
+        std::ofstream(kApp / file, std::ios::binary | std::ios::trunc) << c.content;
+        const auto result = loader.load(file);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, Kind::NotAModule);
+        EXPECT_NE(result.error().message.find(file), std::string::npos) << result.error().message;
+        EXPECT_NE(result.error().message.find(c.detail), std::string::npos) << result.error().message;
+    }
+    // A folder in the place of a module file.
+    std::filesystem::create_directories(kApp / "services/Folder.so");
+    const auto folder = loader.load("./services/Folder.so");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().kind, Kind::NotAModule);
 }
 
 TEST(ModuleLoader, InterfaceCheckGivesWrongKindAndPassesLoadErrorsOn) {

@@ -252,13 +252,12 @@ TEST(SymbolLibrary, RegistersSymbolsAsClassesAndUnregistersThem) {
         ASSERT_TRUE(lib);
         ASSERT_TRUE(lib->registerClasses("ui.sample::"));
         EXPECT_EQ(lib->registeredNames().size(), lib->symbolNames().size());
-        auto made = registry.create("ui.sample::CloseButton.Skin");
-        EXPECT_EQ(made, nullptr);  // the sample has no close button
-        auto obj = registry.create("ui.sample::StandardButton.Skin");
+        EXPECT_FALSE(registry.create("ui.sample::CloseButton.Skin"));  // the sample has no close button
+        auto obj = registry.create("ui.sample::StandardButton.Skin").value();
         auto sprite = std::dynamic_pointer_cast<rt::Sprite>(obj);
         ASSERT_TRUE(sprite);
         EXPECT_NE(sprite->findByPath("skinOff.fill"), nullptr);
-        EXPECT_NE(registry.create("ui.sample::StandardButton.Skin"), obj);
+        EXPECT_NE(registry.create("ui.sample::StandardButton.Skin").value(), obj);
 
         EXPECT_TRUE(lib->hasDefinition("messageBox_Mobile"));
         EXPECT_FALSE(lib->hasDefinition("messageBox"));
@@ -278,7 +277,7 @@ TEST(SymbolLibrary, RegistersSymbolsAsClassesAndUnregistersThem) {
     }
     // Dropping the library unloads it.
     EXPECT_FALSE(registry.contains("ui.sample::StandardButton.Skin"));
-    EXPECT_EQ(registry.create("ui.sample::StandardButton.Skin"), nullptr);
+    EXPECT_FALSE(registry.create("ui.sample::StandardButton.Skin"));
 }
 
 TEST(SymbolLibrary, ALaterLibraryKeepsTheNamesItReplaced) {
@@ -291,7 +290,7 @@ TEST(SymbolLibrary, ALaterLibraryKeepsTheNamesItReplaced) {
     ASSERT_TRUE(libA && libB);
     libA->registerClasses("t::");
     libB->registerClasses("t::");
-    auto made = std::dynamic_pointer_cast<rt::Sprite>(registry.create("t::Shared.Skin"));
+    auto made = std::dynamic_pointer_cast<rt::Sprite>(registry.create("t::Shared.Skin").value());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->name(), "fromB");
     libA.reset();

@@ -40,7 +40,7 @@ protected:
     std::vector<Row> rowsOf(const std::string& sql, const Params& params = {}) {
         Outcome o = run(sql, params);
         EXPECT_TRUE(o.ok()) << o.error().message;
-        return o.ok() && o.result().rows ? *o.result().rows : std::vector<Row>{};
+        return o.ok() && o.value().rows ? *o.value().rows : std::vector<Row>{};
     }
 
     rt::EventLoop loop{rt::ClockMode::Virtual};
@@ -59,7 +59,7 @@ TEST_F(Sql, StatementsSubmittedTogetherRunAndAnswerInOrder) {
         if (i % 50 == 49) {
             // A read handed over after writes sees all of them.
             db->execute("SELECT count(*) AS c FROM t", {}, [&](const Outcome& o) {
-                countsSeen.push_back(std::get<std::int64_t>(o.result().rows->at(0).at("c")));
+                countsSeen.push_back(std::get<std::int64_t>(o.value().rows->at(0).at("c")));
             });
         }
     }
@@ -103,34 +103,34 @@ TEST_F(Sql, NoRowIsNoneNeverAnEmptyList) {
     ASSERT_TRUE(run("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)").ok());
 
     Outcome created = run("CREATE TABLE u (x)");
-    EXPECT_FALSE(created.result().rows);
+    EXPECT_FALSE(created.value().rows);
 
     Outcome empty = run("SELECT * FROM t WHERE name = :n", {{":n", "nobody"}});
     ASSERT_TRUE(empty.ok());
-    EXPECT_FALSE(empty.result().rows.has_value());
-    EXPECT_TRUE(empty.result().complete);
+    EXPECT_FALSE(empty.value().rows.has_value());
+    EXPECT_TRUE(empty.value().complete);
 
     Outcome first = run("INSERT INTO t (name) VALUES ('a')");
-    EXPECT_FALSE(first.result().rows.has_value());
-    EXPECT_EQ(first.result().lastInsertRowID, 1);
-    EXPECT_EQ(first.result().rowsAffected, 1);
+    EXPECT_FALSE(first.value().rows.has_value());
+    EXPECT_EQ(first.value().lastInsertRowID, 1);
+    EXPECT_EQ(first.value().rowsAffected, 1);
     Outcome second = run("INSERT INTO t (name) VALUES ('b')");
-    EXPECT_EQ(second.result().lastInsertRowID, 2);
+    EXPECT_EQ(second.value().lastInsertRowID, 2);
 
     // Counts belong to the statement itself, not to the one before it.
     Outcome read = run("SELECT id, name FROM t ORDER BY id");
-    ASSERT_TRUE(read.result().rows);
-    ASSERT_EQ(read.result().rows->size(), 2u);
-    EXPECT_EQ(read.result().rows->at(1).at("name"), Value("b"));
-    EXPECT_EQ(read.result().lastInsertRowID, 0);
-    EXPECT_EQ(read.result().rowsAffected, 0);
+    ASSERT_TRUE(read.value().rows);
+    ASSERT_EQ(read.value().rows->size(), 2u);
+    EXPECT_EQ(read.value().rows->at(1).at("name"), Value("b"));
+    EXPECT_EQ(read.value().lastInsertRowID, 0);
+    EXPECT_EQ(read.value().rowsAffected, 0);
 
     Outcome noMatch = run("UPDATE t SET name = 'z' WHERE id = 99");
-    EXPECT_EQ(noMatch.result().rowsAffected, 0);
-    EXPECT_FALSE(noMatch.result().rows);
+    EXPECT_EQ(noMatch.value().rowsAffected, 0);
+    EXPECT_FALSE(noMatch.value().rows);
     Outcome all = run("UPDATE t SET name = 'z'");
-    EXPECT_EQ(all.result().rowsAffected, 2);
-    EXPECT_EQ(all.result().lastInsertRowID, 0);
+    EXPECT_EQ(all.value().rowsAffected, 2);
+    EXPECT_EQ(all.value().lastInsertRowID, 0);
 }
 
 TEST_F(Sql, ValuesAreBoundAsDataNeverAsSql) {
@@ -200,8 +200,8 @@ TEST_F(Sql, FailuresAreErrorValuesAndLaterStatementsStillRun) {
         EXPECT_FALSE(answers[i]->error().message.empty());
     }
     ASSERT_TRUE(after && after->ok());
-    ASSERT_TRUE(after->result().rows);
-    EXPECT_EQ(after->result().rows->size(), 1u);  // nothing was dropped or added
+    ASSERT_TRUE(after->value().rows);
+    EXPECT_EQ(after->value().rows->size(), 1u);  // nothing was dropped or added
     // A trailing semicolon and comment are not a second statement.
     EXPECT_TRUE(run("SELECT 1; -- done").ok());
 }

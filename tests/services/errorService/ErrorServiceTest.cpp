@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/StartupFailure.hpp"
+#include "serviceBase/ServiceObjectBase.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/errorService/ErrorHandler.hpp"
 #include "services/errorService/ErrorService.hpp"
@@ -36,7 +38,7 @@ public:
         calls.push_back("show " + prompt + " | " + title + " | " + std::to_string(type) + " | " +
                         std::to_string(modality));
         if (allowed) popups.push_back(parameters);
-        return nullptr;
+        return allowed && showsNow ? window : nullptr;
     }
     bool isPopupDisplayed() const override { return !popups.empty(); }
     void closeAllDisplayedPopups() override {
@@ -60,6 +62,9 @@ public:
     std::vector<std::string> calls;
     std::vector<PopupParameters> popups;
     bool allowed = true;
+    // Whether a popup comes up at once (a window) or is kept for later.
+    bool showsNow = false;
+    std::shared_ptr<IDialogueWindow> window;
 };
 
 } // namespace services::systemDialogueService
@@ -222,6 +227,64 @@ TEST_F(ErrorServiceTest, ReportErrorArrivesThroughReport) {
     base::Report::ERROR(reporter, base::Report::SEV_3_ERROR(), "through Report");
     EXPECT_THAT(events, ElementsAre("ErrorService_SEV_3_ERROR"));
     EXPECT_THAT(dialogues->calls, ElementsAre("show through Report | Oops! | 1 | 1"));
+}
+
+// A window that does nothing: the shown popup as the error service sees it.
+class QuietWindow final : public serviceBase::ServiceObjectBase,
+                          public virtual services::systemDialogueService::IDialogueWindow {
+public:
+    explicit QuietWindow(core::ICore* core) : ServiceObjectBase(core, "SystemDialogueService") {}
+    void hide() override {}
+    void show() override {}
+    std::optional<std::string> prompt() const override { return "p"; }
+    std::optional<std::string> title() const override { return "t"; }
+    std::uint32_t popupType() const override { return 1; }
+    std::uint32_t modalType() const override { return 1; }
+    bool addIcon(const std::string&, double, double, double) override { return false; }
+    rt::Point iconScreenPosition() const override { return {}; }
+    double iconScale() const override { return 1; }
+    bool addButton(const std::string&, std::function<void()>) override { return false; }
+    void tintDefaultSkin(std::uint32_t, double) override {}
+    bool tintArea(const std::string&, std::uint32_t, double) override { return false; }
+    void loadDefaultSkin() override {}
+    void loadSkin(const std::string&, const std::string&) override {}
+    void setMinMsgTextfieldWidth(double) override {}
+    void setMaxMsgTextfieldWidth(double) override {}
+    rt::DisplayObject& displayObject() override { return *this; }
+};
+
+// Only the most severe reports stop the app: the launcher hears of one when
+// no popup shows it now, and of a shown one once it is confirmed.
+TEST_F(ErrorServiceTest, MostSevereReportsThatStopTheAppReachTheStartupListener) {
+    std::vector<std::string> heard;
+    const auto previous =
+        base::setStartupFailureListener([&heard](const std::string& message) { heard.push_back(message); });
+    dialogues->window = std::make_shared<QuietWindow>(&core);
+
+    dialogues->showsNow = true;
+    report("SEV_1_ERROR", "shown now");
+    report("SEV_3_ERROR", "ordinary");
+    EXPECT_THAT(heard, IsEmpty()) << "a shown popup waits for its OK";
+    dialogues->pressOk();
+    EXPECT_THAT(heard, ElementsAre("shown now"));
+
+    heard.clear();
+    dialogues->showsNow = false;  // the dialogue service has not started
+    report("SEV_2_ERROR", "severe but not fatal");
+    dialogues->pressOk();
+    report("SEV_1_ERROR", "kept for later");
+    EXPECT_THAT(heard, ElementsAre("kept for later"));
+    report("SEV_1_ERROR", "while the gate is shut");
+    EXPECT_THAT(heard, ElementsAre("kept for later")) << "the popup that shut it reports";
+    dialogues->pressOk();
+    EXPECT_THAT(heard, ElementsAre("kept for later", "kept for later"));
+
+    heard.clear();
+    ServiceUtilityAccessor::SYSTEM_DIALOGUE_SERVICE.reset();
+    report("SEV_1_ERROR", "no dialogue service");
+    report("SEV_4_ERROR", "minor");
+    EXPECT_THAT(heard, ElementsAre("no dialogue service"));
+    base::setStartupFailureListener(previous);
 }
 
 } // namespace

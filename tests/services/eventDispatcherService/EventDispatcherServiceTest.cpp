@@ -75,7 +75,7 @@ TEST_F(Bus, SameCallbackTwiceMakesTwoRecordsButOneRegistration) {
     bus->directCallbackWithEvent(direct, "S");
     EXPECT_THAT(calls, ElementsAre("x", "x", "x"));
 
-    EXPECT_FALSE(bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "e", cb));
+    EXPECT_TRUE(bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "e", cb));
     EXPECT_EQ(bus->listenerCount(), 0u);
     dispatch("S", "e");
     EXPECT_EQ(calls.size(), 3u);
@@ -111,7 +111,7 @@ TEST_F(Bus, ViewIdOutsideTheIdentifierStillCountsForBulkActions) {
     dispatch("S", "e");
     EXPECT_THAT(calls, ElementsAre("x"));
 
-    EXPECT_FALSE(bus->performActionForAllViewListeners(bus->REMOVE_LISTENER_ACTION(), 7));
+    EXPECT_TRUE(bus->performActionForAllViewListeners(bus->REMOVE_LISTENER_ACTION(), 7));
     EXPECT_EQ(bus->listenerCount(), 0u);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Bus, RemovalWithoutViewIdNeedsTheExactIdentifier) {
     auto cb = recorder("x");
     bus->addServiceListener("S", "e", cb);
     bus->addServiceListener("S", "e", cb, "", 5);
-    bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "e", cb);
+    (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "e", cb);
     EXPECT_EQ(bus->listenerCount(), 1u);
     dispatch("S", "e", "", 5);
     EXPECT_THAT(calls, ElementsAre("x"));
@@ -131,22 +131,22 @@ TEST_F(Bus, BulkActionsByServiceAndView) {
     bus->addServiceListener("T", "c", recorder("c"), "", 3);
 
     // Both wildcards: nothing happens.
-    bus->performActionForAllServiceListeners(bus->REMOVE_LISTENER_ACTION(), "", "", -1);
+    (void)bus->performActionForAllServiceListeners(bus->REMOVE_LISTENER_ACTION(), "", "", -1);
     EXPECT_EQ(bus->listenerCount(), 3u);
 
     // Every record of S, whatever its unique identifier.
-    bus->performActionForAllServiceListeners(bus->DEACTIVATE_LISTENER_ACTION(), "S", "ignored");
+    (void)bus->performActionForAllServiceListeners(bus->DEACTIVATE_LISTENER_ACTION(), "S", "ignored");
     dispatch("S", "a");
     dispatch("S", "b", "Obj1", 3);
     dispatch("T", "c", "", 3);
     EXPECT_THAT(calls, ElementsAre("c"));
 
-    bus->performActionForAllViewListeners(bus->ACTIVATE_LISTENER_ACTION(), 3, "S");
+    (void)bus->performActionForAllViewListeners(bus->ACTIVATE_LISTENER_ACTION(), 3, "S");
     dispatch("S", "a");
     dispatch("S", "b", "Obj1", 3);
     EXPECT_THAT(calls, ElementsAre("c", "b"));
 
-    bus->performActionForAllViewListeners(bus->REMOVE_LISTENER_ACTION(), 3);
+    (void)bus->performActionForAllViewListeners(bus->REMOVE_LISTENER_ACTION(), 3);
     EXPECT_EQ(bus->listenerCount(), 1u);
 }
 
@@ -160,15 +160,15 @@ TEST_F(Bus, ForeignActionsAreRefusedAndTouchNothing) {
     const std::string message =
         "The listenerAction function passed is not one of the available actions provided by Event Dispatcher Service.";
     for (const ListenerAction& bad : {ListenerAction(), foreign}) {
-        std::vector<base::MaybeError> results = {
+        std::vector<base::FrameworkResult<>> results = {
             bus->performServiceListenerAction(bad, "S", "e", cb),
             bus->performServiceListenerActionByInstance(bad, record),
             bus->performActionForAllServiceListeners(bad, "S"),
             bus->performActionForAllViewListeners(bad, -1, "S"),
         };
         for (const auto& r : results) {
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->message(), message);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message(), message);
         }
     }
     EXPECT_EQ(bus->listenerCount(), 1u);
@@ -190,7 +190,7 @@ TEST_F(Bus, DestroyedRecordsAndOtherListenersMatchNothing) {
         void deactivateListener() override {}
         void removeListener() override {}
     };
-    EXPECT_FALSE(bus->performServiceListenerActionByInstance(bus->REMOVE_LISTENER_ACTION(),
+    EXPECT_TRUE(bus->performServiceListenerActionByInstance(bus->REMOVE_LISTENER_ACTION(),
                                                              std::make_shared<Stranger>()));
     EXPECT_EQ(bus->listenerCount(), 1u);
 }
@@ -211,7 +211,7 @@ TEST_F(Bus, DirectCallbacksAreCollectedBeforeTheFirstCall) {
     auto second = recorder("second");
     bus->addServiceListener("S", "click", rt::Callback::fromFunction([&](rt::Event&) {
         calls.push_back("first");
-        bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "click", second, "Obj1");
+        (void)bus->performServiceListenerAction(bus->REMOVE_LISTENER_ACTION(), "S", "click", second, "Obj1");
     }), "Obj1");
     bus->addServiceListener("S", "click", second, "Obj1");
     rt::Event click("click");

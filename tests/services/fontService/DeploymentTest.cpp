@@ -74,7 +74,7 @@ TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceAndLicence) {
     ASSERT_TRUE(loaded) << loaded.error().message;
 
     const auto font = std::dynamic_pointer_cast<services::fontService::interfaces::FontClass>(
-        rt::ClassRegistry::instance().create("Impact"));
+        rt::ClassRegistry::instance().create("Impact").value());
     ASSERT_TRUE(font) << "the library registers the font class Impact";
     EXPECT_EQ(font->fontName(), "Impact");
     const std::filesystem::path app(DORVEL_APP_DIR);
@@ -82,7 +82,7 @@ TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceAndLicence) {
     EXPECT_TRUE(std::filesystem::is_regular_file(app / "fonts/LICENSE-Apache-2.0.txt"));
 
     const auto problem = services::fontService::registerFontClass(
-        [] { return rt::ClassRegistry::instance().create("Impact"); }, "Impact", "./");
+        [] { return rt::ClassRegistry::instance().create("Impact").value(); }, "Impact", "./");
     EXPECT_EQ(problem, std::nullopt) << problem.value_or("");
     EXPECT_EQ(rt::FontRegistry::shared().embeddedFamily("Impact"), "Roboto Condensed");
 }

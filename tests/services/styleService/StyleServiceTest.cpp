@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/events/ViewEvent.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/styleService/ServiceUtilityAccessor.hpp"
 #include "services/styleService/data/StaticColorData.hpp"

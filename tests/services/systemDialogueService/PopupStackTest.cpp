@@ -7,6 +7,7 @@
 
 #include <any>
 #include <cmath>
+#include <fstream>
 
 #include "runtime/display/MouseEvent.hpp"
 #include "services/systemDialogueService/DialogueTestRig.hpp"
@@ -49,6 +50,40 @@ TEST_F(PopupStackTest, ServiceFacts) {
     EXPECT_TRUE(service->popupAllowedFlag());
     EXPECT_FALSE(service->isPopupDisplayed());
     EXPECT_EQ(service->displayRestrictions().viewId, -1);
+}
+
+// While the framework starts, a module may report an error before the
+// dialogue service has started: its popup waits and comes up then.
+TEST_F(DialogueTest, PopupsAskedForBeforeTheServiceStartsAreShownWhenItStarts) {
+    service = std::make_shared<SystemDialogueService>();
+    auto ready = std::make_shared<int>(0);
+    service->setBaseProperties(&core, "SystemDialogueService", 121, [ready](const std::string&) { ++*ready; });
+    core.services["SystemDialogueService"] = service;
+    service->coreInit();
+
+    int confirmed = 0;
+    PopupParameters parameters;
+    parameters.okCallback = [&confirmed] { ++confirmed; };
+    EXPECT_EQ(show("first", "Oops!", ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                   ISystemDialogueService::MODAL_SYSTEM, parameters),
+              nullptr);
+    service->setPopupAllowedFlag(false);  // as a severe report does after asking
+    EXPECT_EQ(show("refused", "Shut"), nullptr);
+    settle();
+    EXPECT_EQ(onStage(), "");
+    EXPECT_TRUE(service->popups().empty());
+
+    service->init();
+    EXPECT_EQ(*ready, 1);
+    settle();
+    EXPECT_THAT(listed(), ElementsAre("Oops!"));
+    EXPECT_EQ(onStage(), "Oops!");
+    DialogueWindow* shown = service->shownWindow();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->okButton(), nullptr) << "its skin arrived";
+    clickAt(centreOf(*shown->okButton()));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(service->popups().empty());
 }
 
 TEST_F(PopupStackTest, RefusedRequestsShowNothing) {
@@ -350,19 +385,56 @@ TEST_F(PopupStackTest, DisplayRestrictionsAreRecordedAndPlaceNothing) {
     EXPECT_EQ(service->displayRestrictions().yOffset, 20);
 }
 
-TEST_F(PopupStackTest, ASkinThatFailsToLoadRemovesItsPopupWithoutCallbacks) {
-    std::filesystem::remove(app / "utilities/assets/PiecedPopup.skin");
-    int callbacks = 0;
-    PopupParameters counting;
-    counting.okCallback = [&] { ++callbacks; };
-    counting.cancelCallback = [&] { ++callbacks; };
-    const auto w = show("Lost", "Lab", 3, APP, counting);
-    ASSERT_NE(w, nullptr);
-    settle();
-    EXPECT_EQ(service->displayedPopupCount(), 0u);
-    EXPECT_FALSE(service->isPopupDisplayed());
-    EXPECT_FALSE(blockerOnStage());
-    EXPECT_EQ(callbacks, 0);
+// Without its skin (missing or damaged file) a popup is still shown, drawn
+// by code, and its buttons still close it and run their rules.
+TEST_F(PopupStackTest, APopupWhoseSkinFailsIsDrawnPlainAndStillWorks) {
+    struct Case {
+        const char* name;
+        const char* skin;  // nullptr: no skin file
+        std::uint32_t type;
+        bool pressOk;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"missing-informational", nullptr, 1, true, "ok"},
+        {"missing-question", nullptr, 2, false, "cancel"},
+        {"damaged-critical", "not a symbol library", 3, true, "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto skin = app / "utilities/assets/PiecedPopup.skin";
+        std::filesystem::remove(skin);
+        if (c.skin) std::ofstream(skin) << c.skin;
+        std::vector<std::string> calls;
+        PopupParameters counting;
+        counting.okCallback = [&] { calls.push_back("ok"); };
+        counting.cancelCallback = [&] { calls.push_back("cancel"); };
+        counting.yesCallback = [&] { calls.push_back("ok"); };
+        counting.noCallback = [&] { calls.push_back("cancel"); };
+        const auto w = show("The lab's power went out. Please try again.", "Oops!", c.type, APP, counting);
+        ASSERT_NE(w, nullptr);
+        settle();
+        ASSERT_EQ(service->displayedPopupCount(), 1u);
+        EXPECT_EQ(onStage(), "Oops!");
+        DialogueWindow* shown = window(w);
+        ASSERT_NE(shown->skinInstance(), nullptr);
+        EXPECT_EQ(shown->skinInstance()->name(), "panel");
+        const std::string dump = rt::dumpScene(*stage);
+        EXPECT_NE(dump.find("text=\"Oops!\""), std::string::npos) << dump;
+        EXPECT_NE(dump.find("text=\"The lab's power went out. Please try again.\""), std::string::npos) << dump;
+        ASSERT_NE(shown->okButton(), nullptr);
+        EXPECT_EQ(shown->otherButton() != nullptr, c.type != 1);
+        // The panel lies on the screen, centred.
+        const rt::Rect panel = shown->skinInstance()->getBounds(stage.get());
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.x + panel.width, stage->stageWidth());
+        EXPECT_NEAR(panel.x + panel.width / 2, stage->stageWidth() / 2.0, 2);
+        if (std::string(c.name) == "missing-question") snapshot("plain-popup");
+        clickAt(centreOf(*(c.pressOk ? shown->okButton() : shown->otherButton())));
+        EXPECT_EQ(calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(service->displayedPopupCount(), 0u);
+        EXPECT_FALSE(blockerOnStage());
+    }
 }
 
 // --- the default skin's buttons ------------------------------------------------------

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/ReportTargets.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "serviceBase/ServiceObjectBase.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"

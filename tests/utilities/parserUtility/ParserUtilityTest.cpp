@@ -70,11 +70,11 @@ TEST_F(Parser, ReaderFailuresComeBackAsErrors) {
 }
 
 TEST_F(Parser, TracesTheTextsItDecodesWithSecretsMasked) {
-    parser.parse("JSON_PARSER", R"({"token":"abc123","n":1})");
-    parser.parse("HAMSTER_PARSER", "a = 1");
-    parser.parse("AD_PARSER", "url=x");
-    parser.parse("XML_PARSER", "<a/>");
-    parser.parse("DISABLE_PARSER", "text");
+    (void)parser.parse("JSON_PARSER", R"({"token":"abc123","n":1})");
+    (void)parser.parse("HAMSTER_PARSER", "a = 1");
+    (void)parser.parse("AD_PARSER", "url=x");
+    (void)parser.parse("XML_PARSER", "<a/>");
+    (void)parser.parse("DISABLE_PARSER", "text");
     EXPECT_EQ(traces, (std::vector<std::string>{
                           R"([parserUtility] Parsing: json = {"token":"***","n":1})",
                           "[parserUtility] Parsing: hampster = a = 1",
@@ -96,15 +96,15 @@ TEST_F(Parser, TagConflictsAreReportedAsSeverityThreeAndReadingGoesOn) {
 TEST_F(Parser, MarksTheCallersOwnWatchDogsUntilTheListIsReplaced) {
     auto dogs = std::make_shared<WatchDogList>(WatchDogList{{"USER_SEEN", "user", {}, false}});
     parser.setWatchDogs(dogs);
-    parser.parse("XML_PARSER", "<reply><user/></reply>");
+    (void)parser.parse("XML_PARSER", "<reply><user/></reply>");
     EXPECT_EQ((*dogs)[0].triggered, true);
 
     (*dogs)[0].triggered = false;  // the caller re-arms
-    parser.parse("JSON_PARSER", R"({"user":1})");
+    (void)parser.parse("JSON_PARSER", R"({"user":1})");
     EXPECT_EQ((*dogs)[0].triggered, false);  // only XML readings mark records
 
     parser.setWatchDogs(nullptr);
-    parser.parse("XML_PARSER", "<user/>");
+    (void)parser.parse("XML_PARSER", "<user/>");
     EXPECT_EQ((*dogs)[0].triggered, false);
 }
 

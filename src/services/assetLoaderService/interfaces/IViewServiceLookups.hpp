@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::assetLoaderService::interfaces {
 

@@ -3,7 +3,7 @@
 // shared by all modules, whether code may be imported, and the module
 // loader that keeps module files inside the application folder.
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 
 namespace services::assetLoaderService::interfaces {
 

@@ -44,7 +44,7 @@ public:
     // The file's last change; none when it does not exist or not on a device.
     virtual std::optional<Date> geFileModificationDateIfFileExists(const std::string& path) = 0;
     // The file's bytes, or an error (missing file, refused path, read failure).
-    virtual rt::Result<Bytes> readLocalFile(const std::string& path) = 0;
+    virtual rt::Result<Bytes, rt::FileError> readLocalFile(const std::string& path) = 0;
     // Writes the file on a device; does nothing elsewhere.
     virtual void saveLocalFile(const std::string& path, const Bytes& data) = 0;
     // The storage folder's native path.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::localStorageService::interfaces {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/events/Object.hpp"
 #include "runtime/sql/SqlTypes.hpp"
 

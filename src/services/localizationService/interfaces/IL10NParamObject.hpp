@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::localizationService::interfaces {
 

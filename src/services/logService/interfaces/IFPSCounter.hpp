@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace rt {
 class DisplayObject;

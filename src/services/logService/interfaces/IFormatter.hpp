@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "services/logService/interfaces/LogEntry.hpp"
 
 namespace services::logService::interfaces {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/IBase.hpp"
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "services/logService/interfaces/IFormatter.hpp"
 #include "services/logService/interfaces/LogEntry.hpp"
 

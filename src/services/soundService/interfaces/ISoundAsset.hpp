@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 
 namespace rt {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/soundService/interfaces/ISoundAsset.hpp"
 #include "services/soundService/interfaces/ISoundSequencer.hpp"

@@ -2,7 +2,7 @@
 // Plays a list of sound assets one after the other, and the first again
 // after the last, until it is stopped.
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 
 namespace services::soundService::interfaces {

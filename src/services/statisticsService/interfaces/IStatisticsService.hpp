@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceBase.hpp"
 
 namespace services::statisticsService::interfaces {

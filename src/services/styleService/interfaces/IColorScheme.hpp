@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::styleService::interfaces {
 

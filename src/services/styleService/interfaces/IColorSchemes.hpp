@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/styleService/interfaces/IColorScheme.hpp"
 

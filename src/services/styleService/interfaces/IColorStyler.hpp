@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/styleService/interfaces/IColorScheme.hpp"
 #include "services/styleService/interfaces/IColorSchemes.hpp"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "serviceBase/IServiceBase.hpp"
 #include "services/styleService/interfaces/IColorStyler.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"

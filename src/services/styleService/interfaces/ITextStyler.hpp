@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/styleService/interfaces/IColorScheme.hpp"

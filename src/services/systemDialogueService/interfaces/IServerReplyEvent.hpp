@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/data/Json.hpp"
 
 namespace services::systemDialogueService::interfaces {

@@ -36,7 +36,9 @@ public:
     // Creates the popup and shows or queues it. Nothing (and no popup) when
     // the prompt or title is missing, empty or a single blank, for another
     // type or modality, or while the gate is shut. With unique, every listed
-    // popup with the same prompt and title is removed first.
+    // popup with the same prompt and title is removed first. Before the
+    // service has started, an accepted popup is kept (nothing is returned)
+    // and shown once it starts.
     virtual std::shared_ptr<IDialogueWindow> showPopupMessage(const std::string& prompt, const std::string& title,
                                                               std::uint32_t popupType, std::uint32_t modality,
                                                               const PopupParameters& parameters,

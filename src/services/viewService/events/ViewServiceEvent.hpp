@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "core/events/ViewEvent.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/events/Object.hpp"
 
 namespace core {

@@ -1,6 +1,6 @@
 #include "services/viewService/utils/ViewDataLoader.hpp"
 
-#include "core/ICore.hpp"
+#include "contracts/ICore.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"
 #include "services/viewService/events/ViewServiceEvent.hpp"
@@ -16,7 +16,7 @@ ViewDataLoader::ViewDataLoader(core::ICore* core, std::string serviceName)
     layouts_.path = (core ? core->SERVICES_PATH() : std::string()) + LAYOUTS_FILE;
     for (DataFile* file : {&registry_, &layouts_}) {
         file->loaded = rt::Callback::fromFunction([this, file](rt::Event&) { onLoaded(*file); });
-        file->failed = rt::Callback::fromFunction([this](rt::Event&) { raise(ViewServiceEvent::DATA_LOAD_ERROR); });
+        file->failed = rt::Callback::fromFunction([this, file](rt::Event&) { fail(file->path + " could not be loaded"); });
     }
 }
 
@@ -39,7 +39,7 @@ void ViewDataLoader::listen(DataFile& file, bool on) {
 void ViewDataLoader::start() {
     auto loaderService = ServiceUtilityAccessor::assetLoader(core_);
     if (!loaderService) {
-        raise(ViewServiceEvent::DATA_LOAD_ERROR);
+        fail("no asset loader service to load " + registry_.path + " and " + layouts_.path);
         return;
     }
     for (DataFile* file : {&registry_, &layouts_}) {
@@ -55,13 +55,13 @@ void ViewDataLoader::start() {
 void ViewDataLoader::onLoaded(DataFile& file) {
     auto parser = ServiceUtilityAccessor::parser(core_);
     if (!parser || !file.loader) {
-        raise(ViewServiceEvent::DATA_LOAD_ERROR);
+        fail("no parser utility to read " + file.path);
         return;
     }
     auto result = parser->parse(parser->XML_PARSER(), file.loader->loadedFile().text());
     // A file that is not well-formed is a failed file: nothing of it is used.
     if (!result || !result.value().is_object()) {
-        raise(ViewServiceEvent::DATA_LOAD_ERROR);
+        fail(file.path + (result ? " holds no XML element" : " is not well-formed XML: " + result.error().message));
         return;
     }
     file.parsed = std::make_shared<const rt::json::Value>(std::move(result).value());
@@ -70,6 +70,11 @@ void ViewDataLoader::onLoaded(DataFile& file) {
     listen(registry_, false);
     listen(layouts_, false);
     raise(ViewServiceEvent::DATA_LOADED);
+}
+
+void ViewDataLoader::fail(std::string why) {
+    failure_ = std::move(why);
+    raise(ViewServiceEvent::DATA_LOAD_ERROR);
 }
 
 void ViewDataLoader::raise(const char* identifier) {

@@ -35,6 +35,10 @@ public:
     std::shared_ptr<const rt::json::Value> subApplications() const { return registry_.parsed; }
     std::shared_ptr<const rt::json::Value> layouts() const { return layouts_.parsed; }
 
+    // What the last failure was, naming the file at fault; empty while
+    // nothing failed.
+    const std::string& failure() const { return failure_; }
+
 private:
     struct DataFile {
         std::string path;
@@ -47,12 +51,14 @@ private:
     void listen(DataFile& file, bool on);
     void onLoaded(DataFile& file);
     void raise(const char* identifier);
+    void fail(std::string why);
 
     core::ICore* core_;
     std::string serviceName_;
     DataFile registry_;
     DataFile layouts_;
     bool done_ = false;
+    std::string failure_;
 };
 
 } // namespace services::viewService::utils

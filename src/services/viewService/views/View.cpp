@@ -5,8 +5,8 @@
 
 #include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
-#include "core/ICore.hpp"
-#include "core/events/ViewEvent.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/events/ViewEvent.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/viewService/ServiceUtilityAccessor.hpp"

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
+#include "runtime/data/Result.hpp"
 #include "runtime/events/Callback.hpp"
 #include "utilityBase/IUtilityBase.hpp"
 
@@ -61,22 +62,7 @@ struct ParseError {
     std::string describe() const { return name + ": " + message; }
 };
 
-class ParseResult {
-public:
-    ParseResult(rt::json::Value value) : state_(std::in_place_index<0>, std::move(value)) {}
-    ParseResult(ParseError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    // Only for an ok() result.
-    const rt::json::Value& value() const& { return std::get<0>(state_); }
-    rt::json::Value&& value() && { return std::get<0>(std::move(state_)); }
-    // Only for a failed result.
-    const ParseError& error() const { return std::get<1>(state_); }
-
-private:
-    std::variant<rt::json::Value, ParseError> state_;
-};
+using ParseResult = rt::Result<rt::json::Value, ParseError>;
 
 class IParserUtility : public virtual utilityBase::IUtilityBase {
 public:

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 #include "runtime/data/Json.hpp"
 #include "runtime/data/Result.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A button that drives a clip of labelled state frames.
 
-#include "base/InterfaceName.hpp"
+#include "contracts/InterfaceName.hpp"
 
 namespace services::systemDialogueService::stretchButton::interfaces {
 

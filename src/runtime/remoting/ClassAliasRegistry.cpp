@@ -1,0 +1,55 @@
+#include "runtime/remoting/ClassAliasRegistry.hpp"
+
+#include <algorithm>
+
+namespace rt::remoting {
+
+ClassAliasRegistry& ClassAliasRegistry::instance() {
+    static ClassAliasRegistry registry;
+    return registry;
+}
+
+bool ClassAliasRegistry::registerAlias(const std::string& alias, Factory factory) {
+    if (alias.empty() || !factory) return false;
+    std::lock_guard lock(mutex_);
+    for (auto& [name, f] : factories_)
+        if (name == alias) {
+            f = std::move(factory);
+            return true;
+        }
+    factories_.emplace_back(alias, std::move(factory));
+    return true;
+}
+
+bool ClassAliasRegistry::isRegistered(const std::string& alias) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(factories_.begin(), factories_.end(), [&](const auto& e) { return e.first == alias; });
+}
+
+std::shared_ptr<Record> ClassAliasRegistry::create(const std::string& alias) const {
+    Factory f;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, factory] : factories_)
+            if (name == alias) f = factory;
+    }
+    return f ? f() : nullptr;
+}
+
+void ClassAliasRegistry::unregisterAlias(const std::string& alias) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(factories_, [&](const auto& e) { return e.first == alias; });
+}
+
+std::shared_ptr<Object> objectForRecord(const std::string& alias, std::shared_ptr<Record> record) {
+    auto o = makeObject(alias);
+    o->dynamic = false;
+    if (record) {
+        for (const auto& name : record->fieldNames()) o->members.emplace_back(name, record->getField(name));
+        o->sealedCount = o->members.size();
+    }
+    o->record = std::move(record);
+    return o;
+}
+
+}  // namespace rt::remoting

@@ -1,0 +1,239 @@
+#include "services/transportService/TransportHTTPService.hpp"
+
+#include "base/Report.hpp"
+#include "runtime/loop/EventLoop.hpp"
+#include "contracts/ICore.hpp"
+#include "contracts/eventBus/IEventDispatcherService.hpp"
+#include "services/transportService/ServiceUtilityAccessor.hpp"
+#include "services/transportService/amf/SessionRecords.hpp"
+#include "services/transportService/events/LoginReceivedEvent.hpp"
+#include "services/transportService/events/TransportHTTPEvent.hpp"
+#include "services/transportService/proxies/ServerProxies.hpp"
+#include "services/transportService/serviceObject/TransportServiceObjects.hpp"
+
+namespace services::transportHTTPService {
+
+using base::Report;
+using events::LoginReceivedEvent;
+using events::TransportHTTPEvent;
+using serviceObject::TransportAMFServiceObject;
+using serviceObject::TransportHTTPServiceObject;
+namespace remoting = rt::remoting;
+
+namespace {
+TransportHTTPService* g_instance = nullptr;
+
+// Registered when the service class is loaded, before any call.
+const bool g_recordsRegistered = (amf::registerSessionRecords(), true);
+}  // namespace
+
+TransportHTTPService::TransportHTTPService() : ServiceBase(typeid(TransportHTTPService)) {
+    (void)g_recordsRegistered;
+    amf::registerSessionRecords();
+    setServiceVersion(VERSION);
+    TransportAMFServiceObject::resetSharedState();
+    g_instance = this;
+}
+
+TransportHTTPService::~TransportHTTPService() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TransportHTTPService* TransportHTTPService::instance() { return g_instance; }
+
+void TransportHTTPService::init() {
+    auto* core = coreRef();
+    auto flashVar = [core](const char* key) { return core ? core->getFlashVar(key) : std::nullopt; };
+    userName_ = flashVar("userName");
+    password_ = flashVar("password");
+    token_ = flashVar("token");
+    key_ = flashVar("key");
+    if (auto d = flashVar("NAPIdomain")) httpDomain_ = "http://" + *d + "/";
+    amfDomain_ = flashVar("AMFdomain");
+    if (auto u = flashVar("userId")) userId_ = *u;
+    logindomain_ = flashVar("logindomain");
+    settingsRead_ = true;
+    // The password, key and token are never traced.
+    traceOut("(init) user " + userName_.value_or("(none)") + ", form posts " + httpDomain_.value_or("(none)") +
+             ", remote objects " + amfDomain_.value_or("(none)"));
+
+    login_ = std::make_unique<LoginHandler>(*this, core ? core->versionNumber() : std::string());
+    login_->checkForLogin([this](std::optional<LoginHandler::Outcome> outcome) { loginCheckEnded(std::move(outcome)); });
+}
+
+void TransportHTTPService::loginCheckEnded(std::optional<LoginHandler::Outcome> outcome) {
+    traceOut(std::string("(loginCheckEnded) ") + (loggedIn() ? "logged in" : "not logged in") +
+             (outcome ? ", " + outcome->eventType : std::string()));
+    if (outcome) {
+        LoginReceivedEvent event(coreRef(), serviceName(), outcome->eventType, this, outcome->reply);
+        dispatchEvent(event);
+    }
+    if (!readyReported_) {
+        readyReported_ = true;
+        _readyCallback();
+    }
+}
+
+void TransportHTTPService::sendLoginRequest(const std::string& userName, const std::string& password) {
+    if (!login_) login_ = std::make_unique<LoginHandler>(*this, coreRef() ? coreRef()->versionNumber() : std::string());
+    login_->sendLoginRequest(userName, password,
+                             [this](std::optional<LoginHandler::Outcome> outcome) { loginCheckEnded(std::move(outcome)); });
+}
+
+std::string TransportHTTPService::userId() const {
+    if (auto s = TransportAMFServiceObject::CURRENT_SESSION)
+        if (auto record = std::dynamic_pointer_cast<amf::WSession>(s->record)) return std::to_string(record->userId());
+    return userId_;
+}
+
+bool TransportHTTPService::isCommunicationAvailable() const { return TransportAMFServiceObject::CURRENT_SESSION != nullptr; }
+
+std::shared_ptr<ITransportHTTPServiceObject> TransportHTTPService::httpServiceObject() {
+    auto proxy = std::make_shared<proxies::HttpServerProxy>(logindomain_);
+    proxy->setOwner(this);
+    proxy->setBaseUrl(httpDomain_);
+    auto object = std::make_shared<TransportHTTPServiceObject>(coreRef(), serviceName());
+    object->setOwner(this);
+    object->setProxy(proxy);
+    object->setParentService(std::dynamic_pointer_cast<serviceBase::IServiceBase>(coreRef() ? coreRef()->getInstanceByContentName(apiName()) : nullptr));
+    object->setBaseUrl(httpDomain_);
+    object->setUserId(userId());
+    object->setKeyTokenPair(key_, token_);
+    return object;
+}
+
+std::shared_ptr<serviceBase::IServiceObjectBase> TransportHTTPService::serviceObject() { return httpServiceObject(); }
+
+std::shared_ptr<ITransportAMFServiceObject> TransportHTTPService::amfServiceObject() {
+    auto proxy = proxies::AMFServerProxy::create(amfDomain_, this);
+    auto object = std::make_shared<TransportAMFServiceObject>(coreRef(), serviceName());
+    object->setOwner(this);
+    object->setProxy(proxy);
+    object->setParentService(std::dynamic_pointer_cast<serviceBase::IServiceBase>(coreRef() ? coreRef()->getInstanceByContentName(apiName()) : nullptr));
+    object->setUserId(userId());
+    return object;
+}
+
+void TransportHTTPService::addWatchDog(const std::string& id, const std::string& tags, rt::Callback callback) {
+    addEventListener(id, callback);
+    watchDogs_->push_back(utilities::parserUtility::WatchDogRecord{id, tags, callback, false});
+}
+
+void TransportHTTPService::dispatchGenericEvent(std::shared_ptr<IRequest> request, const ProxyReply& reply,
+                                                const std::string& decipheredText) {
+    TransportHTTPEvent event(coreRef(), serviceName(), nullptr, TransportHTTPEvent::RECEIVE_COMPLETED, std::nullopt,
+                             reply, decipheredText);
+    event.setRequest(std::move(request));
+    dispatchEvent(event);
+}
+
+void TransportHTTPService::handleSev1Error(bool isLoggedIn) {
+    if (!isLoggedIn || !g_instance) return;
+    Report::ERROR(*g_instance, Report::SEV_1_ERROR(), CANT_CONNECT_MESSAGE);
+}
+
+// ------------------------------------------------------------ login
+
+bool LoginHandler::loginPassed(const remoting::Value& reply) {
+    if (!reply.member("result").member("status").asBool()) return false;
+    const auto error = reply.member("error");
+    return error.isUndefined() || error.isNull();
+}
+
+void LoginHandler::checkForLogin(CheckEnded ended) {
+    const auto password = service_.password_;
+    const auto token = service_.token_;
+    if (password && !password->empty()) {
+        sendLoginRequest(service_.userName_.value_or(""), *password, std::move(ended));
+    } else if (token && !token->empty()) {
+        tokenLogin(std::move(ended));
+    } else {
+        ended(std::nullopt);
+    }
+}
+
+void LoginHandler::tokenLogin(CheckEnded ended) {
+    loginObject_ = service_.amfServiceObject();
+    auto shared = std::make_shared<CheckEnded>(std::move(ended));
+    auto once = [shared](std::optional<Outcome> o) {
+        if (!*shared) return;
+        auto f = std::move(*shared);
+        *shared = nullptr;
+        f(std::move(o));
+    };
+    loginObject_->makeAMFRequest(
+        "AccountService.desktopAMFLogin",
+        [this, once](const remoting::Value& reply) {
+            loggedIn = loginPassed(reply);
+            once(std::nullopt);
+        },
+        [this, once](const remoting::Value&) {
+            loggedIn = false;
+            once(std::nullopt);
+        },
+        {remoting::Value(service_.userName_.value_or("")), remoting::Value(service_.token_.value_or(""))});
+}
+
+void LoginHandler::sendLoginRequest(const std::string& userName, const std::string& password, CheckEnded ended) {
+    auto device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
+    if (device && device->isDevice() && !device->isNetworkAvailable() && !waitedForNetwork_) {
+        // The device's reachability probe starts with the same load stage and
+        // may not have answered yet: wait for its notice, at most
+        // NETWORK_WAIT_MS, then decide.
+        waitedForNetwork_ = true;
+        struct Wait {
+            bool done = false;
+            rt::EventLoop::TimerId timer = 0;
+            rt::Callback listener;
+        };
+        auto wait = std::make_shared<Wait>();
+        std::weak_ptr<deviceDataService::interfaces::IDeviceDataService> weakDevice = device;
+        std::weak_ptr<bool> alive = alive_;
+        auto decide = [this, alive, wait, weakDevice, userName, password, ended]() {
+            if (wait->done) return;
+            wait->done = true;
+            if (wait->timer) rt::EventLoop::current().cancel(wait->timer);
+            const rt::Callback listener = wait->listener;
+            wait->listener = rt::Callback();  // no cycle through the listener
+            if (auto d = weakDevice.lock()) d->removeEventListener("NETWORK_STATUS_CHANGE", listener);
+            if (!alive.expired()) sendLoginRequest(userName, password, ended);
+        };
+        // Decided on a later loop round, outside the device service's dispatch.
+        wait->listener = rt::Callback::fromFunction([decide](rt::Event&) { rt::EventLoop::current().post(decide); });
+        device->addEventListener("NETWORK_STATUS_CHANGE", wait->listener);
+        wait->timer = rt::EventLoop::current().callLater(NETWORK_WAIT_MS, decide);
+        return;
+    }
+    waitedForNetwork_ = false;
+    if (device && device->isDevice() && !device->isNetworkAvailable()) {
+        // Offline: this build keeps no credentials on the device, so no
+        // stored row is ever found and the check ends as a failed login.
+        service_.traceOut("(LoginHandler) No network: offline login, no stored credentials");
+        ended(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, remoting::Value(remoting::makeObject())});
+        return;
+    }
+    loginObject_ = service_.amfServiceObject();
+    auto shared = std::make_shared<CheckEnded>(std::move(ended));
+    auto once = [shared](std::optional<Outcome> o) {
+        if (!*shared) return;
+        auto f = std::move(*shared);
+        *shared = nullptr;
+        f(std::move(o));
+    };
+    std::weak_ptr<ITransportAMFServiceObject> object = loginObject_;
+    loginObject_->makeAMFRequest(
+        "AccountService.login",
+        [this, once, object](const remoting::Value& reply) {
+            if (loginPassed(reply)) {
+                loggedIn = true;
+                once(Outcome{LoginReceivedEvent::LOGIN_SUCCEEDED_EVENT, reply});
+                if (auto o = object.lock()) o->makeAMFRequest("AccountService.load", nullptr, nullptr, {});
+            } else {
+                once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, reply});
+            }
+        },
+        [once](const remoting::Value& error) { once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, error}); },
+        {remoting::Value(userName), remoting::Value(password), remoting::Value(version_)});
+}
+
+}  // namespace services::transportHTTPService

@@ -1,0 +1,54 @@
+#include "services/transportService/amf/SessionRecords.hpp"
+
+#include <cmath>
+
+namespace services::transportHTTPService::amf {
+
+namespace {
+// A number from the wire as a 32-bit integer (doubles are truncated and
+// wrapped, as a typed integer field takes them).
+std::int32_t toInt32(const rt::remoting::Value& v) {
+    if (v.isInteger()) return v.asInteger();
+    double d = v.asNumber();
+    if (!std::isfinite(d)) return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(std::trunc(d), 4294967296.0))));
+}
+}  // namespace
+
+rt::remoting::Value WSession::getField(const std::string& name) const {
+    if (name == "tag") return tag_;
+    if (name == "info") return info_;
+    if (name == "userId") return userId_;
+    if (name == "worldId") return worldId_;
+    return {};
+}
+
+bool WSession::setField(const std::string& name, const rt::remoting::Value& value) {
+    if (name == "tag") setTag(toInt32(value));
+    else if (name == "info") info_ = toInt32(value);
+    else if (name == "userId") userId_ = toInt32(value);
+    else if (name == "worldId") worldId_ = toInt32(value);
+    else return false;
+    return true;
+}
+
+rt::remoting::Value WError::getField(const std::string& name) const {
+    if (name == "severity") return severity_;
+    if (name == "message") return message_;
+    return {};
+}
+
+bool WError::setField(const std::string& name, const rt::remoting::Value& value) {
+    if (name == "severity") severity_ = value.asString();
+    else if (name == "message") message_ = value.asString();
+    else return false;
+    return true;
+}
+
+void registerSessionRecords() {
+    auto& registry = rt::remoting::ClassAliasRegistry::instance();
+    registry.registerAlias(WSession::ALIAS, [] { return std::make_shared<WSession>(); });
+    registry.registerAlias(WError::ALIAS, [] { return std::make_shared<WError>(); });
+}
+
+}  // namespace services::transportHTTPService::amf

@@ -1,0 +1,149 @@
+#include "subApplications/quarklab/headless/HeadlessGame.hpp"
+
+#include "runtime/media/BitmapData.hpp"
+
+namespace quarklab {
+
+HeadlessGame::HeadlessGame() : atomsHolder_(std::make_shared<rt::Sprite>()) {
+    atomsHolder_->setMouseEnabled(false);
+    atomsHolder_->setMouseChildren(false);
+}
+
+std::shared_ptr<rt::BitmapData> HeadlessGame::getScaledAsset(const std::string&) { return nullptr; }
+std::shared_ptr<rt::BitmapData> HeadlessGame::getAsset(const std::string&) { return nullptr; }
+
+bool HeadlessGame::toggleFlaskVisibility(int counter, bool visible) {
+    record("toggleFlaskVisibility " + std::to_string(counter) + (visible ? " true" : " false"));
+    if (counter < 1 || counter > 3) return false;
+    flaskVisible[counter] = visible;
+    return true;
+}
+
+bool HeadlessGame::setFlaskQuantity(int counter, int quantity, int maximum) {
+    record("setFlaskQuantity " + std::to_string(counter) + " " + std::to_string(quantity) + " " +
+           std::to_string(maximum));
+    if (counter < 1 || counter > 3 || quantity < 0) return false;
+    flaskQuantity[counter] = quantity;
+    return true;
+}
+
+void HeadlessGame::doHostSequence(const std::string& name, int priority) {
+    record("doHostSequence " + name + " " + std::to_string(priority));
+}
+
+void HeadlessGame::showInGameComment(int areaId, const std::string& commentType) {
+    record("showInGameComment " + std::to_string(areaId) + " " + commentType);
+}
+
+void HeadlessGame::createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) {
+    record("createWinLoseScreen " + std::to_string(stars));
+    resultShown = true;
+    resultWon = true;
+    for (const auto& c : conditions) resultWon = resultWon && c.pass();
+    resultConditions = conditions;
+    resultStars = stars;
+}
+
+void HeadlessGame::playSound(const std::string& soundId) {
+    record("sound " + soundId);
+    if (onSound) onSound(soundId);
+}
+
+int HeadlessGame::getConsumable(const std::string& itemName) {
+    auto it = consumables.find(itemName);
+    return it == consumables.end() ? 0 : it->second;
+}
+
+} // namespace quarklab
+
+#include <fstream>
+#include <sstream>
+
+#include "subApplications/quarklab/data/AreaInfo.hpp"
+#include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
+#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/GameInitializer.hpp"
+#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/managers/ScoreManager.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab {
+
+namespace {
+std::optional<std::string> readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read " + path;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<std::string> HeadlessGame::loadDeployment(const std::string& appDir) {
+    const std::string data = appDir + "/subApplications/Quarklab/data/";
+    std::string config, info;
+    if (auto e = readText(data + "configInfo.json", config)) return e;
+    if (auto e = readText(data + "gameInfo.json", info)) return e;
+    return loadDefinitions(config, info);
+}
+
+std::optional<std::string> HeadlessGame::loadDefinitions(const std::string& configText,
+                                                         const std::string& gameInfoText) {
+    auto config = rt::json::parse(configText);
+    if (!config) return "configInfo.json is not valid JSON: " + config.error().describe();
+    if (!config->is_object()) return "configInfo.json: the top level is not an object";
+    // A fresh program start: nothing of an earlier run carries over.
+    GameManager::reset();
+    DataModel::reset();
+    AtomSynthesizer::reset();
+    ScoreManager::reset();
+    References::configInfo = std::move(*config);
+    if (auto e = readGameDefinitions(gameInfoText)) return e;
+    References::configInfo["TileWidth"] = TILE_SIZE;
+    References::configInfo["TileHeight"] = TILE_SIZE;
+    References::configInfo["ApplicationViewId"] = APPLICATION_VIEW_ID;
+    DataModel::init();
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessGame::selectLevel(int area, int level) {
+    DataModel::setCurrentAreaId(area);
+    if (!DataModel::currentAreaInfo() || DataModel::currentAreaInfo()->id != area)
+        return "no area " + std::to_string(area) + " in gameInfo.json";
+    if (!DataModel::setCurrentLevelId(level))
+        return "no level " + std::to_string(level) + " in area " + std::to_string(area);
+    return std::nullopt;
+}
+
+void HeadlessGame::buildLevel(bool newCells) {
+    GameManager::init(this);
+    GameInitializer::generateDropers();
+    if (newCells) GameInitializer::generateTiles();
+    AtomSynthesizer::init(GameManager::_totalCols, GameManager::_totalRows);
+    GameInitializer::generateInitialAtoms();
+    atomsHolder_->removeChildren();
+    for (const auto& column : GameManager::_atoms)
+        for (const auto& a : column)
+            if (a) atomsHolder_->addChild(a);
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0)
+        GameManager::_gameInfo->setTimeLeft(level->time);
+    else if (level)
+        GameManager::_gameInfo->setMovesLeft(level->moves);
+}
+
+} // namespace quarklab
+
+namespace quarklab {
+
+void HeadlessGame::startLevel() {
+    resultShown = false;
+    buildLevel();
+    GameManager::startGameTimer();
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
+}
+
+} // namespace quarklab

@@ -1,0 +1,58 @@
+#pragma once
+// Board building: cells and blockers from the level's codes, the flask
+// counters, the initial pieces, the whole-board run scan and the move
+// finder.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "subApplications/quarklab/game/Atom.hpp"
+#include "subApplications/quarklab/game/Droper.hpp"
+#include "subApplications/quarklab/game/Tile.hpp"
+
+namespace quarklab {
+
+// One exchange the player can make and the runs it leaves on the board.
+struct Move {
+    int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    std::vector<Group> groups;
+};
+
+class GameInitializer {
+public:
+    // Redraw limits of the initial board: rounds of redrawing the pieces of
+    // runs within one drawing, and whole drawings, before the fallback.
+    static constexpr int MAX_RUN_REDRAWS = 100;
+    static constexpr int MAX_DRAWINGS = 50;
+    static constexpr int MAX_FALLBACK_DRAWINGS = 200;
+
+    static std::vector<std::vector<std::shared_ptr<Tile>>>& generateTiles();
+    static std::vector<std::vector<AtomPtr>>& generateInitialAtoms();
+    static std::vector<std::shared_ptr<Droper>>& generateDropers();
+
+    static std::vector<Group> getFormedGroups();
+    // The runs that the first possible move would form, or none.
+    static std::optional<std::vector<Group>> hasMoves();
+    // The first exchange the player can make that leaves a run, or none.
+    static std::optional<Move> findFirstMove();
+
+    // The first fault of a board (rows of code texts) that the builder would
+    // have to guess at: an empty board, rows of different lengths, a code
+    // that is not a whole number or names no entry of BoardCombinations.
+    static std::optional<std::string> boardFault(const std::vector<std::vector<std::string>>& board);
+
+    // Draws the types of every piece on the board in first-grid mode until
+    // no run stands and a move exists, within the limits above; then falls
+    // back to drawings that avoid runs cell by cell. Returns false when no
+    // drawing with a move was found (the board is then still free of runs
+    // whenever the level has three colours or more).
+    static bool drawInitialTypes();
+
+private:
+    static Group getGroup(int col, int row, int dCol, int dRow, int size);
+    static bool fallbackDrawing();
+};
+
+} // namespace quarklab

@@ -1,0 +1,250 @@
+// The simulator: its start line parsed back, and its refusals.
+
+#include "EngineTestSupport.hpp"
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quarklab::test {
+namespace {
+
+struct Run {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+Run m3sim(const std::string& args) {
+    static int calls = 0;
+    const std::string errFile = std::string(DORVEL_BINARY_DIR) + "/tests/m3sim-" + std::to_string(getpid()) + "-" +
+                                std::to_string(++calls) + ".err";
+    const std::string cmd = std::string(DORVEL_BINARY_DIR) + "/bin/m3sim " + args + " 2>" + errFile;
+    Run run;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::string::size_type start = 0;
+    while (start < out.size()) {
+        auto end = out.find('\n', start);
+        run.lines.push_back(out.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    run.err = readFile(errFile);
+    std::remove(errFile.c_str());
+    return run;
+}
+
+const std::string app = std::string("--app ") + DORVEL_BINARY_DIR + "/app";
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    const std::string path = std::string(DORVEL_BINARY_DIR) + "/tests/" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(Simulator, StartLineDescribesTheBuiltBoard) {
+    auto run = m3sim(app + " --level 1:1 --seed 42");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 1u);
+    auto start = rt::json::parse(run.lines[0]);
+    ASSERT_TRUE(start.ok()) << run.lines[0];
+    const auto& s = *start;
+    EXPECT_EQ(s["event"], "start");
+    EXPECT_EQ(s["area"], 1);
+    EXPECT_EQ(s["level"], 1);
+    EXPECT_EQ(s["cols"], 9);
+    EXPECT_EQ(s["rows"], 9);
+    EXPECT_EQ(s["moves"], 30);
+    EXPECT_EQ(s["time"], 0);
+    ASSERT_EQ(s["board"].size(), 9u);
+    int pieces = 0;
+    for (const auto& r : s["board"]) {
+        ASSERT_EQ(r.size(), 9u);
+        for (const auto& cell : r) {
+            EXPECT_EQ(cell.size(), 4u);
+            if (cell["t"] == 0) {
+                EXPECT_TRUE(cell["k"].is_null());
+            }
+            if (!cell["k"].is_null()) {
+                ++pieces;
+                EXPECT_GE(cell["k"].get<int>(), 0);
+                EXPECT_LT(cell["k"].get<int>(), 6);
+            }
+            EXPECT_EQ(cell["p"], 0);
+        }
+    }
+    EXPECT_EQ(pieces, 49);
+    // The same seed builds the same board; the output is stable.
+    EXPECT_EQ(m3sim(app + " --level 1:1 --seed 42").lines, run.lines);
+    EXPECT_NE(m3sim(app + " --level 1:1 --seed 43").lines, run.lines);
+}
+
+TEST(Simulator, BoardFileReplacesTheLevelBoard) {
+    const std::string board = writeTemp("m3sim-board.json", R"([
+        [{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":1,"k":1,"p":0},{"t":0,"b":0,"k":null,"p":0}],
+        [{"t":2,"b":0,"k":2,"p":1},{"t":3,"b":5,"k":null,"p":0},{"t":3,"b":0,"k":100,"p":8}]])");
+    auto run = m3sim(app + " --level 2:3 --board " + board);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto s = rt::json::parse(run.lines.at(0));
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ((*s)["cols"], 3);
+    EXPECT_EQ((*s)["rows"], 2);
+    EXPECT_EQ((*s)["board"], rt::json::parse(readFile(board)).value());
+}
+
+TEST(Simulator, FaultsGiveOneLineAndStatusTwo) {
+    const std::string ragged = writeTemp("m3sim-ragged.json", R"([[{"t":3}],[{"t":3},{"t":3}]])");
+    const std::string notJson = writeTemp("m3sim-broken.json", "[[{\"t\":3}");
+    const std::string blankPiece = writeTemp("m3sim-blank.json", R"([[{"t":0,"b":0,"k":1,"p":0}]])");
+    const std::string noCombination = writeTemp("m3sim-combination.json", R"([[{"t":0,"b":1,"k":null,"p":0}]])");
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--level 1:1", "--app DIR is required"},
+        {app, "--level AREA:LEVEL is required"},
+        {app + " --level 1-1", "--level needs AREA:LEVEL"},
+        {app + " --level 1:1 --seed -4", "--seed needs"},
+        {app + " --level 1:1 --frobnicate", "unknown argument"},
+        {app + " --level 1:99", "no level 99 in area 1"},
+        {app + " --level 9:1", "no area 9"},
+        {"--app /nonexistent --level 1:1", "cannot read"},
+        {app + " --level 1:1 --board /nonexistent.json", "cannot read the board file"},
+        {app + " --level 1:1 --board " + ragged, "row 1 has 2 cells"},
+        {app + " --level 1:1 --board " + notJson, "not valid JSON"},
+        {app + " --level 1:1 --board " + blankPiece, "cannot hold a piece"},
+        {app + " --level 1:1 --board " + noCombination, "no board combination"},
+    };
+    for (const auto& c : cases) {
+        auto run = m3sim(c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_TRUE(run.lines.empty() || (run.lines.size() == 1 && run.lines[0].empty())) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << " -> " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST(Simulator, EveryShippedLevelPrintsAStartBoard) {
+    for (int area = 1; area <= 4; ++area)
+        for (int level = 1; level <= 12; ++level) {
+            auto run = m3sim(app + " --level " + std::to_string(area) + ":" + std::to_string(level) + " --seed 3");
+            ASSERT_EQ(run.status, 0) << area << ":" << level << " " << run.err;
+            auto s = rt::json::parse(run.lines.at(0));
+            ASSERT_TRUE(s.ok());
+            EXPECT_TRUE((*s)["moves"].get<int>() > 0 || (*s)["time"].get<int>() > 0);
+        }
+}
+
+TEST(Simulator, ScriptedSwapsPrintOneMoveLineEach) {
+    // The crafted 3 x 2 board of the move: swapping (2,0) with (2,1) makes
+    // row 0 a run; swapping (0,0) with (1,0) changes nothing.
+    const std::string board = writeTemp("m3sim-move.json", R"([
+        [{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":0,"k":1,"p":0}],
+        [{"t":3,"b":0,"k":2,"p":0},{"t":3,"b":0,"k":3,"p":0},{"t":3,"b":0,"k":0,"p":0}]])");
+    const std::string script = writeTemp("m3sim-move.txt", "# a refused swap, a run, a wait\n\nswap 0 0 1 0\nswap 2 0 2 1\nwait 500\n");
+    auto run = m3sim(app + " --level 1:1 --seed 9 --board " + board + " --script " + script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 4u);
+    auto m1 = rt::json::parse(run.lines[1]).value();
+    auto m2 = rt::json::parse(run.lines[2]).value();
+    auto m3 = rt::json::parse(run.lines[3]).value();
+    EXPECT_EQ(m1["event"], "move");
+    EXPECT_EQ(m1["n"], 1);
+    EXPECT_EQ(m1["swap"], rt::json::parse("[0,0,1,0]").value());
+    EXPECT_EQ(m1["accepted"], false);
+    EXPECT_EQ(m1["movesLeft"], 30);
+    EXPECT_EQ(m1["board"], rt::json::parse(readFile(board)).value());
+    EXPECT_EQ(m2["accepted"], true);
+    EXPECT_EQ(m2["score"], 60);
+    EXPECT_EQ(m2["movesLeft"], 29);
+    for (const auto& r : m2["board"])
+        for (const auto& cell : r) EXPECT_FALSE(cell["k"].is_null()) << "the refill fills the run's cells";
+    EXPECT_TRUE(m3["swap"].is_null());
+    EXPECT_EQ(m3["n"], 3);
+    EXPECT_EQ(m3["score"], 60);
+}
+
+TEST(Simulator, MalformedScriptLinesAreNamed) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {{"swap 1 2 3\n", "script line 1: \"swap\" needs four"},
+                 {"# ok\nwait\n", "script line 2: \"wait\" needs"},
+                 {"\n\njump 1\n", "script line 3: unknown action \"jump\""},
+                 {"wait -5\n", "script line 1"}};
+    for (const auto& c : cases) {
+        auto run = m3sim(app + " --level 1:1 --script " + writeTemp("m3sim-bad.txt", c.text));
+        EXPECT_EQ(run.status, 2) << c.text;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.lines.empty() || run.lines[0].empty()) << "nothing printed before the fault";
+    }
+}
+
+// A shipped level played by the move finder to its result, twice: the same
+// output; the traced score operations add up to every printed score.
+TEST(Simulator, AutoPlaysAShippedLevelToItsResultTheSameWayTwice) {
+    const std::string args = app + " --level 1:3 --seed 11 --auto 200 --trace";
+    auto first = m3sim(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(m3sim(args).lines, first.lines);
+    int traced = 0, moves = 0;
+    bool ended = false;
+    std::vector<std::string> kinds;
+    for (const auto& line : first.lines) {
+        if (line.empty()) continue;
+        auto v = rt::json::parse(line);
+        ASSERT_TRUE(v.ok()) << line;
+        const std::string event = (*v)["event"];
+        kinds.push_back(event);
+        if (event == "score") traced += (*v)["points"].get<int>();
+        if (event == "move") {
+            ++moves;
+            EXPECT_EQ((*v)["score"].get<int>(), traced) << "move " << moves;
+            EXPECT_GE((*v)["movesLeft"].get<int>(), 0);
+        }
+        if (event == "end") {
+            ended = true;
+            EXPECT_EQ((*v)["score"].get<int>(), traced);
+            EXPECT_TRUE((*v)["won"].is_boolean());
+            const int stars = (*v)["stars"];
+            EXPECT_TRUE(stars >= 0 && stars <= 3);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(kinds.back(), "end");
+    for (const char* e : {"sound", "batch", "state"})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), e), kinds.end()) << e;
+}
+
+TEST(Simulator, EveryShippedLevelPlaysToAResult) {
+    for (int area = 1; area <= 4; ++area)
+        for (int level = 1; level <= 12; ++level) {
+            auto run = m3sim(app + " --level " + std::to_string(area) + ":" + std::to_string(level) +
+                             " --seed 2 --auto 400");
+            ASSERT_EQ(run.status, 0) << area << ":" << level << " " << run.err;
+            std::string last;
+            for (const auto& l : run.lines)
+                if (!l.empty()) last = l;
+            EXPECT_EQ(rt::json::parse(last).value()["event"], "end") << area << ":" << level;
+        }
+}
+
+TEST(Simulator, BenchPrintsItsFigureLast) {
+    auto run = m3sim(app + " --level 1:1 --seed 1 --auto 300 --bench");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string last;
+    for (const auto& l : run.lines)
+        if (!l.empty()) last = l;
+    EXPECT_EQ(last.rfind("m3sim moves_per_s=", 0), 0u) << last;
+}
+
+} // namespace
+} // namespace quarklab::test

@@ -1,0 +1,56 @@
+// amfdump [--amf0|--amf3|--envelope] FILE
+// Prints what the file decodes to as JSON on standard output (AMF3 unless
+// told otherwise). Exit 0 on success, 2 with one line on standard error for
+// bad arguments, an unreadable file or malformed input.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "runtime/data/Json.hpp"
+#include "runtime/remoting/Amf.hpp"
+#include "runtime/remoting/AmfJson.hpp"
+#include "runtime/remoting/Envelope.hpp"
+
+int main(int argc, char** argv) {
+    std::string mode = "--amf3";
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--amf0" || a == "--amf3" || a == "--envelope") mode = a;
+        else if (file.empty() && (a.empty() || a[0] != '-')) file = a;
+        else {
+            std::cerr << "amfdump: unknown argument '" << a << "'; usage: amfdump [--amf0|--amf3|--envelope] FILE\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << "amfdump: no file given; usage: amfdump [--amf0|--amf3|--envelope] FILE\n";
+        return 2;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "amfdump: cannot read " << file << "\n";
+        return 2;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rt::json::Value out;
+    if (mode == "--envelope") {
+        auto env = rt::remoting::decodeEnvelope(bytes);
+        if (!env) {
+            std::cerr << "amfdump: malformed envelope: " << env.error().describe() << "\n";
+            return 2;
+        }
+        out = rt::remoting::envelopeToJson(*env);
+    } else {
+        auto v = mode == "--amf0" ? rt::remoting::decodeAmf0(bytes) : rt::remoting::decodeAmf3(bytes);
+        if (!v) {
+            std::cerr << "amfdump: malformed " << (mode == "--amf0" ? "AMF0" : "AMF3") << " input: " << v.error().describe()
+                      << "\n";
+            return 2;
+        }
+        out = rt::remoting::toJson(*v);
+    }
+    std::cout << rt::json::stringify(out) << "\n";
+    return 0;
+}

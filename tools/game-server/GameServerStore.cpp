@@ -1,0 +1,136 @@
+#include "tools/game-server/GameServerStore.hpp"
+
+namespace gs {
+
+namespace {
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY, userName TEXT UNIQUE NOT NULL, password TEXT, token TEXT,
+  worldId INTEGER NOT NULL DEFAULT 1, socialId TEXT);
+CREATE TABLE IF NOT EXISTS sessions (userId INTEGER PRIMARY KEY, tag INTEGER NOT NULL, info INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE IF NOT EXISTS form_replies (command TEXT PRIMARY KEY, reply TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS saves (userId INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, metric REAL,
+  PRIMARY KEY (userId, key));
+CREATE TABLE IF NOT EXISTS friends (userId INTEGER NOT NULL, friendId INTEGER NOT NULL, PRIMARY KEY (userId, friendId));
+CREATE TABLE IF NOT EXISTS purchases (id INTEGER PRIMARY KEY, userId INTEGER, market TEXT, sku TEXT, receipt TEXT,
+  accepted INTEGER);
+CREATE TABLE IF NOT EXISTS skus (sku TEXT PRIMARY KEY);
+)sql";
+}  // namespace
+
+Store::~Store() {
+    if (db_) sqlite3_close(db_);
+}
+
+bool Store::open(const std::string& path, std::string& error) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+        error = "cannot open data file " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    char* message = nullptr;
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = "data file " + path + " is not usable: " + (message ? message : "");
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::vector<std::optional<std::string>>> Store::query(const std::string& sql,
+                                                                  const std::vector<std::optional<std::string>>& params,
+                                                                  bool* ok) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::vector<std::optional<std::string>>> rows;
+    sqlite3_stmt* st = nullptr;
+    if (ok) *ok = false;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i]) sqlite3_bind_text(st, int(i + 1), params[i]->c_str(), int(params[i]->size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_null(st, int(i + 1));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<std::optional<std::string>> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) row.emplace_back();
+            else row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (ok) *ok = rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return rows;
+}
+
+std::int64_t Store::lastInsertId() {
+    std::lock_guard lock(mutex_);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<User> Store::userWhere(const std::string& column, const std::string& value, const std::string& secretColumn,
+                                     const std::string& secret) {
+    std::string sql = "SELECT id, userName, worldId FROM users WHERE " + column + " = ?";
+    std::vector<std::optional<std::string>> params{value};
+    if (!secretColumn.empty()) {
+        // An empty or missing secret never matches.
+        if (secret.empty()) return std::nullopt;
+        sql += " AND " + secretColumn + " = ? AND " + secretColumn + " <> ''";
+        params.push_back(secret);
+    }
+    auto rows = query(sql, params);
+    if (rows.empty() || !rows[0][0]) return std::nullopt;
+    User u;
+    u.id = std::stoi(*rows[0][0]);
+    u.userName = rows[0][1].value_or("");
+    u.worldId = rows[0][2] ? std::stoi(*rows[0][2]) : 0;
+    return u;
+}
+
+std::optional<User> Store::checkPassword(const std::string& userName, const std::string& password) {
+    return userWhere("userName", userName, "password", password);
+}
+std::optional<User> Store::checkToken(const std::string& userName, const std::string& token) {
+    return userWhere("userName", userName, "token", token);
+}
+std::optional<User> Store::userById(std::int32_t id) { return userWhere("id", std::to_string(id), "", ""); }
+
+Session Store::openSession(const User& user) {
+    std::lock_guard lock(mutex_);
+    Session s;
+    s.tag = std::int32_t(std::uniform_int_distribution<std::int32_t>(1, 0x7FFFFFFE)(random_));
+    s.info = 1;
+    s.userId = user.id;
+    s.worldId = user.worldId;
+    query("INSERT OR REPLACE INTO sessions (userId, tag, info) VALUES (?, ?, ?)",
+          {std::to_string(user.id), std::to_string(s.tag), std::to_string(s.info)});
+    return s;
+}
+
+std::optional<Session> Store::sessionForUser(std::int32_t userId) {
+    auto rows = query("SELECT s.tag, s.info, u.worldId FROM sessions s JOIN users u ON u.id = s.userId WHERE s.userId = ?",
+                      {std::to_string(userId)});
+    if (rows.empty() || !rows[0][0]) return std::nullopt;
+    Session s;
+    s.tag = std::stoi(*rows[0][0]);
+    s.info = rows[0][1] ? std::stoi(*rows[0][1]) : 0;
+    s.userId = userId;
+    s.worldId = rows[0][2] ? std::stoi(*rows[0][2]) : 0;
+    return s;
+}
+
+std::optional<std::string> Store::setting(const std::string& name) {
+    auto rows = query("SELECT value FROM settings WHERE name = ?", {name});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+}
+
+std::optional<std::string> Store::formReply(const std::string& command) {
+    auto rows = query("SELECT reply FROM form_replies WHERE command = ?", {command});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+}
+
+}  // namespace gs

@@ -1,0 +1,56 @@
+#pragma once
+// The stand-in game server's records in one SQLite file. Every statement
+// binds its values; the server's threads share one connection under a lock.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace gs {
+
+struct User {
+    std::int32_t id = 0;
+    std::string userName;
+    std::int32_t worldId = 0;
+};
+
+struct Session {
+    std::int32_t tag = 0;  // as issued; the client sends it back scrambled
+    std::int32_t info = 0;
+    std::int32_t userId = 0;
+    std::int32_t worldId = 0;
+};
+
+class Store {
+public:
+    ~Store();
+    bool open(const std::string& path, std::string& error);
+
+    std::optional<User> checkPassword(const std::string& userName, const std::string& password);
+    std::optional<User> checkToken(const std::string& userName, const std::string& token);
+    std::optional<User> userById(std::int32_t id);
+    Session openSession(const User& user);
+    std::optional<Session> sessionForUser(std::int32_t userId);
+    std::optional<std::string> setting(const std::string& name);
+    std::optional<std::string> formReply(const std::string& command);
+
+    // Runs one statement with text parameters bound in order; rows of text.
+    std::vector<std::vector<std::optional<std::string>>> query(const std::string& sql,
+                                                               const std::vector<std::optional<std::string>>& params,
+                                                               bool* ok = nullptr);
+    std::int64_t lastInsertId();
+
+private:
+    std::optional<User> userWhere(const std::string& column, const std::string& value, const std::string& secretColumn,
+                                  const std::string& secret);
+    sqlite3* db_ = nullptr;
+    std::recursive_mutex mutex_;
+    std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace gs

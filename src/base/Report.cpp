@@ -110,6 +110,13 @@ MemTracker* Report::MEM_TRACKER() {
     return state().memTracker.get();
 }
 
+void Report::releaseTargets() {
+    auto& s = state();
+    s.logService.reset();
+    s.errorService.reset();
+    s.traceFunctions.clear();
+}
+
 void Report::resetForTesting() {
     auto& s = state();
     s.logService.reset();

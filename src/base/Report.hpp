@@ -61,6 +61,10 @@ public:
 
     // Forgets the bound services, the tracker and the routed functions, so
     // that each test starts from a program's first state.
+    // The end of the run: drops the log and error services and the trace
+    // functions, so that reporting keeps no module alive; later reports go
+    // nowhere until a module registers again.
+    static void releaseTargets();
     static void resetForTesting();
 
 private:

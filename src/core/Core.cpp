@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "base/IBase.hpp"
+#include "base/Report.hpp"
 #include "base/ServiceUtilityAccessor.hpp"
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
@@ -210,6 +211,7 @@ void Core::shutdown() {
     services.clear();
     utilities.clear();
     debugService_.reset();
+    base::Report::releaseTargets();
     while (!order.empty()) {
         std::shared_ptr<base::IBase> module = std::move(order.back());
         order.pop_back();

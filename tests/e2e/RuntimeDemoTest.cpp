@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,42 @@ TEST_F(RuntimeDemo, DragAndClickShowInTheFrameAndTheSceneDump) {
                              "\n    TextField name=stateLabel ", "text=\"ON\""})
         EXPECT_NE(scene.find(line), std::string::npos) << line << "\n" << scene;
     EXPECT_TRUE(fs::is_directory(dir / "a" / "storage"));
+}
+
+// What an outside tool does: read a dump of the running program, find a
+// button by its stage bounds, press it through an input script, and see
+// the effect in the next dump.
+TEST_F(RuntimeDemo, AToolFindsTheSwitchInTheDumpAndPressesIt) {
+    const fs::path first = dir / "a";
+    ASSERT_EQ(runDemo(first, {"--headless", "--virtual-clock", "--run-for", "100", "--dump-scene",
+                              "100:" + (first / "scene.txt").string(), "--storage-dir", (first / "storage").string()})
+                  .exitCode,
+              0);
+    const std::string scene = readFile(first / "scene.txt");
+    std::istringstream lines(scene);
+    std::string line;
+    while (std::getline(lines, line) && line.find(" name=switch ") == std::string::npos) {
+    }
+    ASSERT_NE(line.find(" pointer=1"), std::string::npos) << line;
+    double x = 0, y = 0, w = 0, h = 0;
+    const auto at = line.find(" stage=");
+    ASSERT_NE(at, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + at, " stage=%lf,%lf,%lf,%lf", &x, &y, &w, &h), 4) << line;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const std::string centre = std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
+    std::ofstream(dir / "press.txt") << "200 move " << centre << "\n200 down " << centre << "\n250 up " << centre << "\n";
+
+    const fs::path second = dir / "b";
+    const DemoRun run = runDemo(second, {"--headless", "--virtual-clock", "--run-for", "300", "--input",
+                                         (dir / "press.txt").string(), "--dump-scene",
+                                         "300:" + (second / "scene.txt").string(), "--storage-dir",
+                                         (second / "storage").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const std::string after = readFile(second / "scene.txt");
+    EXPECT_NE(after.find("text=\"Clicks: 1\""), std::string::npos) << after;
+    EXPECT_EQ(scene.find("text=\"Clicks: 1\""), std::string::npos);
+    EXPECT_NE(after.find(" label=on"), std::string::npos) << after;
 }
 
 TEST_F(RuntimeDemo, TwoRunsGiveTheSameBytes) {

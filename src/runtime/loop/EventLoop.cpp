@@ -26,6 +26,7 @@ EventLoop::EventLoop(ClockMode mode) : mode_(mode), startReal_(0) {
 }
 
 EventLoop::~EventLoop() {
+    life_.end();
     if (g_installed == this) g_installed = nullptr;
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
+
 namespace rt {
 
 enum class ClockMode { Real, Virtual };
@@ -34,6 +36,10 @@ public:
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
+
+    // Ends when the loop is destroyed: objects that keep a pointer to the
+    // loop (timers) check it before they cancel anything on it.
+    LifeToken::Watch watch() const { return life_.watch(); }
 
     // The loop that runtime objects use. One is made on first use; a test or
     // a launcher may install its own for the duration of its life.
@@ -101,6 +107,7 @@ public:
     bool settle(int realLimitMs = 10000);
 
 private:
+    LifeToken life_;
     struct Watch {
         int fd;
         short events;

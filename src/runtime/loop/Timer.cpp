@@ -8,11 +8,12 @@ Timer::Timer(double delayMs, int repeatCount, EventLoop* loop)
     : loop_(loop ? loop : &EventLoop::current()),
       delay_(delayMs),
       repeat_(repeatCount < 0 ? 0 : repeatCount),
-      alive_(std::make_shared<bool>(true)) {}
+      loopLife_(loop_->watch()) {}
 
 Timer::~Timer() {
-    *alive_ = false;
-    if (pending_) loop_->cancel(pending_);
+    life_.end();
+    // A loop that went first took its timers with it.
+    if (pending_ && loopLife_) loop_->cancel(pending_);
 }
 
 std::int64_t Timer::step() const {
@@ -22,10 +23,8 @@ std::int64_t Timer::step() const {
 }
 
 void Timer::arm() {
-    std::weak_ptr<bool> alive = alive_;
-    pending_ = loop_->schedule(nextDue_, [this, alive] {
-        auto a = alive.lock();
-        if (!a || !*a) return;
+    pending_ = loop_->schedule(nextDue_, [this, life = life_.watch()] {
+        if (!life) return;
         pending_ = 0;
         tick();
     });
@@ -75,10 +74,10 @@ void Timer::tick() {
         if (nextDue_ <= now) nextDue_ = now + step();
         arm();
     }
-    std::weak_ptr<bool> alive = alive_;
+    const LifeToken::Watch life = life_.watch();
     TimerEvent t(TimerEvent::TIMER);
     dispatchEvent(t);
-    if (auto a = alive.lock(); !a || !*a) return;
+    if (!life) return;  // a listener destroyed the timer
     if (last && !running_ && count_ >= repeat_) {
         TimerEvent c(TimerEvent::TIMER_COMPLETE);
         dispatchEvent(c);

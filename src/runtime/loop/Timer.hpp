@@ -10,6 +10,7 @@
 
 #include "runtime/events/EventDispatcher.hpp"
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/loop/LifeToken.hpp"
 
 namespace rt {
 
@@ -50,7 +51,8 @@ private:
     bool running_ = false;
     EventLoop::TimerId pending_ = 0;
     std::int64_t nextDue_ = 0;
-    std::shared_ptr<bool> alive_;
+    LifeToken::Watch loopLife_;
+    LifeToken life_;
 };
 
 } // namespace rt

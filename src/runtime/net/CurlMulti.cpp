@@ -8,9 +8,11 @@ namespace rt::detail {
 
 namespace {
 std::mutex g_registryMutex;
+// Never destroyed: a client released late in the program's end (a module's
+// URL monitor) still finds it.
 std::map<EventLoop*, std::weak_ptr<CurlMulti>>& registry() {
-    static std::map<EventLoop*, std::weak_ptr<CurlMulti>> r;
-    return r;
+    static auto* r = new std::map<EventLoop*, std::weak_ptr<CurlMulti>>;
+    return *r;
 }
 }  // namespace
 
@@ -27,7 +29,7 @@ std::shared_ptr<CurlMulti> CurlMulti::forLoop(EventLoop& loop) {
     return multi;
 }
 
-CurlMulti::CurlMulti(EventLoop& loop) : loop_(loop), timer_(loop, [this] { timeout(); }) {
+CurlMulti::CurlMulti(EventLoop& loop) : loop_(loop), loopLife_(loop.watch()), timer_(loop, [this] { timeout(); }) {
     multi_ = curl_multi_init();
     if (!multi_) return;
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
@@ -48,7 +50,8 @@ CurlMulti::~CurlMulti() {
         curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
         curl_multi_cleanup(multi_);
     }
-    for (auto& [fd, s] : sockets_) loop_.unwatchFd(s.watch);
+    if (loopLife_)
+        for (auto& [fd, s] : sockets_) loop_.unwatchFd(s.watch);
     timer_.disarm();
 }
 

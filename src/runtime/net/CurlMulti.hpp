@@ -52,6 +52,7 @@ private:
     void reportDone();
 
     EventLoop& loop_;
+    LifeToken::Watch loopLife_;
     CURLM* multi_ = nullptr;
     std::map<curl_socket_t, Socket> sockets_;
     RealTimer timer_;

@@ -7,20 +7,17 @@
 #include <memory>
 
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/loop/LifeToken.hpp"
 
 namespace rt::detail {
 
 class PostGuard {
 public:
-    void post(EventLoop& loop, std::function<void()> task) {
-        loop.post([alive = std::weak_ptr<char>(token_), task = std::move(task)] {
-            if (!alive.expired()) task();
-        });
-    }
-    void reset() { token_ = std::make_shared<char>(); }
+    void post(EventLoop& loop, std::function<void()> task) { loop.post(life_.guard(std::move(task))); }
+    void reset() { life_.renew(); }
 
 private:
-    std::shared_ptr<char> token_ = std::make_shared<char>();
+    LifeToken life_;
 };
 
 }  // namespace rt::detail

@@ -13,7 +13,7 @@ std::int64_t monotonicMs() {
 }
 
 RealTimer::RealTimer(EventLoop& loop, std::function<void()> onFire)
-    : loop_(loop), onFire_(std::move(onFire)) {
+    : loop_(loop), loopLife_(loop.watch()), onFire_(std::move(onFire)) {
     fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 }
 
@@ -40,10 +40,11 @@ void RealTimer::arm(std::int64_t delayMs) {
 }
 
 void RealTimer::disarm() {
-    if (fallback_) loop_.cancel(fallback_);
+    // A loop that went first took its timers and watches with it.
+    if (fallback_ && loopLife_) loop_.cancel(fallback_);
     fallback_ = 0;
     if (watch_ == 0) return;
-    loop_.unwatchFd(watch_);
+    if (loopLife_) loop_.unwatchFd(watch_);
     watch_ = 0;
     itimerspec off{};
     ::timerfd_settime(fd_, 0, &off, nullptr);

@@ -29,6 +29,7 @@ private:
     void fired();
 
     EventLoop& loop_;
+    LifeToken::Watch loopLife_;
     std::function<void()> onFire_;
     int fd_ = -1;
     EventLoop::WatchId watch_ = 0;

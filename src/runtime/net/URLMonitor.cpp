@@ -6,15 +6,16 @@
 namespace rt {
 
 namespace {
-// Running monitors, for notifyNetworkChange(). Loop thread only.
+// Running monitors, for notifyNetworkChange(). Loop thread only. Never
+// destroyed: a monitor may stop after static destruction began.
 std::vector<URLMonitor*>& runningMonitors() {
-    static std::vector<URLMonitor*> monitors;
-    return monitors;
+    static auto* monitors = new std::vector<URLMonitor*>;
+    return *monitors;
 }
 }  // namespace
 
 URLMonitor::URLMonitor(URLRequest request, int pollIntervalMs, EventLoop* loop)
-    : loop_(loop ? loop : &EventLoop::current()), request_(std::move(request)),
+    : loop_(loop ? loop : &EventLoop::current()), loopLife_(loop_->watch()), request_(std::move(request)),
       pollIntervalMs_(std::max(0, pollIntervalMs)), probe_(loop_) {
     probe_.addEventListener(HTTPStatusEvent::HTTP_STATUS, this, &URLMonitor::sawStatus);
     probe_.addEventListener(Event::COMPLETE, this, &URLMonitor::loadEnded);
@@ -84,7 +85,7 @@ void URLMonitor::schedulePoll() {
 }
 
 void URLMonitor::cancelPoll() {
-    if (pollTimer_) loop_->cancel(pollTimer_);
+    if (pollTimer_ && loopLife_) loop_->cancel(pollTimer_);
     pollTimer_ = 0;
 }
 

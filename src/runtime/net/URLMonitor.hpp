@@ -51,6 +51,7 @@ private:
     void cancelPoll();
 
     EventLoop* loop_;
+    LifeToken::Watch loopLife_;
     URLRequest request_;
     int pollIntervalMs_;
     URLLoader probe_;

@@ -8,8 +8,8 @@ ExtensionEvent::ExtensionEvent(std::string type, nlohmann::json data, std::strin
     : Event(std::move(type)), data_(std::move(data)), message_(std::move(message)) {}
 
 void AsyncExtension::answerLater(ExtensionEvent event) {
-    EventLoop::current().post([this, alive = std::weak_ptr<bool>(alive_), event = std::move(event)]() mutable {
-        if (alive.lock()) dispatchEvent(event);
+    EventLoop::current().post([this, life = life_.watch(), event = std::move(event)]() mutable {
+        if (life) dispatchEvent(event);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/events/Event.hpp"
 #include "runtime/events/EventDispatcher.hpp"
 
@@ -37,7 +38,7 @@ public:
     void answerLater(ExtensionEvent event);
 
 private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;
 };
 
 } // namespace rt::platform

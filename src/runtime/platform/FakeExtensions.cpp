@@ -19,8 +19,8 @@ PageBridge::Json FakePageBridge::call(const std::string& functionName, const Jso
 
 bool FakePageBridge::callFromPage(const std::string& name, Json args) {
     if (!hasCallback(name)) return false;
-    EventLoop::current().post([this, alive = std::weak_ptr<bool>(alive_), name, args = std::move(args)] {
-        if (!alive.lock()) return;
+    EventLoop::current().post([this, life = life_.watch(), name, args = std::move(args)] {
+        if (!life) return;
         auto it = callbacks_.find(name);
         if (it == callbacks_.end()) return;
         // A copy: the function may replace itself while it runs.

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/platform/Extensions.hpp"
 
 namespace rt::platform {
@@ -60,7 +61,7 @@ public:
 
 private:
     bool available_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for calls still posted
+    LifeToken life_;  // for calls still posted
     std::map<std::string, Json> results_;
     std::map<std::string, PageFunction> callbacks_;
     std::vector<Json> pageAnswers_;

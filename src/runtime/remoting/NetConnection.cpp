@@ -74,7 +74,7 @@ NetConnection::NetConnection() : transport_(httpTransport()) {}
 NetConnection::NetConnection(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
 
 NetConnection::~NetConnection() {
-    *alive_ = false;
+    life_.end();
     for (auto& [id, p] : pending_)
         if (p.handle) transport_->cancel(p.handle);
 }
@@ -85,19 +85,19 @@ int NetConnection::call(const std::string& command, Responder responder, const s
     const int id = nextId_++;
     pending_.emplace(id, Pending{std::move(responder), 0});
     if (url_.empty()) {
-        std::weak_ptr<bool> alive = alive_;
+        const rt::LifeToken::Watch alive = life_.watch();
         EventLoop::current().post([this, alive, id] {
-            if (alive.expired()) return;
+            if (!alive) return;
             finished(id, false, {}, "NetConnection is not connected");
         });
         return id;
     }
     Envelope env;
     env.messages.push_back(callMessage(command, id, args));
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     int handle = transport_->post(url_, encodeEnvelope(env), timeoutMs_,
                                   [this, alive, id](bool ok, std::string bytes, std::string error) {
-                                      if (alive.expired()) return;
+                                      if (!alive) return;
                                       finished(id, ok, bytes, error);
                                   });
     if (auto it = pending_.find(id); it != pending_.end()) it->second.handle = handle;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/remoting/AmfValue.hpp"
 
 namespace rt {
@@ -96,7 +97,7 @@ private:
         int handle;
     };
     std::map<int, Pending> pending_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 }  // namespace rt::remoting

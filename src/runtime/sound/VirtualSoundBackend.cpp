@@ -50,8 +50,8 @@ SoundBackend::PlayId VirtualSoundBackend::play(SoundId sound, double startMs, in
     EventLoop& loop = EventLoop::current();
     const double segment = std::max(0.0, s->second - startMs);
     const auto duration = std::int64_t(std::llround(segment * plays));
-    const EventLoop::TimerId timer = loop.callLater(duration, [this, alive = std::weak_ptr<int>(alive_), id] {
-        if (!alive.expired()) finish(id);
+    const EventLoop::TimerId timer = loop.callLater(duration, [this, life = life_.watch(), id] {
+        if (life) finish(id);
     });
     plays_.emplace(id, Play{sound, startMs, segment, plays, transform, &loop, loop.now(), timer, std::move(onComplete)});
     return id;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/sound/SoundBackend.hpp"
 
@@ -76,7 +77,7 @@ private:
     bool recording_ = true;
     Call scratch_; // what record() hands back while not recording
     // Timers left on a loop check this before touching the backend.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LifeToken life_;
     SoundId nextSound_ = 1;
     PlayId nextPlay_ = 1;
 };

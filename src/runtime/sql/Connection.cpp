@@ -4,6 +4,7 @@ namespace rt::sql {
 
 Connection::Connection(EventLoop& loop) : side_(std::make_shared<LoopSide>()) {
     side_->loop = &loop;
+    side_->alive = life_.watch();
     worker_ = std::thread([this] { runWorker(); });
 }
 
@@ -15,7 +16,7 @@ Connection::~Connection() {
     wake_.notify_one();
     worker_.join();
     (void)db_.close();
-    side_->alive = false;
+    life_.end();
     side_->hold.release();
 }
 

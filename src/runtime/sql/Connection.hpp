@@ -62,12 +62,13 @@ private:
         EventLoop* loop;
         EventLoop::Hold hold;
         std::size_t outstanding = 0;
-        bool alive = true;
+        LifeToken::Watch alive;  // of the connection
     };
 
     void submit(Work work, Callback done);
     void runWorker();
 
+    LifeToken life_;
     std::shared_ptr<LoopSide> side_;
     Database db_;  // touched by the worker only
     std::mutex mutex_;

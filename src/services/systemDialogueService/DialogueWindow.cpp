@@ -166,8 +166,8 @@ void DialogueWindow::onSkinFileNotLoaded(rt::Event&) {
 }
 
 void DialogueWindow::failLater() {
-    rt::EventLoop::current().post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock() && !destroyed_) skinFailed("The popup skin " + skinPath_ + " could not be loaded");
+    rt::EventLoop::current().post([this, life = life_.watch()] {
+        if (life && !destroyed_) skinFailed("The popup skin " + skinPath_ + " could not be loaded");
     });
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "serviceBase/ServiceObjectBase.hpp"
 #include "services/assetLoaderService/interfaces/IFileLoaderObject.hpp"
@@ -185,7 +186,7 @@ private:
     interfaces::PopupParameters parameters_;
     bool destroyed_ = false;
     // Expires with the window, so deferred work finds it gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 
     std::shared_ptr<rt::Sprite> root_;
     std::string skinClassName_;

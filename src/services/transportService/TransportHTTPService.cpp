@@ -188,7 +188,7 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
         };
         auto wait = std::make_shared<Wait>();
         std::weak_ptr<deviceDataService::interfaces::IDeviceDataService> weakDevice = device;
-        std::weak_ptr<bool> alive = alive_;
+        const rt::LifeToken::Watch alive = life_.watch();
         auto decide = [this, alive, wait, weakDevice, userName, password, ended]() {
             if (wait->done) return;
             wait->done = true;
@@ -196,7 +196,7 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
             const rt::Callback listener = wait->listener;
             wait->listener = rt::Callback();  // no cycle through the listener
             if (auto d = weakDevice.lock()) d->removeEventListener("NETWORK_STATUS_CHANGE", listener);
-            if (!alive.expired()) sendLoginRequest(userName, password, ended);
+            if (alive) sendLoginRequest(userName, password, ended);
         };
         // Decided on a later loop round, outside the device service's dispatch.
         wait->listener = rt::Callback::fromFunction([decide](rt::Event&) { rt::EventLoop::current().post(decide); });

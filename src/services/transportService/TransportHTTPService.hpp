@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "serviceBase/ServiceBase.hpp"
 #include "services/transportService/interfaces/ITransportHTTPService.hpp"
 #include "services/transportService/request/Request.hpp"
@@ -60,7 +61,7 @@ private:
     std::string version_;
     std::shared_ptr<ITransportAMFServiceObject> loginObject_;
     bool waitedForNetwork_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 class TransportHTTPService final : public serviceBase::ServiceBase, public ITransportHTTPService {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/loop/Timer.hpp"
 
 namespace {
@@ -111,6 +113,37 @@ TEST_F(TimerFixture, StopInsideTickAndDestroyInsideTick) {
     s.start();
     loop.advance(100);
     EXPECT_EQ(log, (std::vector<std::string>{"s@110#1"}));
+}
+
+// At the end of a program the loop may go before a timer that still runs
+// (a module released late); the timer then lets the gone loop be.
+TEST(TimerLifetime, ARunningTimerOutlivesItsLoop) {
+    auto loop = std::make_unique<rt::EventLoop>(rt::ClockMode::Virtual);
+    auto timer = std::make_unique<rt::Timer>(10, 0, loop.get());
+    timer->start();
+    loop->advance(25);
+    EXPECT_EQ(timer->currentCount(), 2);
+    loop.reset();
+    timer.reset();  // under the sanitizer, a use of the freed loop fails here
+}
+
+TEST(LifeTokenTest, WatchesEndWithTheOwnerOrARenewal) {
+    rt::EventLoop loop{rt::ClockMode::Virtual};
+    int ran = 0;
+    auto owner = std::make_unique<rt::LifeToken>();
+    loop.post(owner->guard([&] { ++ran; }));
+    const rt::LifeToken::Watch early = owner->watch();
+    owner->renew();  // a cancel: what was posted before it never runs
+    loop.post(owner->guard([&] { ran += 10; }));
+    EXPECT_FALSE(early);
+    const rt::LifeToken copy = *owner;  // a copy has a token of its own
+    const rt::LifeToken::Watch late = owner->watch();
+    loop.advance(1);
+    EXPECT_EQ(ran, 10);
+    EXPECT_TRUE(late);
+    owner.reset();
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(copy.watch());
 }
 
 }  // namespace

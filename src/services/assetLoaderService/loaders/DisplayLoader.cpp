@@ -21,10 +21,7 @@ DisplayLoader::~DisplayLoader() = default;
 
 template <class F>
 void DisplayLoader::later(F fn) {
-    std::weak_ptr<bool> generation = generation_;
-    rt::EventLoop::current().post([generation, fn = std::move(fn)]() mutable {
-        if (!generation.expired()) fn();
-    });
+    rt::EventLoop::current().post(generation_.guard(std::move(fn)));
 }
 
 void DisplayLoader::loadPicture(std::vector<std::uint8_t> bytes, std::string name) {
@@ -85,7 +82,7 @@ void DisplayLoader::report(const std::string& text) {
 }
 
 void DisplayLoader::unload() {
-    generation_ = std::make_shared<bool>(true);
+    generation_.renew();
     if (auto shown = std::dynamic_pointer_cast<rt::DisplayObject>(content_)) {
         if (shown->parent() == this) removeChild(shown.get());
     }

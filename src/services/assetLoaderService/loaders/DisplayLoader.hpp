@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/EventDispatcher.hpp"
@@ -79,7 +80,7 @@ private:
     std::shared_ptr<rt::Object> content_;
     DisplayContentKind contentKind_ = DisplayContentKind::None;
     // Replaced by unload(), so results posted before it are dropped.
-    std::shared_ptr<bool> generation_ = std::make_shared<bool>(true);
+    rt::LifeToken generation_;
 };
 
 } // namespace services::assetLoaderService::loaders

@@ -26,17 +26,17 @@ TransportServiceObject::TransportServiceObject(core::ICore* core, std::string se
     : ServiceObjectBase(core, std::move(serviceName)) {
     if (auto timers = ServiceUtilityAccessor::TIMER_SERVICE) {
         timer_ = timers->createTimerObject("TransportServiceObject", 1, REQUEST_TIMEOUT_MS);
-        std::weak_ptr<bool> alive = alive_;
+        const rt::LifeToken::Watch alive = life_.watch();
         if (timer_)
             timer_->addEventListener(timerService::events::TimerServiceEvent::TIMER_TIME,
                                      rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                         if (!alive.expired()) onRequestTimedOut();
+                                         if (alive) onRequestTimedOut();
                                      }));
     }
 }
 
 TransportServiceObject::~TransportServiceObject() {
-    *alive_ = false;
+    life_.end();
     if (loopTimer_) rt::EventLoop::current().cancel(loopTimer_);
     if (timer_) timer_->resetTimer();
 }
@@ -70,9 +70,9 @@ void TransportServiceObject::armTimeout() {
         timer_->startTimer();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     loopTimer_ = rt::EventLoop::current().callLater(REQUEST_TIMEOUT_MS, [this, alive] {
-        if (alive.expired()) return;
+        if (!alive) return;
         loopTimer_ = 0;
         onRequestTimedOut();
     });
@@ -131,9 +131,9 @@ void TransportServiceObject::dispatchResponseReceived(const ProxyReply& reply, c
     }
     const std::string signature = request ? request->requestSignature() : std::string();
     const std::string type = signature.empty() ? TransportHTTPEvent::RECEIVE_COMPLETED : signature;
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     dispatchOnSelf(type, reply, decipheredText, request);
-    if (alive.expired()) return;
+    if (!alive) return;
     if (type == TransportHTTPEvent::RECEIVE_COMPLETED && owner_) owner_->dispatchGenericEvent(request, reply, decipheredText);
 }
 
@@ -226,11 +226,11 @@ void TransportHTTPServiceObject::processRequest(const std::shared_ptr<IRequest>&
         for (const auto& v : *http->postVariables()) vars.push_back(v);
     TransportServiceObject::processRequest(r);
     const auto serial = requestSerial();
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     if (!proxy_) return;
     proxy_->call(r->requestTarget(), ProxyParameters{vars, {}},
                  [this, alive, serial](bool status, const ProxyReply& reply, const std::string& text) {
-                     if (!alive.expired()) onResponse(serial, status, reply, text);
+                     if (alive) onResponse(serial, status, reply, text);
                  });
 }
 
@@ -318,10 +318,10 @@ void TransportHTTPServiceObject::onResponse(std::uint64_t serial, bool status, c
                 traceOut("Error detected without status");
             }
         }
-        std::weak_ptr<bool> alive = alive_;
+        const rt::LifeToken::Watch alive = life_.watch();
         ProxyReply attachment{!isEmptyReply(parsed), isEmptyReply(parsed) ? rt::json::Value() : parsed, {}};
         dispatchOnSelf(TransportHTTPEvent::SEND_ERROR, attachment, deciphered, nullptr);
-        if (alive.expired()) return;
+        if (!alive) return;
         finishRequest();
         return;
     }
@@ -330,9 +330,9 @@ void TransportHTTPServiceObject::onResponse(std::uint64_t serial, bool status, c
         // The cached reply is the announced one, request member included.
         if (http && http->useCache()) cache_.updateIfNecessary(http->getPlainRequestQuery(), parsed);
     }
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     dispatchResponseReceived(ProxyReply{true, parsed, {}}, deciphered);
-    if (alive.expired()) return;
+    if (!alive) return;
     if (owner()) {
         auto dogs = owner()->watchDogs();
         std::vector<std::string> fired;
@@ -340,7 +340,7 @@ void TransportHTTPServiceObject::onResponse(std::uint64_t serial, bool status, c
             if (dog.triggered == true) fired.push_back(dog.watchDogId);
         for (const auto& id : fired) {
             dispatchOnSelf(id, ProxyReply{true, parsed, {}}, deciphered, r, false);
-            if (alive.expired()) return;
+            if (!alive) return;
         }
         for (auto& dog : *dogs)
             if (dog.triggered == true) dog.triggered = false;
@@ -386,19 +386,19 @@ void TransportAMFServiceObject::processRequest(const std::shared_ptr<IRequest>& 
     }
     TransportServiceObject::processRequest(r);
     const auto serial = requestSerial();
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     if (!proxy_) return;
     proxy_->call(r->requestTarget(), ProxyParameters{{}, amfRequest->phpArgs()},
                  [this, alive, serial](bool status, const ProxyReply& reply, const std::string& text) {
-                     if (!alive.expired()) onResponse(serial, status, reply, text);
+                     if (alive) onResponse(serial, status, reply, text);
                  });
 }
 
 void TransportAMFServiceObject::failRequest(const std::shared_ptr<IRequest>& r, const remoting::Value& error,
                                             ProxyReply attachment) {
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     dispatchOnSelf(TransportHTTPEvent::SEND_ERROR, attachment, "", nullptr);
-    if (alive.expired()) return;
+    if (!alive) return;
     if (auto a = std::dynamic_pointer_cast<IAMFRequest>(r); a && a->errorCallback()) a->errorCallback()(error);
 }
 
@@ -413,13 +413,13 @@ void TransportAMFServiceObject::onResponse(std::uint64_t serial, bool status, co
                                            const std::string& text) {
     if (serial != requestSerial() || !busy()) return;  // stale: that request already ended
     auto r = currentRequest();
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     if (!status || !reply.present) {
         TransportHTTPService::handleSev1Error(loggedIn());
         auto description = remoting::makeObject();
         description->set("description", text.empty() ? std::string("The call failed") : text);
         failRequest(r, remoting::Value(description), ProxyReply{});
-        if (alive.expired()) return;
+        if (!alive) return;
         finishRequest();
         return;
     }
@@ -430,10 +430,10 @@ void TransportAMFServiceObject::onResponse(std::uint64_t serial, bool status, co
         traceOut("An issue has occured, a session was not sent back to Transport HTTP Service, the next call will fail");
     }
     dispatchResponseReceived(reply, "");
-    if (alive.expired()) return;
+    if (!alive) return;
     if (auto a = std::dynamic_pointer_cast<IAMFRequest>(r); a && a->successCallback()) {
         a->successCallback()(reply.amf);
-        if (alive.expired()) return;
+        if (!alive) return;
     }
     finishRequest();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "serviceBase/ServiceObjectBase.hpp"
 #include "services/timerService/interfaces/ITimerObject.hpp"
@@ -70,7 +71,7 @@ protected:
                         std::shared_ptr<IRequest> request, bool withUid = true);
     // Counts requests; a proxy callback of an earlier request is stale.
     std::uint64_t requestSerial() const { return serial_; }
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 
     std::shared_ptr<IServerProxy> proxy_;
     std::string parsingType_ = "XML_PARSER";

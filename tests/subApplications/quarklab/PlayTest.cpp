@@ -555,5 +555,19 @@ TEST_F(PlayTest, SingularitySwappedWithAColourTakesThatColour) {
     EXPECT_EQ(GM::_gameInfo->movesLeft(), 19);
 }
 
+TEST_F(PlayTest, RandomPowerUpsAvoidCagesAndPowerUps) {
+    craft({"16,17,3,18"}, {"0123"});
+    GM::placePowerUp(GM::_atoms[2][0], PowerUpType::UNSTABLE);
+    // Only the slimed piece qualifies, whatever is drawn.
+    for (double r : {0.0, 0.99}) {
+        rt::Random::script({r});
+        GM::createRandomPowerUpFromAtom(PowerUpType::BLAST_VERTICAL);
+    }
+    EXPECT_EQ(GM::atomAt(3, 0)->powerType(), PowerUpType::BLAST_VERTICAL);
+    EXPECT_FALSE(GM::atomAt(0, 0)->isPowerUp());
+    EXPECT_FALSE(GM::atomAt(1, 0)->isPowerUp());
+    EXPECT_EQ(GM::atomAt(2, 0)->powerType(), PowerUpType::UNSTABLE);
+}
+
 } // namespace
 } // namespace quarklab::test

@@ -110,7 +110,13 @@ void Core::setFlashVarsByXML(const rt::xml::Document& document) {
     for (auto element : document.document_element().children()) {
         if (element.type() != pugi::node_element) continue;
         const std::string key = element.name();
-        const std::string text = rt::xml::text(element);
+        std::string text = rt::xml::text(element);
+        if (const auto bad = rt::utf8::firstInvalidByte(text)) {
+            CoreReport::ERROR(*this, {"Core", "setFlashVarsByXML"}, CoreReport::SEV_4_ERROR,
+                              "The value of " + key + " in flashvars.xml is not valid UTF-8 (byte " +
+                                  std::to_string(*bad) + "); each bad byte is read as U+FFFD");
+            text = rt::utf8::repaired(text);
+        }
         ConfigValue value = text;
         if (readsAsNumber(text)) value = rt::toNumber(text);
         (*flashVars_)[key] = value;

@@ -1,6 +1,7 @@
 #include "services/transportService/TransportHTTPService.hpp"
 
 #include "base/Report.hpp"
+#include "runtime/loop/EventLoop.hpp"
 #include "contracts/ICore.hpp"
 #include "contracts/eventBus/IEventDispatcherService.hpp"
 #include "services/transportService/ServiceUtilityAccessor.hpp"
@@ -61,6 +62,8 @@ void TransportHTTPService::init() {
 }
 
 void TransportHTTPService::loginCheckEnded(std::optional<LoginHandler::Outcome> outcome) {
+    traceOut(std::string("(loginCheckEnded) ") + (loggedIn() ? "logged in" : "not logged in") +
+             (outcome ? ", " + outcome->eventType : std::string()));
     if (outcome) {
         LoginReceivedEvent event(coreRef(), serviceName(), outcome->eventType, this, outcome->reply);
         dispatchEvent(event);
@@ -173,6 +176,35 @@ void LoginHandler::tokenLogin(CheckEnded ended) {
 
 void LoginHandler::sendLoginRequest(const std::string& userName, const std::string& password, CheckEnded ended) {
     auto device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
+    if (device && device->isDevice() && !device->isNetworkAvailable() && !waitedForNetwork_) {
+        // The device's reachability probe starts with the same load stage and
+        // may not have answered yet: wait for its notice, at most
+        // NETWORK_WAIT_MS, then decide.
+        waitedForNetwork_ = true;
+        struct Wait {
+            bool done = false;
+            rt::EventLoop::TimerId timer = 0;
+            rt::Callback listener;
+        };
+        auto wait = std::make_shared<Wait>();
+        std::weak_ptr<deviceDataService::interfaces::IDeviceDataService> weakDevice = device;
+        std::weak_ptr<bool> alive = alive_;
+        auto decide = [this, alive, wait, weakDevice, userName, password, ended]() {
+            if (wait->done) return;
+            wait->done = true;
+            if (wait->timer) rt::EventLoop::current().cancel(wait->timer);
+            const rt::Callback listener = wait->listener;
+            wait->listener = rt::Callback();  // no cycle through the listener
+            if (auto d = weakDevice.lock()) d->removeEventListener("NETWORK_STATUS_CHANGE", listener);
+            if (!alive.expired()) sendLoginRequest(userName, password, ended);
+        };
+        // Decided on a later loop round, outside the device service's dispatch.
+        wait->listener = rt::Callback::fromFunction([decide](rt::Event&) { rt::EventLoop::current().post(decide); });
+        device->addEventListener("NETWORK_STATUS_CHANGE", wait->listener);
+        wait->timer = rt::EventLoop::current().callLater(NETWORK_WAIT_MS, decide);
+        return;
+    }
+    waitedForNetwork_ = false;
     if (device && device->isDevice() && !device->isNetworkAvailable()) {
         // Offline: this build keeps no credentials on the device, so no
         // stored row is ever found and the check ends as a failed login.

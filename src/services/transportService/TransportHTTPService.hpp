@@ -39,6 +39,10 @@ public:
     };
     using CheckEnded = std::function<void(std::optional<Outcome>)>;
 
+    // How long a password login on a device waits for the first notice of
+    // the device's reachability probe before it decides on the offline login.
+    static constexpr int NETWORK_WAIT_MS = 5000;
+
     LoginHandler(TransportHTTPService& service, std::string versionNumber)
         : service_(service), version_(std::move(versionNumber)) {}
 
@@ -55,6 +59,8 @@ private:
     TransportHTTPService& service_;
     std::string version_;
     std::shared_ptr<ITransportAMFServiceObject> loginObject_;
+    bool waitedForNetwork_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class TransportHTTPService final : public serviceBase::ServiceBase, public ITransportHTTPService {

@@ -3,6 +3,7 @@
 #include "utilities/gameComponentLibrary/LoadingBarMobile.hpp"
 #include "utilities/gameComponentLibrary/MobileBoosterPurchase.hpp"
 #include "utilities/gameComponentLibrary/MobileLives.hpp"
+#include "utilities/gameComponentLibrary/MobileWinLoseScreen.hpp"
 #include "utilities/gameComponentLibrary/SoundButton.hpp"
 
 namespace utilities::gameComponentLibrary {
@@ -17,6 +18,10 @@ std::shared_ptr<ILives> GameComponentLibrary::livesWindow() {
 
 std::shared_ptr<ILoadingBarMobile> GameComponentLibrary::loadingBarMobile() {
     return std::make_shared<LoadingBarMobile>(coreRef(), utilityName());
+}
+
+std::shared_ptr<IMobileWinLoseScreen> GameComponentLibrary::mobileWinLoseScreen() {
+    return std::make_shared<MobileWinLoseScreen>(coreRef(), utilityName());
 }
 
 std::shared_ptr<IMobileBoosterPurchase> GameComponentLibrary::mobileBoosterPurchase() {

@@ -14,6 +14,7 @@ public:
 
     std::shared_ptr<ILives> livesWindow() override;
     std::shared_ptr<ILoadingBarMobile> loadingBarMobile() override;
+    std::shared_ptr<IMobileWinLoseScreen> mobileWinLoseScreen() override;
     std::shared_ptr<IMobileBoosterPurchase> mobileBoosterPurchase() override;
     std::shared_ptr<ISoundButton> soundButton() override;
 };

@@ -101,6 +101,19 @@ const std::vector<std::pair<std::string, std::string>> kEffects = {
 
 std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
 
+// The mean colour of the 5 x 5 pixels around (x, y), channel by channel.
+std::array<double, 3> meanColour(const rt::BitmapData& image, int x, int y) {
+    std::array<double, 3> sum{};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const auto p = image.getPixel32(x + dx, y + dy);
+            for (int c = 0; c < 3; ++c) sum[c] += (p >> (16 - 8 * c)) & 0xFF;
+        }
+    for (auto& v : sum) v /= 25;
+    return sum;
+}
+
+
 std::set<std::string> namesOf(const AssetLoaderObject& group, const std::string& section) {
     std::set<std::string> names;
     if (auto s = group.assetMap().getSectionByName(section))
@@ -229,6 +242,17 @@ TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {
             for (int x = 0; x < v.cell; ++x) ASSERT_EQ(alphaOf(blank->getPixel32(x, y)), 0u) << x << "," << y;
         for (const auto& name : kPieces) EXPECT_GT(alphaOf(picture(g, name)->getPixel32(c, c + v.cell / 8)), 200u) << name;
         EXPECT_GT(alphaOf(picture(g, "BlankTile")->getPixel32(c, c)), 100u);
+        // radiation glows yellow-green over the plain cell, brighter at level 2
+        auto glow = [&](const std::string& name) {
+            const auto m = meanColour(*picture(g, name), c, c / 2);
+            return m[0] + m[1] - m[2];
+        };
+        EXPECT_GT(glow("Radiation1Tile"), glow("BlankTile") + 40);
+        EXPECT_GT(glow("Radiation2Tile"), glow("Radiation1Tile") + 20);
+        // the hint cell is lighter than the plain one
+        const auto plain = meanColour(*picture(g, "BlankTile"), c, c / 2);
+        const auto hint = meanColour(*picture(g, "HighlightedTile"), c, c / 2);
+        EXPECT_GT(hint[0] + hint[1] + hint[2], plain[0] + plain[1] + plain[2] + 150);
         // a cage leaves its piece visible: its middle is see-through somewhere
         for (const auto& name : {"ForceCage1", "ForceCage2"}) {
             auto cage = picture(g, name);
@@ -452,18 +476,6 @@ rt::BitmapDataPtr snapshot(rt::Stage& stage, const std::string& name) {
     fs::create_directories(folder);
     EXPECT_TRUE(rt::savePng(*bitmap, (folder / (name + ".png")).string()));
     return bitmap;
-}
-
-// The mean colour of the 5 x 5 pixels around (x, y), channel by channel.
-std::array<double, 3> meanColour(const rt::BitmapData& image, int x, int y) {
-    std::array<double, 3> sum{};
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const auto p = image.getPixel32(x + dx, y + dy);
-            for (int c = 0; c < 3; ++c) sum[c] += (p >> (16 - 8 * c)) & 0xFF;
-        }
-    for (auto& v : sum) v /= 25;
-    return sum;
 }
 
 double colourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {

@@ -18,6 +18,8 @@
 #include "utilities/gameComponentLibrary/LoadingBarMobile.hpp"
 #include "utilities/gameComponentLibrary/MobileBoosterPurchase.hpp"
 #include "utilities/gameComponentLibrary/MobileLives.hpp"
+#include "utilities/gameComponentLibrary/MobileWinLoseScreen.hpp"
+#include "utilities/gameComponentLibrary/events/MobileWinLoseScreenEvent.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
 #include "utilities/gameComponentLibrary/SoundButton.hpp"
 #include "utilities/gameComponentLibrary/events/LivesWindowEvent.hpp"
@@ -70,7 +72,9 @@ protected:
             {"AssetName": "livesCounter", "Source": "Quarklab/ui/livesCounter.png"},
             {"AssetName": "soundOnButton", "Source": "Quarklab/ui/soundOnButton.png"},
             {"AssetName": "soundOffButton", "Source": "Quarklab/ui/soundOffButton.png"},
-            {"AssetName": "loading", "Source": "Quarklab/ui/loading.png"}]}})");
+            {"AssetName": "loading", "Source": "Quarklab/ui/loading.png"},
+            {"AssetName": "success", "Source": "Quarklab/ui/ResultArt.skin"},
+            {"AssetName": "failure", "Source": "Quarklab/ui/ResultArt.skin"}]}})");
         group = assets->createAssetLoaderObject(4265);
         group->loadAssets("./subApplications/uiTest.json");
         settle();
@@ -284,13 +288,161 @@ TEST_F(GameComponentsTest, PurchaseHubReadyFlagsAndSuccess) {
     other->destroy();  // never set up
 }
 
+struct Row : gcl::ITopScoreData {
+    Row(std::string n, double s, int r, std::string id) : n_(std::move(n)), s_(s), r_(r), id_(std::move(id)) {}
+    std::string name() const override { return n_; }
+    double score() const override { return s_; }
+    int rank() const override { return r_; }
+    std::string imageId() const override { return id_; }
+    std::string n_;
+    double s_;
+    int r_;
+    std::string id_;
+};
+
+class ResultTest : public GameComponentsTest {
+protected:
+    void SetUp() override {
+        GameComponentsTest::SetUp();
+        FacebookProfileImageLoader::setPictureHost("http://127.0.0.1:9");  // nothing answers; pictures stay empty
+        screen = std::dynamic_pointer_cast<gcl::MobileWinLoseScreen>(games->mobileWinLoseScreen());
+        using E = gcl::events::MobileWinLoseScreenEvent;
+        for (const char* t : {E::windowReady, E::winREADY, E::keepPlaying, E::buy, E::tryAgain, E::READY, E::loseREADY})
+            screen->addEventListener(t, heard.callback);
+        screen->addEventListener(E::buy, rt::Callback::fromFunction([this](rt::Event& e) {
+            auto& event = dynamic_cast<E&>(e);
+            boughtItem = event.getItemID();
+            boughtType = event.getTransactionType();
+        }));
+        core.launcher->addChild(holder);
+        screen->loadScreen(holder, group);
+    }
+    void TearDown() override {
+        FacebookProfileImageLoader::setPictureHost(FacebookProfileImageLoader::DEFAULT_PICTURE_HOST);
+        screen.reset();
+        GameComponentsTest::TearDown();
+    }
+    static gcl::IMobileWinLoseScreen::Rows rows(int n) {
+        gcl::IMobileWinLoseScreen::Rows out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(std::make_shared<Row>("Friend " + std::to_string(i + 1), 1000.0 * (n - i), i + 1,
+                                                i % 2 ? "" : std::to_string(5000 + i)));
+        return out;
+    }
+    rt::DisplayObject* part(const std::string& path) const { return screen->screenSprite()->findByPath(path); }
+    std::vector<int> shownEntries() const {
+        std::vector<int> shown;
+        for (int i = 0; i < 8; ++i)
+            if (part("TopScoreEntry" + std::to_string(i))->visible()) shown.push_back(i);
+        return shown;
+    }
+    std::shared_ptr<gcl::MobileWinLoseScreen> screen;
+    std::shared_ptr<rt::Sprite> holder = std::make_shared<rt::Sprite>();
+    double boughtItem = 0;
+    std::string boughtType;
+};
+
+TEST_F(ResultTest, WinArtWithTopScoreRowsAndKeepPlaying) {
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_WINDOW_READY"));
+    EXPECT_EQ(screen->screenSprite(), nullptr);
+    screen->showWinScreen();
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_WIN_READY"));
+    auto art = screen->screenSprite();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->parent(), holder.get());
+    // 640 wide on a 768 screen: not enlarged, centred at the top.
+    EXPECT_EQ(art->scaleX(), 1);
+    EXPECT_EQ(art->x(), std::trunc((768 - art->width()) / 2));
+    EXPECT_EQ(art->y(), 0);
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("stars_mc"))->currentFrame(), 3);
+
+    struct Case {
+        int rows;
+        std::vector<int> shown;
+        bool panel, second;
+    };
+    for (const Case& c : {Case{4, {0, 1, 2, 3}, true, false}, Case{10, {0, 1, 2, 3, 4, 5, 6, 7}, true, true},
+                          Case{5, {0, 1, 2, 3, 4}, true, true}, Case{0, {}, false, false}}) {
+        SCOPED_TRACE(c.rows);
+        screen->addTSPage(rows(c.rows), -1, -1);
+        EXPECT_EQ(shownEntries(), c.shown);
+        EXPECT_EQ(part("hsBG_mc")->visible(), c.panel);
+        EXPECT_EQ(part("hsBG_mc.rankLabel2")->visible(), c.second);
+        EXPECT_EQ(screen->topScoreList()->parent(), holder.get());
+    }
+    screen->addTSPage(rows(5), -1, -1);
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("TopScoreEntry0.name_txt"))->text(), "Friend 1");
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("TopScoreEntry0.score_txt"))->text(), "5000");
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("TopScoreEntry4.rank_txt"))->text(), "5");
+    // A picture for rows with an image id (30 x 30 once loaded), none otherwise.
+    auto* withPicture = part("TopScoreEntry0.petHolder_mc.holder_mc")->asContainer();
+    ASSERT_EQ(withPicture->numChildren(), 1);
+    EXPECT_EQ(dynamic_cast<FacebookProfileImageLoader*>(withPicture->getChildAt(0))->facebookId(), "5000");
+    EXPECT_EQ(part("TopScoreEntry1.petHolder_mc.holder_mc")->asContainer()->numChildren(), 0);
+    screen->setStars(2);
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("stars_mc"))->currentFrame(), 2);
+    addBackdrop();
+    snapshot("result_win");
+
+    clickAt(centreOf(*part("ButtonKeepPlaying")));
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_KEEP_PLAYING"));
+    // The next win shows the same art, wired once.
+    holder->removeChildAt(0);
+    screen->showWinScreen();
+    EXPECT_EQ(screen->screenSprite(), art);
+    heard.take();
+    clickAt(centreOf(*part("ButtonKeepPlaying")));
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_KEEP_PLAYING"));
+}
+
+TEST_F(ResultTest, LoseArtAnnouncesItselfWithWinReadyAndBuysTheExtension) {
+    setDevice(true, 700, 800);
+    heard.take();
+    screen->showLoseScreen(42);
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_WIN_READY"));
+    // Fitted: the 640 x 900 art on 700 x 800 is scaled by the smaller ratio,
+    // the height's, and centred.
+    const auto art = screen->screenSprite();
+    EXPECT_NEAR(art->scaleX(), 800.0 / 900, 0.02);
+    EXPECT_EQ(art->scaleY(), art->scaleX());
+    EXPECT_EQ(art->x(), std::trunc((700 - art->width()) / 2));
+    EXPECT_FALSE(part("condition0")->visible());
+    screen->addFailCondition(true, "Reach 5000 points");
+    screen->addFailCondition(false, "Clear all smoke");
+    screen->addFailCondition(false, "A third condition has no row");
+    EXPECT_TRUE(part("condition1")->visible());
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("condition0.check_mc"))->currentFrame(), 1);
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("condition1.check_mc"))->currentFrame(), 2);
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("condition1.condition_txt"))->text(), "Clear all smoke");
+    addBackdrop();
+    snapshot("result_lose");
+
+    clickAt(centreOf(*part("ButtonBuy")));
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_BUY"));
+    EXPECT_EQ(boughtItem, 42);
+    EXPECT_EQ(boughtType, "Extend");
+    clickAt(centreOf(*part("ButtonTry")));
+    EXPECT_THAT(heard.take(), ElementsAre("MobileWinLoseScreenEvent_TRY_AGAIN"));
+    // The counter went back to 0: the next loss fills condition0 again.
+    screen->showLoseScreen(7);
+    screen->addFailCondition(false, "Again");
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("condition0.condition_txt"))->text(), "Again");
+    EXPECT_FALSE(part("condition1")->visible());
+
+    screen->destroy();
+    EXPECT_EQ(holder->numChildren(), 0);
+    heard.take();
+    stage->pointerMove(0, 0);
+}
+
 class PictureTest : public GameComponentsTest {
 protected:
     void SetUp() override {
         GameComponentsTest::SetUp();
         auto pixels = rt::BitmapData::create(50, 40, true, 0xFF3A7BFF);
         const auto encoded = rt::encodePng(*pixels);
-        png.assign(encoded.bytes.begin(), encoded.bytes.end());
+        ASSERT_TRUE(encoded);
+        png.assign(encoded.value().begin(), encoded.value().end());
         ASSERT_TRUE(server.start());
         server.route("/100200/picture", testsupport::HttpResponse(200, png).withHeader("Content-Type", "image/png"));
         server.route("/404404/picture", testsupport::HttpResponse(404, "no"));

@@ -80,6 +80,22 @@ TEST_F(ButtonTest, SkinClassFollowsThePath) {
     EXPECT_EQ(probe->CLOSE_BUTTON(), "./utilities/assets/closeButton/CloseButton.skin");
 }
 
+TEST_F(ButtonTest, FilesWithTheSameClassNameKeepTheirOwnSkins) {
+    // The arrow file and the sound button file both name their class "Skin".
+    auto arrow = button(button("")->NEXT_PREVIOUS_BUTTON());
+    arrow->addButton();
+    settle();
+    auto sound = button(arrow->SOUND_BUTTON());
+    sound->addButton();
+    settle();
+    auto secondArrow = button(arrow->NEXT_PREVIOUS_BUTTON());
+    secondArrow->addButton();
+    ASSERT_TRUE(secondArrow->ready());
+    // The arrow lies above and left of its origin; the sound button does not.
+    EXPECT_LT(secondArrow->instance()->getBounds(secondArrow->instance().get()).x, -50);
+    EXPECT_GE(sound->instance()->getBounds(sound->instance().get()).x, 0);
+}
+
 TEST_F(ButtonTest, ButtonsOfOnePathShareOneLoadAndGetTheirOwnSkins) {
     auto a = button(button("")->STANDARD_BUTTON());
     auto b = button(a->STANDARD_BUTTON());

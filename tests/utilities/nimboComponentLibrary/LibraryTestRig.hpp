@@ -115,6 +115,9 @@ public:
         ASSERT_TRUE(svctest::startModule(core, style, "StyleService", 129));
     }
     void TearDown() override {
+        // What the tests put on screen may hold asset groups, which leave
+        // the core when they go: they go first, while the core is whole.
+        core.launcher->removeChildren();
         library.reset();
         loop.drain();
         clearAccessors();
@@ -201,7 +204,8 @@ public:
         auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
         const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots" / snapshotFolder;
         std::filesystem::create_directories(folder);
-        EXPECT_EQ(rt::savePng(*bitmap, (folder / (name + ".png")).string()), "");
+        const auto saved = rt::savePng(*bitmap, (folder / (name + ".png")).string());
+        EXPECT_TRUE(saved) << saved.error().describe();
     }
 
     std::string snapshotFolder = "nimboComponentLibrary";

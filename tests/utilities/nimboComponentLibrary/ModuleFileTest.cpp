@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "base/ServiceUtilityAccessor.hpp"
 #include "runtime/display/SceneDump.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/fs/AppFolder.hpp"
@@ -29,6 +30,13 @@ protected:
         stage->addChild(core.launcher);
     }
     void TearDown() override {
+        // The library's accessor holds the library itself (and its
+        // services); empty it so that they end with this test's core.
+        for (const char* accessor : {"utilities.nimboComponentLibrary::ServiceUtilityAccessor",
+                                     "utilities.gameComponentLibrary::ServiceUtilityAccessor"})
+            if (auto slots = base::AccessorRegistry::instance().describe(accessor))
+                for (const auto& slot : *slots) slot.set(nullptr);
+        core.launcher->removeChildren();
         loop.drain();
         core.services.clear();
         core.utilities.clear();
@@ -88,6 +96,18 @@ TEST_F(LibraryModuleFileTest, LoadsWithItsArtAndBuildsAButton) {
     EXPECT_THAT(dump, HasSubstr("name=skinOff"));
     EXPECT_THAT(dump, HasSubstr("name=skinDisabled"));
     EXPECT_THAT(dump, HasSubstr("text=\"Play\""));
+}
+
+TEST_F(LibraryModuleFileTest, GameComponentLibraryIsReadyAtOnceAndNamesItsDependencies) {
+    auto games = start("./utilities/GameComponentLibrary.so", "GameComponentLibrary", 1011, true);
+    ASSERT_TRUE(games);
+    EXPECT_THAT(games->getDependencyList(),
+                ElementsAre("AssetLoaderService", "FontService", "LocalizationService", "StyleService",
+                            "SystemDialogueService", "ViewService", "TransportHTTPService", "DeviceDataService",
+                            "NimboComponentLibrary", "MobileLayoutUtility"));
+    games->coreInit();
+    games->init();
+    EXPECT_THAT(ready, ElementsAre("GameComponentLibrary"));
 }
 
 } // namespace

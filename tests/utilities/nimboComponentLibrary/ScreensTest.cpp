@@ -110,6 +110,11 @@ TEST_F(SplashTest, WebButtonsStandOnTheBackgroundAndEachReleaseCounts) {
     EXPECT_EQ(help->parent(), bg.get());
     EXPECT_EQ((rt::Point{play->x(), play->y()}), (rt::Point{300, 430}));
     EXPECT_EQ((rt::Point{help->x(), help->y()}), (rt::Point{300, 470}));
+    const std::string dump = rt::dumpScene(*bg);
+    EXPECT_THAT(dump, ::testing::HasSubstr("x=300 y=430"));
+    EXPECT_THAT(dump, ::testing::HasSubstr("x=300 y=470"));
+    EXPECT_THAT(dump, ::testing::HasSubstr("text=\"Play\""));
+    EXPECT_THAT(dump, ::testing::HasSubstr("name=skinOver x=0 y=0 w=180 h=40 stage=300,430,180,40 visible=0"));
     // The close button exists but is shown nowhere.
     ASSERT_NE(screen->closeButton(), nullptr);
     EXPECT_EQ(dynamic_cast<rt::DisplayObject*>(screen->closeButton().get())->parent(), nullptr);
@@ -163,6 +168,10 @@ TEST_F(SplashTest, DeviceReplacesTheWebButtonsWithPushButtons) {
     }
     core.launcher->addChild(bg);
     snapshot("splash_device");
+    // The stretched art holds only the push buttons, no web button.
+    const std::string dump = rt::dumpScene(*bg);
+    EXPECT_THAT(dump, ::testing::HasSubstr("PushButton"));
+    EXPECT_THAT(dump, ::testing::Not(::testing::HasSubstr("labelText")));
     for (int twice = 0; twice < 2; ++twice) {
         clickAt(centreOf(*screen->devicePushButton(0)));
         clickAt(centreOf(*screen->devicePushButton(2)));

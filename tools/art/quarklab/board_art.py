@@ -330,8 +330,8 @@ def draw_tile(S, kind):
         ctx.stroke()
         return s
     cell_panel(ctx, (0.1, 0.16, 0.42, 0.62), (0.05, 0.08, 0.27, 0.68), (0.55, 0.65, 1, 0.28))
-    if kind.startswith("RadiationTile"):
-        strong = kind.endswith("2")
+    if kind.startswith("Radiation"):
+        strong = kind == "Radiation2Tile"
         ctx.save()
         rounded_rect(ctx, 0.03, 0.03, 0.94, 0.94, 0.16)
         ctx.clip()

@@ -86,4 +86,40 @@ public:
     virtual void destroy() = 0;
 };
 
+// A top-score row as the result screen reads it.
+class ITopScoreData {
+public:
+    DORVEL_INTERFACE(ITopScoreData);
+    virtual ~ITopScoreData() = default;
+
+    virtual std::string name() const = 0;
+    virtual double score() const = 0;
+    virtual int rank() const = 0;
+    // Empty when the row has no picture.
+    virtual std::string imageId() const = 0;
+};
+
+// The win or lose popup over the game's "success" and "failure" art.
+class IMobileWinLoseScreen : public virtual utilityBase::IUtilityObjectBase {
+public:
+    DORVEL_INTERFACE(IMobileWinLoseScreen);
+    using Rows = std::vector<std::shared_ptr<ITopScoreData>>;
+
+    // windowReady before it returns.
+    virtual void loadScreen(const std::shared_ptr<rt::Sprite>& holder,
+                            const std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject>& asset) = 0;
+    // The art shown; null before the first show.
+    virtual std::shared_ptr<rt::Sprite> screenSprite() const = 0;
+    virtual void setStars(double stars) = 0;
+    virtual void addFailCondition(bool pass, const std::string& text) = 0;
+    // No button: the buy control is the art's "ButtonBuy".
+    virtual std::shared_ptr<rt::Sprite> buyButton() const = 0;
+    // Both end with winREADY before they return.
+    virtual void showWinScreen() = 0;
+    virtual void showLoseScreen(double itemId) = 0;
+    virtual void addTSPage(const Rows& rows, double x, double y) = 0;
+    virtual void destroy() = 0;
+    virtual void moveTSBoard(double x, double y) = 0;
+};
+
 } // namespace utilities::gameComponentLibrary::interfaces

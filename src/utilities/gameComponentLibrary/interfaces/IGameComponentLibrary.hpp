@@ -16,6 +16,7 @@ public:
 
     virtual std::shared_ptr<ILives> livesWindow() = 0;
     virtual std::shared_ptr<ILoadingBarMobile> loadingBarMobile() = 0;
+    virtual std::shared_ptr<IMobileWinLoseScreen> mobileWinLoseScreen() = 0;
     virtual std::shared_ptr<IMobileBoosterPurchase> mobileBoosterPurchase() = 0;
     virtual std::shared_ptr<ISoundButton> soundButton() = 0;
 };
@@ -28,5 +29,7 @@ using interfaces::ILevelPreview;
 using interfaces::ILives;
 using interfaces::ILoadingBarMobile;
 using interfaces::IMobileBoosterPurchase;
+using interfaces::IMobileWinLoseScreen;
+using interfaces::ITopScoreData;
 using interfaces::ISoundButton;
 } // namespace utilities::gameComponentLibrary

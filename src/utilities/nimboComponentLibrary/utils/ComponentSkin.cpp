@@ -2,6 +2,8 @@
 
 #include "base/Report.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/fs/AppFolder.hpp"
+#include "runtime/skins/SymbolLibrary.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "utilities/nimboComponentLibrary/ServiceUtilityAccessor.hpp"
 #include "utilities/nimboComponentLibrary/events/ComponentSkinEvent.hpp"
@@ -28,6 +30,8 @@ void ComponentSkin::loadAsset(const std::string& path) {
     loaded_ = false;
     failed_ = false;
     percentLoaded_ = 0;
+    ownLibraryRead_ = false;
+    ownLibrary_.reset();
     const auto& service = ServiceUtilityAccessor::ASSET_LOADER_SERVICE;
     fileLoader_ = service ? service->createFileLoaderObject(path) : nullptr;
     if (!fileLoader_) {
@@ -89,10 +93,34 @@ void ComponentSkin::loadSkin() {
     }
 }
 
+// Symbol libraries share one class table, in which a later file's class of
+// a name ("Skin" is used by several skin files) replaces an earlier one's.
+// A loaded symbol library is therefore also read here once, and skins are
+// made from this file's own symbols.
+std::shared_ptr<rt::Sprite> ComponentSkin::ownInstance(const std::string& className) {
+    if (!ownLibraryRead_) {
+        ownLibraryRead_ = true;
+        const bool symbolLibrary = skinPath_.size() > 5 && skinPath_.compare(skinPath_.size() - 5, 5, ".skin") == 0;
+        if (auto path = symbolLibrary ? rt::fs::resolveInApp(skinPath_) : std::nullopt) {
+            auto library = rt::skins::SymbolLibrary::loadFile(*path);
+            if (library) ownLibrary_ = library.value();
+        }
+    }
+    return ownLibrary_ ? ownLibrary_->instantiate(className) : nullptr;
+}
+
 std::shared_ptr<rt::Sprite> ComponentSkin::getSkin() {
     Report::TRACE_INFO(*this, "[ComponentSkin] (getSkin)", skinPath_);
-    const auto factory = fileLoader_ && loaded_ ? fileLoader_->getAssetClass(skinNamePrefix_ + "Skin") : nullptr;
-    std::shared_ptr<rt::Sprite> skin = factory ? std::dynamic_pointer_cast<rt::Sprite>(factory()) : nullptr;
+    if (!fileLoader_ || !loaded_) {
+        Report::TRACE_INFO(*this, "[ComponentSkin]", skinPath_, "is not structured properly");
+        return nullptr;
+    }
+    const std::string className = skinNamePrefix_ + "Skin";
+    std::shared_ptr<rt::Sprite> skin = ownInstance(className);
+    if (!skin) {
+        const auto factory = fileLoader_->getAssetClass(className);
+        skin = factory ? std::dynamic_pointer_cast<rt::Sprite>(factory()) : nullptr;
+    }
     if (!skin) Report::TRACE_INFO(*this, "[ComponentSkin]", skinPath_, "is not structured properly");
     return skin;
 }
@@ -100,6 +128,7 @@ std::shared_ptr<rt::Sprite> ComponentSkin::getSkin() {
 void ComponentSkin::destroy() {
     stopListening();
     fileLoader_.reset();
+    ownLibrary_.reset();
 }
 
 } // namespace utilities::nimboComponentLibrary::utils

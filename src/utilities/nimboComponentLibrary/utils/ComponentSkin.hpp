@@ -9,6 +9,10 @@
 #include "utilities/nimboComponentLibrary/interfaces/INimboComponentLibrary.hpp"
 #include "utilityBase/UtilityObjectBase.hpp"
 
+namespace rt::skins {
+class SymbolLibrary;
+}
+
 namespace utilities::nimboComponentLibrary::utils {
 
 class ComponentSkin final : public utilityBase::UtilityObjectBase, public interfaces::IComponentSkin {
@@ -36,6 +40,7 @@ private:
     void fileNotLoaded(rt::Event&);
     void stopListening();
     void send(const char* type);
+    std::shared_ptr<rt::Sprite> ownInstance(const std::string& className);
 
     std::weak_ptr<INimboComponentLibrary> library_;
     std::string skinNamePrefix_;
@@ -44,6 +49,8 @@ private:
     double percentLoaded_ = 0;
     bool loaded_ = false;
     bool failed_ = false;
+    bool ownLibraryRead_ = false;
+    std::shared_ptr<rt::skins::SymbolLibrary> ownLibrary_;
 };
 
 } // namespace utilities::nimboComponentLibrary::utils

@@ -1,0 +1,110 @@
+// A headless run of the device launcher on a copy of this build's
+// application folder, configured for the stand-in game server on loopback:
+// the transport service logs in during start-up, and a refused login still
+// lets the start go on.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameServerProcess.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path appFolder() {
+    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
+    return DORVEL_APP_FALLBACK;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class LoginRun : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("e2e-login-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    // The shipped configuration with the server's address and a login.
+    void configure(int port, const std::string& password) {
+        std::string config = readFile(dir / "app" / "flashvars.xml");
+        config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(port));
+        const std::string login = "\t<userName>ann</userName>\n\t<password>" + password + "</password>\n</flashvars>";
+        config = std::regex_replace(config, std::regex("</flashvars>"), login);
+        std::ofstream(dir / "app" / "flashvars.xml") << config;
+    }
+
+    std::string launch() {
+        const fs::path log = dir / "stderr.txt";
+        std::vector<std::string> args{(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock",
+                                      "--run-for", "4000", "--storage-dir", (dir / "storage").string()};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, (dir / "app").c_str());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        exitCode = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return readFile(log);
+    }
+    int exitCode = -1;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(LoginRun, LogsInAtStartAndNeverTracesThePassword) {
+    testsupport::GameServerProcess server("e2e-login");
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.sql("INSERT INTO users (userName, password) VALUES ('ann', 'secret-pw-81');"));
+    configure(server.port(), "secret-pw-81");
+    const std::string trace = launch();
+    EXPECT_EQ(exitCode, 0) << trace;
+    EXPECT_TRUE(has(trace, "(loginCheckEnded) logged in, LOGIN_SUCCEEDED_EVENT")) << trace;
+    EXPECT_TRUE(has(trace, "(dispatchResponseReceived) AccountService.load"));
+    EXPECT_FALSE(has(trace, "secret-pw-81")) << "the password is never traced";
+}
+
+TEST_F(LoginRun, ARefusedLoginStillLetsTheStartGoOn) {
+    testsupport::GameServerProcess server("e2e-refused");
+    ASSERT_TRUE(server.start());
+    configure(server.port(), "wrong");
+    const std::string trace = launch();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(has(trace, "(loginCheckEnded) not logged in, LOGIN_FAILED_EVENT")) << trace;
+    EXPECT_TRUE(has(trace, "(_readyCallback) ready to be used. name = TransportHTTPService"));
+}
+
+}  // namespace

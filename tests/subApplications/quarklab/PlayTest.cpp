@@ -569,5 +569,26 @@ TEST_F(PlayTest, RandomPowerUpsAvoidCagesAndPowerUps) {
     EXPECT_EQ(GM::atomAt(2, 0)->powerType(), PowerUpType::UNSTABLE);
 }
 
+TEST_F(PlayTest, TimeLevelsCountDownEachSecondToTheirResult) {
+    load(oneLevel({row(3), row(3)}));
+    DataModel::currentLevelInfo()->moves = 0;
+    DataModel::currentLevelInfo()->time = 3;
+    game.startLevel();
+    const auto t0 = loop.now();
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 3);
+    EXPECT_EQ(game.movesOrTimeText, "0:03");
+    loop.runUntil(t0 + 999);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 3);
+    loop.runUntil(t0 + 1000);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 2);
+    EXPECT_FALSE(game.resultShown);
+    loop.runUntil(t0 + 3000);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 0);
+    EXPECT_FALSE(GM::boardInputOn());
+    EXPECT_TRUE(game.resultShown) << "out of time below the pass score: the result follows at once";
+    EXPECT_FALSE(game.resultWon);
+    EXPECT_FALSE(GM::_timeoutTimer->running());
+}
+
 } // namespace
 } // namespace quarklab::test

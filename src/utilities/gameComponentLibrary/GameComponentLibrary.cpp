@@ -1,5 +1,7 @@
 #include "utilities/gameComponentLibrary/GameComponentLibrary.hpp"
 
+#include "utilities/gameComponentLibrary/LevelPreview.hpp"
+#include "utilities/gameComponentLibrary/areaSelection/MobileAreaSelection.hpp"
 #include "utilities/gameComponentLibrary/LoadingBarMobile.hpp"
 #include "utilities/gameComponentLibrary/MobileBoosterPurchase.hpp"
 #include "utilities/gameComponentLibrary/MobileLives.hpp"
@@ -12,12 +14,20 @@ GameComponentLibrary::GameComponentLibrary() {
     setVersion("1.0.0 Moved out of Nimbo component library. Now it is used only in Fizwick Labs.");
 }
 
+std::shared_ptr<IAreaSelection> GameComponentLibrary::areaSelection() {
+    return std::make_shared<areaSelection::MobileAreaSelection>(coreRef(), utilityName());
+}
+
 std::shared_ptr<ILives> GameComponentLibrary::livesWindow() {
     return std::make_shared<MobileLives>(coreRef(), utilityName());
 }
 
 std::shared_ptr<ILoadingBarMobile> GameComponentLibrary::loadingBarMobile() {
     return std::make_shared<LoadingBarMobile>(coreRef(), utilityName());
+}
+
+std::shared_ptr<ILevelPreview> GameComponentLibrary::levelPreview() {
+    return std::make_shared<LevelPreview>(coreRef(), utilityName());
 }
 
 std::shared_ptr<IMobileWinLoseScreen> GameComponentLibrary::mobileWinLoseScreen() {

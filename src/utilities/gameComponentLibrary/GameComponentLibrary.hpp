@@ -12,8 +12,10 @@ class GameComponentLibrary final : public utilityBase::UtilityBase, public inter
 public:
     GameComponentLibrary();
 
+    std::shared_ptr<IAreaSelection> areaSelection() override;
     std::shared_ptr<ILives> livesWindow() override;
     std::shared_ptr<ILoadingBarMobile> loadingBarMobile() override;
+    std::shared_ptr<ILevelPreview> levelPreview() override;
     std::shared_ptr<IMobileWinLoseScreen> mobileWinLoseScreen() override;
     std::shared_ptr<IMobileBoosterPurchase> mobileBoosterPurchase() override;
     std::shared_ptr<ISoundButton> soundButton() override;

@@ -3,6 +3,7 @@
 #include "base/Report.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
+#include "utilities/gameComponentLibrary/events/LevelPreviewEvent.hpp"
 #include "utilities/gameComponentLibrary/events/MobileBoosterPurchaseEvent.hpp"
 
 namespace utilities::gameComponentLibrary {
@@ -11,7 +12,7 @@ using events::MobileBoosterPurchaseEvent;
 
 namespace {
 // The level preview's play type, which the hub hears without acting on it.
-constexpr const char* kPreviewPlayClicked = "LevelPreviewEvent_PLAY_BUTTON_CLICKED";
+constexpr const char* kPreviewPlayClicked = events::LevelPreviewEvent::PLAY_BUTTON_CLICKED;
 } // namespace
 
 MobileBoosterPurchase::MobileBoosterPurchase(core::ICore* core, std::string utilityName)

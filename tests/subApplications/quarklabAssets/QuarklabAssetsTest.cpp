@@ -180,6 +180,11 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
         for (const auto* list : {&kPieces, &kSingularity, &kCells, &kBlockers, &kOverlays, &kBoosters})
             pictures.insert(list->begin(), list->end());
         pictures.insert("gameAssets");
+        // the game component library's art of the game, by file name
+        if (fs::is_directory(kDeployed / "ui"))
+            for (const auto& f : fs::directory_iterator(kDeployed / "ui"))
+                if (f.path().extension() == ".png" || f.path().extension() == ".skin")
+                    pictures.insert(f.path().stem().string());
         EXPECT_EQ(namesOf(g, "Skin"), pictures);
         EXPECT_EQ(namesOf(g, "Sound"), std::set<std::string>(kSounds.begin(), kSounds.end()));
         EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"configInfo", "gameInfo"}));

@@ -15,7 +15,9 @@
 #include "support/HttpTestServer.hpp"
 #include "utilities/gameComponentLibrary/FacebookProfileImageLoader.hpp"
 #include "utilities/gameComponentLibrary/GameComponentLibrary.hpp"
+#include "utilities/gameComponentLibrary/LevelPreview.hpp"
 #include "utilities/gameComponentLibrary/LoadingBarMobile.hpp"
+#include "utilities/gameComponentLibrary/events/LevelPreviewEvent.hpp"
 #include "utilities/gameComponentLibrary/MobileBoosterPurchase.hpp"
 #include "utilities/gameComponentLibrary/MobileLives.hpp"
 #include "utilities/gameComponentLibrary/MobileWinLoseScreen.hpp"
@@ -74,7 +76,9 @@ protected:
             {"AssetName": "soundOffButton", "Source": "Quarklab/ui/soundOffButton.png"},
             {"AssetName": "loading", "Source": "Quarklab/ui/loading.png"},
             {"AssetName": "success", "Source": "Quarklab/ui/ResultArt.skin"},
-            {"AssetName": "failure", "Source": "Quarklab/ui/ResultArt.skin"}]}})");
+            {"AssetName": "failure", "Source": "Quarklab/ui/ResultArt.skin"},
+            {"AssetName": "levelPreviewArt", "Source": "Quarklab/ui/LevelPreviewArt.skin"},
+            {"AssetName": "booster", "Source": "Quarklab/ui/booster.skin"}]}})");
         group = assets->createAssetLoaderObject(4265);
         group->loadAssets("./subApplications/uiTest.json");
         settle();
@@ -433,6 +437,148 @@ TEST_F(ResultTest, LoseArtAnnouncesItselfWithWinReadyAndBuysTheExtension) {
     EXPECT_EQ(holder->numChildren(), 0);
     heard.take();
     stage->pointerMove(0, 0);
+}
+
+struct Counts : gcl::IBoosterCounts {
+    std::map<std::string, double> owned;
+    double bonus = 0;
+    double getConsumable(const std::string& item) override { return owned[item]; }
+    double getCurrentLevelBonus() override { return bonus; }
+};
+
+class PreviewTest : public GameComponentsTest {
+protected:
+    void SetUp() override {
+        GameComponentsTest::SetUp();
+        hub = std::dynamic_pointer_cast<gcl::MobileBoosterPurchase>(games->mobileBoosterPurchase());
+        art = group->getAsset("levelPreviewArt", "levelPreview").as<rt::Sprite>();
+        ASSERT_NE(art, nullptr);
+        counts->owned = {{"BoosterSwap", 2}, {"BoosterBreak", 0}, {"Booster5Moves", 1}};
+    }
+    std::shared_ptr<gcl::LevelPreview> open(double lives) {
+        auto preview = std::dynamic_pointer_cast<gcl::LevelPreview>(games->levelPreview());
+        using E = gcl::events::LevelPreviewEvent;
+        for (const char* t : {E::READY, E::BOOSTERPURCHASE, E::PLAY_BUTTON_CLICKED, E::CLOSE_BUTTON_CLICKED})
+            preview->addEventListener(t, heard.callback);
+        preview->addEventListener(E::BOOSTERPURCHASE, rt::Callback::fromFunction([this](rt::Event& e) {
+            auto& event = dynamic_cast<E&>(e);
+            purchase = event.getItemID() + "/" + event.getTransactionType();
+        }));
+        preview->addEventListener(E::PLAY_BUTTON_CLICKED, rt::Callback::fromFunction([this](rt::Event& e) {
+            played = dynamic_cast<E&>(e).getArrayBooster();
+        }));
+        preview->setAsset(group);
+        preview->mobilePBObject(hub, lives);
+        core.launcher->addChild(art);
+        preview->loadScreen(art, 2, 5);
+        const std::string icons = "./subApplications/Quarklab/ui/boosters/";
+        preview->loadBooster(icons + "BoosterSwapIcon.skin", "BoosterSwap", 2, counts);
+        preview->loadBooster(icons + "BoosterBreakIcon.skin", "BoosterBreak", 0, counts);
+        preview->loadBooster(icons + "Booster5MovesIcon.skin", "Booster5Moves", 1, counts);
+        preview->loadBooster(icons + "FriendBonusIcon.skin", "FriendBonus", 0, counts, true);
+        settle();
+        return preview;
+    }
+    rt::DisplayObject* part(const std::string& path) const { return art->findByPath(path); }
+    void tap(const gcl::Booster& icon) { clickAt(centreOf(icon)); }
+    std::shared_ptr<gcl::MobileBoosterPurchase> hub;
+    std::shared_ptr<rt::Sprite> art;
+    std::shared_ptr<Counts> counts = std::make_shared<Counts>();
+    std::string purchase;
+    std::shared_ptr<std::vector<std::string>> played;
+};
+
+TEST_F(PreviewTest, IconsInTheirSlotsAndTheSelectionRules) {
+    auto preview = open(3);
+    EXPECT_THAT(heard.take(), ElementsAre("LevelPreviewEvent_READY"));
+    EXPECT_EQ(dynamic_cast<rt::TextField*>(part("levelInfo_txt"))->text(), "2-5");
+    EXPECT_EQ(part("vessaCoins"), nullptr);
+    EXPECT_EQ(part("buyPointsButton"), nullptr);
+    EXPECT_EQ(part("blocker_mc")->alpha(), 0);
+    // The 640 x 960 art on the 768 x 1280 screen: scaled up by the smaller
+    // ratio, the width's, and centred across.
+    EXPECT_NEAR(art->scaleX(), 768.0 / 640, 0.02);
+    EXPECT_EQ(art->scaleY(), art->scaleX());
+    EXPECT_EQ(art->x(), std::trunc((768 - art->width()) / 2));
+    ASSERT_EQ(preview->icons().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        auto* slot = part("boost" + std::to_string(i + 1))->asContainer();
+        ASSERT_EQ(slot->numChildren(), 1) << i;
+        EXPECT_EQ(slot->getChildAt(0), preview->icons()[i].get());
+        EXPECT_EQ(preview->icons()[i]->scaleX(), 1.3);
+        EXPECT_EQ(preview->icons()[i]->frame(), 2);
+    }
+    auto& swap = *preview->icons()[0];
+    auto& broken = *preview->icons()[1];
+    auto& bonus = *preview->icons()[3];
+    auto* swapCount = dynamic_cast<rt::TextField*>(swap.getChildAt(0)->asContainer()->getChildByName("boostImg_mc")->asContainer()->getChildByName("num_txt"));
+    EXPECT_EQ(swapCount->text(), "2");
+    EXPECT_FALSE(bonus.getChildAt(0)->asContainer()->getChildByName("boostImg_mc")->visible());
+
+    tap(swap);
+    EXPECT_EQ(swap.frame(), 1);
+    EXPECT_THAT(*preview->getBoostersToBeUsed(), ElementsAre("BoosterSwap"));
+    EXPECT_EQ(swapCount->text(), "2");
+    tap(swap);
+    EXPECT_EQ(swap.frame(), 2);
+    EXPECT_TRUE(preview->getBoostersToBeUsed()->empty());
+
+    tap(broken);  // none owned: a purchase request, still idle
+    EXPECT_THAT(heard.take(), ElementsAre("LevelPreviewEvent_BOOSTERPURCHASE"));
+    EXPECT_EQ(purchase, "BoosterBreak/Booster");
+    EXPECT_EQ(broken.frame(), 2);
+    tap(bonus);  // a bonus without count does nothing
+    EXPECT_TRUE(heard.take().empty());
+    EXPECT_EQ(bonus.frame(), 2);
+    counts->bonus = 1;
+    tap(bonus);
+    EXPECT_THAT(*preview->getBonusesToBeUsed(), ElementsAre("FriendBonus"));
+
+    preview->setStars(0);
+    EXPECT_FALSE(part("stars_mc")->visible());
+    preview->setStars(2);
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("stars_mc"))->currentFrame(), 2);
+
+    preview->loadLevelPreview("./subApplications/Quarklab/ui/loading.png");
+    settle();
+    auto* holder = part("previewHolder_mc");
+    EXPECT_EQ(holder->asContainer()->numChildren(), 1);
+    EXPECT_NEAR(holder->width(), 0.8 * part("previewImageBackdrop_mc")->width(), 0.01);
+    EXPECT_EQ(holder->scaleY(), holder->scaleX());
+    tap(swap);
+    addBackdrop();
+    core.launcher->setChildIndex(art.get(), core.launcher->numChildren() - 1);
+    snapshot("level_preview");
+
+    // Play with lives: the chosen list itself, and the hub is in game.
+    clickAt(centreOf(*part("play_btn")));
+    EXPECT_THAT(heard.take(), ElementsAre("LevelPreviewEvent_playButtonClicked"));
+    EXPECT_EQ(played, preview->getBoostersToBeUsed());
+    EXPECT_THAT(*played, ElementsAre("BoosterSwap"));
+    EXPECT_TRUE(hub->inGame());
+
+    // Close sends nothing and removes the popup; a second destroy is harmless.
+    clickAt(centreOf(*part("close_btn")));
+    EXPECT_TRUE(heard.take().empty());
+    EXPECT_EQ(art->parent(), nullptr);
+    EXPECT_EQ(holder->alpha(), 0);
+    EXPECT_EQ(part("boost1")->asContainer()->numChildren(), 0);
+    preview->destroy();
+}
+
+TEST_F(PreviewTest, PlayWithoutLivesCarriesNoListAndLeavesTheHub) {
+    auto preview = open(0);
+    heard.take();
+    clickAt(centreOf(*part("play_btn")));
+    EXPECT_THAT(heard.take(), ElementsAre("LevelPreviewEvent_playButtonClicked"));
+    EXPECT_EQ(played, nullptr);
+    EXPECT_FALSE(hub->inGame());
+    preview->destroy();
+    // A listener on the hub's ready does not hear the preview's READY, and
+    // a new preview starts its slots from 1 again.
+    auto next = open(2);
+    EXPECT_EQ(part("boost1")->asContainer()->numChildren(), 1);
+    next->destroy();
 }
 
 class PictureTest : public GameComponentsTest {

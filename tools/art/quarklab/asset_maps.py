@@ -6,7 +6,8 @@ skins/gameAssets.skin (the flask pieces of the game screen, as vectors).
 Usage: /usr/bin/python3 tools/art/quarklab/asset_maps.py deploy/subApplications/Quarklab
 
 The lists below are the contract with the game's code: asset ids, picture
-names and class names."""
+names and class names. The pictures in ui/ (another generator's) are listed
+as they are found: rerun this script when that folder changes."""
 import json
 import math
 import os
@@ -57,7 +58,17 @@ def entry(name, source):
     return {"AssetName": name, "Source": GAME + "/" + source}
 
 
-def game_map(prefix):
+def ui_pictures(out_root):
+    """The game component library's pictures and symbol libraries of the
+    game (ui/, drawn by tools/art/gamecomponents/), listed under their file
+    names' stems."""
+    folder = os.path.join(out_root, "ui")
+    if not os.path.isdir(folder):
+        return []
+    return sorted(f for f in os.listdir(folder) if f.endswith((".png", ".skin")))
+
+
+def game_map(prefix, ui):
     folder, w, h = VARIANTS[prefix]
     return {
         "SubAppName": GAME, "SubAppId": "4265", "LayoutId": "1", "LayoutPosition": "MAIN_POS",
@@ -65,7 +76,8 @@ def game_map(prefix):
         "AssetMap": {
             "Content": [],
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
-                    [entry("gameAssets", "skins/gameAssets.skin")],
+                    [entry("gameAssets", "skins/gameAssets.skin")] +
+                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui],
             "Text": [entry(n, s) for n, s in DATA],
             "Sound": [entry(s, "sounds/%s.mp3" % s) for s in SOUNDS],
         },
@@ -165,7 +177,7 @@ def write_json(path, obj):
 
 def main(out_root):
     for prefix in VARIANTS:
-        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix))
+        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root)))
     write_json(os.path.join(out_root, "sharedAssets", "blitting@assetMap.json"), blitting_map())
     write_json(os.path.join(out_root, "skins", "gameAssets.skin"), game_assets_skin())
     print("wrote %d asset maps and gameAssets.skin" % (len(VARIANTS) + 1))

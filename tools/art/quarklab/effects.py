@@ -8,8 +8,9 @@ A sheet holds its frames left to right, top to bottom; each description
 lists one SubTexture (x, y, width, height) per frame, in frame order. The
 two force-cage effects share one sheet: the single cage breaking on the
 first row, the outer layer of a double cage breaking off on the second.
-Frames are drawn for a board cell of about 80 pixels; the blast beams are
-stretched to the screen's width or height by the game."""
+The game shows the frames unscaled on every screen: cell effects are 96
+pixels square, a little more than a phone's cell, so their shards fly past
+its edge; the blast beams are stretched to the screen's width or height."""
 import math
 import os
 import sys
@@ -238,7 +239,7 @@ SETS = [
     ("trigger_blastHorizontal", 256, 96, 10, 2, lambda ctx, t, w, h: beam_frame(ctx, t, w, h)),
     ("trigger_blastVertical", 96, 256, 10, 5,
      lambda ctx, t, w, h: (ctx.translate(w, 0), ctx.rotate(math.pi / 2), beam_frame(ctx, t, h, w))),
-    ("destroy_smoke", 112, 112, 10, 5, unit(smoke_frame)),
+    ("destroy_smoke", 96, 96, 10, 5, unit(smoke_frame)),
     ("trigger_singularity", 192, 192, 12, 4, unit(lambda ctx, t: singularity_frame(ctx, t))),
     ("trigger_unstable", 192, 192, 10, 5, unit(lambda ctx, t: explosion_frame(ctx, t))),
     ("trigger_comboBlastUnstable", 224, 224, 12, 4, unit(cross_frame)),
@@ -248,7 +249,7 @@ SETS = [
 ]
 
 CAGE_FRAMES = 10
-CAGE_SIZE = 112
+CAGE_SIZE = 96
 
 
 def frame_t(i, frames):

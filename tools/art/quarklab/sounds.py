@@ -304,8 +304,8 @@ def write_mp3(samples, path, bitrate):
 # sustained sounds sit lower, so nothing stands out louder than it should.
 DEFAULT_PEAK = 0.84
 PEAKS = {"levelLose": 0.6, "moveFall": 0.55, "selectAtom": 0.6, "moveSwap": 0.65, "destroyAtoms": 0.7,
-         "buttonSFX": 0.7, "levelStart": 0.75}
-MUSIC_PEAK = 0.5
+         "buttonSFX": 0.7, "levelStart": 0.75, "star1": 0.7}
+MUSIC_PEAK = 0.36  # the tune sits under the effects
 
 
 def main(out_root):

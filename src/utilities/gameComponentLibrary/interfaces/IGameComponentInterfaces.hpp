@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "contracts/InterfaceName.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
@@ -17,6 +19,12 @@ class Sprite;
 } // namespace rt
 namespace services::assetLoaderService::interfaces {
 class IAssetLoaderObject;
+}
+namespace services::localizationService::interfaces {
+class ILocalizationObject;
+}
+namespace utilities::nimboComponentLibrary::interfaces {
+class INimboButton;
 }
 
 namespace utilities::gameComponentLibrary::interfaces {
@@ -61,10 +69,42 @@ public:
     virtual void destroy() = 0;
 };
 
-// The level preview as the purchase hub refers to it.
+// What the level preview's booster icons read of the game's player data.
+class IBoosterCounts {
+public:
+    DORVEL_INTERFACE(IBoosterCounts);
+    virtual ~IBoosterCounts() = default;
+
+    virtual double getConsumable(const std::string& itemType) = 0;
+    virtual double getCurrentLevelBonus() = 0;
+};
+
+class IMobileBoosterPurchase;
+
+// The level preview popup with its booster and bonus icons.
 class ILevelPreview : public virtual utilityBase::IUtilityObjectBase {
 public:
     DORVEL_INTERFACE(ILevelPreview);
+
+    // READY inside the call, between wiring play and wiring close.
+    virtual void loadScreen(const std::shared_ptr<rt::Sprite>& preview, double areaId, double levelId) = 0;
+    virtual void setAsset(const std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject>& asset) = 0;
+    // No button: the play control is the art's "play_btn".
+    virtual std::shared_ptr<rt::Sprite> playButton() const = 0;
+    virtual void setDescriptionTxt(const std::string& text) = 0;
+    virtual void loadLevelPreview(const std::string& path) = 0;
+    virtual void loadBooster(const std::string& iconPath, const std::string& itemId, double quantity,
+                             const std::shared_ptr<IBoosterCounts>& playerData, bool isBonus = false) = 0;
+    virtual void invokeBoosterBuy(const std::string& itemId) = 0;
+    virtual void invokeBoosterUse(const std::string& itemId, bool use) = 0;
+    virtual void setStars(int stars) = 0;
+    virtual void updateBoosters() = 0;
+    virtual std::shared_ptr<rt::Sprite> getPreviewScreen() const = 0;
+    virtual void mobilePBObject(const std::shared_ptr<IMobileBoosterPurchase>& hub, double lives) = 0;
+    virtual void removeBoostersArray() = 0;
+    virtual std::shared_ptr<std::vector<std::string>> getBonusesToBeUsed() const = 0;
+    virtual std::shared_ptr<std::vector<std::string>> getBoostersToBeUsed() const = 0;
+    virtual void destroy() = 0;
 };
 
 // The booster purchase event hub: ready signal, two flags, purchase outcomes.
@@ -84,6 +124,52 @@ public:
     virtual void enablePurchasing() = 0;
     virtual void toggleInGame() = 0;
     virtual void destroy() = 0;
+};
+
+// Per-level friend and gift data of a level screen: entry i is level i + 1.
+struct LevelFriendInfo {
+    double friendPetClassId = 0;  // 0: no friend
+    std::string friendUserName;
+    double bonus = 0;             // gifts waiting; above 0 shows the gift marker
+};
+using LevelFriendsInfo = std::vector<LevelFriendInfo>;
+
+class IMobileBoosterPurchase;
+
+// The area selection screen and, on top of it, the level screen of the
+// area last tapped.
+class IAreaSelection : public virtual utilityBase::IUtilityObjectBase {
+public:
+    DORVEL_INTERFACE(IAreaSelection);
+    using UnlockHandler = std::function<void(rt::Event&)>;
+
+    virtual void clearLevelArrayById(double areaId) = 0;
+    virtual std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboButton> returnMenuButton() const = 0;
+    // READY before it returns.
+    virtual void loadScreen(const std::shared_ptr<rt::Sprite>& background) = 0;
+    virtual void setAsset(const std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject>& asset) = 0;
+    virtual void setAssetCord(std::shared_ptr<void> cord) = 0;
+    virtual std::shared_ptr<void> assetCord() const = 0;
+    virtual void setPadding(double pad) = 0;
+    virtual void buildLevelObj(double areaId, bool locked, double stars, bool last = false) = 0;
+    virtual std::shared_ptr<services::localizationService::interfaces::ILocalizationObject> getLAPI() const = 0;
+    virtual void executeLevel(double levelNumber) = 0;
+    virtual void unlockArea(rt::Event& hubEvent) = 0;
+    virtual void setMobileBoosterPurchase(const std::shared_ptr<IMobileBoosterPurchase>& hub) = 0;
+    virtual void setLevelFriendsInfo(const LevelFriendsInfo& info) = 0;
+    virtual void changeStarsLD(double stars) = 0;
+    virtual void dispatchLevelDestroy() = 0;
+    virtual std::shared_ptr<IMobileBoosterPurchase> getMBObj() const = 0;
+    virtual void doUnlock(double areaId) = 0;
+    virtual void loadAreasToSelector(double areaId, bool locked, double starsCurrent, double starsMax, double starsLeft,
+                                     double numAcross, double padding, const std::string& name,
+                                     bool showUnlockButton = false, UnlockHandler unlockHandler = {},
+                                     bool last = false) = 0;
+    virtual void addLivesWindow(const std::shared_ptr<rt::Sprite>& window = nullptr, bool inArea = true) = 0;
+    virtual void destroy() = 0;
+    virtual std::shared_ptr<rt::Sprite> getLevelSelectBG() const = 0;
+    virtual std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboButton> getLevelSelectMenuButton()
+        const = 0;
 };
 
 // A top-score row as the result screen reads it.

@@ -14,8 +14,10 @@ public:
     DORVEL_INTERFACE(IGameComponentLibrary);
     virtual ~IGameComponentLibrary() = default;
 
+    virtual std::shared_ptr<IAreaSelection> areaSelection() = 0;
     virtual std::shared_ptr<ILives> livesWindow() = 0;
     virtual std::shared_ptr<ILoadingBarMobile> loadingBarMobile() = 0;
+    virtual std::shared_ptr<ILevelPreview> levelPreview() = 0;
     virtual std::shared_ptr<IMobileWinLoseScreen> mobileWinLoseScreen() = 0;
     virtual std::shared_ptr<IMobileBoosterPurchase> mobileBoosterPurchase() = 0;
     virtual std::shared_ptr<ISoundButton> soundButton() = 0;
@@ -24,6 +26,8 @@ public:
 } // namespace utilities::gameComponentLibrary::interfaces
 
 namespace utilities::gameComponentLibrary {
+using interfaces::IAreaSelection;
+using interfaces::IBoosterCounts;
 using interfaces::IGameComponentLibrary;
 using interfaces::ILevelPreview;
 using interfaces::ILives;

@@ -1,0 +1,251 @@
+#include "utilities/gameComponentLibrary/areaSelection/Items.hpp"
+
+#include <algorithm>
+
+#include "runtime/data/NumberText.hpp"
+#include "runtime/data/Utf8.hpp"
+#include "runtime/display/MouseEvent.hpp"
+#include "runtime/display/MovieClip.hpp"
+#include "runtime/text/TextField.hpp"
+#include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
+#include "utilities/gameComponentLibrary/FacebookProfileImageLoader.hpp"
+#include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
+
+namespace utilities::gameComponentLibrary::areaSelection {
+
+namespace {
+constexpr double kRefW = 768, kRefH = 1280;
+
+std::shared_ptr<rt::TextField> newField() {
+    auto f = std::make_shared<rt::TextField>();
+    f->setSelectable(false);
+    f->setMouseEnabled(false);
+    return f;
+}
+
+// The first seven 16-bit text units of a name and "...", when it is longer.
+std::string shortName(const std::string& name) {
+    const std::u32string points = rt::utf8::decode(name);
+    std::size_t units = 0;
+    std::u32string kept;
+    for (char32_t cp : points) {
+        const std::size_t size = cp > 0xFFFF ? 2 : 1;
+        if (units + size > 7) return rt::utf8::encode(kept) + "...";
+        units += size;
+        kept += cp;
+    }
+    return name;
+}
+
+void setFormat(rt::TextField& f, std::uint32_t color, rt::TextAlign align) {
+    rt::TextFormat format = f.defaultTextFormat();
+    format.color = color;
+    format.align = align;
+    f.setDefaultTextFormat(format);
+    f.setTextFormat(format);
+}
+} // namespace
+
+std::shared_ptr<rt::DisplayObject> scaledPicture(const AssetGroup& asset, const std::string& name, bool keepAspect) {
+    if (!asset) return nullptr;
+    return asset->getScaledAsset(name, std::nullopt, keepAspect, true).as<rt::DisplayObject>();
+}
+
+void styleAndScale(rt::TextField& field, int size) {
+    if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE)
+        if (auto styler = style->textStyler()) styler->formatTextField(&field);
+    const double width = field.width(), height = field.height();
+    if (const auto& layout = ServiceUtilityAccessor::MOBILE_LAYOUT_UTILITY) {
+        layout->scaleText(field, {kRefW, kRefH}, size);
+    } else {
+        rt::TextFormat format = field.defaultTextFormat();
+        format.size = size;
+        field.setDefaultTextFormat(format);
+        field.setTextFormat(format);
+    }
+    // The box is placed by the caller; only the text size follows the screen.
+    field.setWidth(width);
+    field.setHeight(height);
+}
+
+// --- AreaSelectionItem -----------------------------------------------------
+
+AreaSelectionItem::AreaSelectionItem(const AssetGroup& asset, std::string worldName, int number, bool locked)
+    : worldName_(std::move(worldName)) {
+    const std::string n = std::to_string(number);
+    picture_ = scaledPicture(asset, "areaImage_" + n);
+    circle_ = scaledPicture(asset, "areaCircle_" + n);
+    lock_ = scaledPicture(asset, "areaLock");
+    const double w = picture_ ? picture_->width() : 0, h = picture_ ? picture_->height() : 0;
+    if (picture_) addChild(picture_);
+    if (circle_) {
+        circle_->setX(w - circle_->width());
+        addChild(circle_);
+    }
+    if (lock_) addChild(lock_);
+    numberText_ = newField();
+    starsText_ = newField();
+    if (circle_) {
+        numberText_->setX(circle_->x());
+        numberText_->setWidth(circle_->width());
+        numberText_->setHeight(circle_->height());
+    }
+    styleAndScale(*numberText_, 24);
+    setFormat(*numberText_, 0x7A3300, rt::TextAlign::Center);
+    setWorldNumber(number);
+    starsText_->setWidth(w);
+    starsText_->setHeight(40);
+    starsText_->setY(h - 46);
+    styleAndScale(*starsText_, 22);
+    setFormat(*starsText_, 0xFFFFFF, rt::TextAlign::Right);
+    addChild(numberText_);
+    addChild(starsText_);
+    setLocked(locked);
+    setMouseChildren(false);
+}
+
+bool AreaSelectionItem::locked() const { return lock_ && lock_->visible(); }
+
+void AreaSelectionItem::setLocked(bool locked) {
+    if (lock_) lock_->setVisible(locked);
+}
+
+int AreaSelectionItem::worldNumber() const { return static_cast<int>(rt::parseInt(numberText_->text())); }
+
+void AreaSelectionItem::setWorldNumber(int number) {
+    numberText_->setText(std::to_string(number));
+    // Centred in the bubble both ways.
+    if (circle_) numberText_->setY(circle_->y() + (circle_->height() - numberText_->textHeight() - 4) / 2);
+}
+
+void AreaSelectionItem::setStarsText(const std::string& text) { starsText_->setText(text); }
+
+// --- LevelSelectionItem ----------------------------------------------------
+
+LevelSelectionItem::LevelSelectionItem(const AssetGroup& asset, int levelNumber, int stars, bool locked)
+    : asset_(asset) {
+    levelNumber_ = newField();
+    levelNumber_->setAutoSize(rt::AutoSize::Center);
+    styleAndScale(*levelNumber_, 45);
+    setFormat(*levelNumber_, 0xFFFFFF, rt::TextAlign::Center);
+    setLevelNumber(levelNumber);
+    locked_ = locked;
+    flaskImage_ = scaledPicture(asset_, locked ? "flask_locked" : "flask");
+    if (flaskImage_) addChild(flaskImage_);
+    setStars(stars);
+    addChild(levelNumber_);
+    placeLevelNumbers(locked);
+    setMouseChildren(false);
+}
+
+LevelSelectionItem::~LevelSelectionItem() { toggleGiftIcon(false); }
+
+int LevelSelectionItem::levelNumber() const { return static_cast<int>(rt::parseInt(levelNumber_->text())); }
+
+void LevelSelectionItem::setLevelNumber(int number) { levelNumber_->setText(std::to_string(number)); }
+
+void LevelSelectionItem::setLocked(bool locked) {
+    locked_ = locked;
+    if (flaskImage_ && flaskImage_->parent() == this) removeChild(flaskImage_.get());
+    flaskImage_ = scaledPicture(asset_, locked ? "flask_locked" : "flask");
+    if (flaskImage_) addChildAt(flaskImage_, 0);
+    placeLevelNumbers(locked);
+}
+
+void LevelSelectionItem::setStars(int stars) {
+    if (stars_ && stars_->parent() == this) removeChild(stars_.get());
+    stars_.reset();
+    // Only 1 to 3 stars have pictures; other counts are clamped.
+    const int n = std::clamp(stars, 0, 3);
+    if (n == 0) return;
+    stars_ = scaledPicture(asset_, "stars_" + std::to_string(n));
+    if (!stars_) return;
+    const double fw = flaskImage_ ? flaskImage_->width() : 0, fh = flaskImage_ ? flaskImage_->height() : 0;
+    stars_->setX((fw - stars_->width()) / 2);
+    stars_->setY(fh - stars_->height());
+    addChildAt(stars_, flaskImage_ ? 1 : 0);
+}
+
+void LevelSelectionItem::placeLevelNumbers(bool locked) {
+    const double fw = flaskImage_ ? flaskImage_->width() : 0, fh = flaskImage_ ? flaskImage_->height() : 0;
+    levelNumber_->setX((fw - levelNumber_->width()) / 2);
+    levelNumber_->setY(fh / 2);
+    levelNumber_->setAlpha(locked ? 0.4 : 1);
+}
+
+void LevelSelectionItem::setFriendIcon(double accountId, const std::string& name) {
+    if (friendIndicator_) {
+        if (friendIndicator_->parent() == this) removeChild(friendIndicator_.get());
+        friendIndicator_.reset();
+    }
+    if (!(accountId > 0) || name.empty() || !asset_) return;
+    const auto factory = asset_->getAssetClass("LSIcon", "friendHolder");
+    auto marker = factory ? std::dynamic_pointer_cast<rt::Sprite>(factory()) : nullptr;
+    if (!marker) return;
+    const std::string shown = shortName(name);
+    auto* holder = marker->getChildByName("petHolder_mc");
+    if (auto* field = dynamic_cast<rt::TextField*>(marker->getChildByName("name_txt"))) {
+        field->setSelectable(false);
+        if (holder) field->setX(holder->x());
+        field->setAutoSize(rt::AutoSize::Left);
+        rt::TextFormat format = field->defaultTextFormat();
+        format.size = 16;
+        format.align = rt::TextAlign::Left;
+        if (const auto& fonts = ServiceUtilityAccessor::FONT_SERVICE)
+            if (auto list = fonts->fontsList()) format.font = list->IMPACT();
+        if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE) {
+            if (auto styler = style->textStyler()) styler->formatTextField(field, format);
+        } else {
+            field->setDefaultTextFormat(format);
+        }
+        field->setText(shown);
+    }
+    if (auto* pictureHolder = dynamic_cast<rt::DisplayObjectContainer*>(holder))
+        pictureHolder->addChild(std::make_shared<FacebookProfileImageLoader>(rt::numberToString(accountId)));
+    if (const auto& layout = ServiceUtilityAccessor::MOBILE_LAYOUT_UTILITY) {
+        const bool device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE && ServiceUtilityAccessor::DEVICE_DATA_SERVICE->isDevice();
+        layout->scaleImage(*marker, device ? rt::Point{kRefW, kRefH} : rt::Point{900, 900}, true);
+    }
+    friendIndicator_ = marker;
+    addChild(marker);
+}
+
+rt::MovieClip* LevelSelectionItem::giftHolder() const { return dynamic_cast<rt::MovieClip*>(giftHolder_.get()); }
+
+void LevelSelectionItem::toggleGiftIcon(bool show) {
+    if (giftHolder_) {
+        giftHolder_->removeEventListener(rt::MouseEvent::MOUSE_OVER, rt::Callback(this, &LevelSelectionItem::giftOver));
+        giftHolder_->removeEventListener(rt::MouseEvent::MOUSE_OUT, rt::Callback(this, &LevelSelectionItem::giftOut));
+        if (giftHolder_->parent() == this) removeChild(giftHolder_.get());
+        giftHolder_.reset();
+    }
+    if (!show || !asset_) return;
+    giftHolder_ = asset_->getScaledAsset("LSIcon", std::string("friendRequestMarker"), true, false).as<rt::DisplayObject>();
+    if (!giftHolder_) return;
+    const double h = height();
+    giftHolder_->setY(h / 2);
+    const double gh = giftHolder_->height();
+    if (gh > 0) {
+        const double s = (h / 5) / gh * giftHolder_->scaleY();
+        giftHolder_->setScaleY(s);
+        giftHolder_->setScaleX(s);
+    }
+    giftHolder_->addEventListener(rt::MouseEvent::MOUSE_OVER, rt::Callback(this, &LevelSelectionItem::giftOver));
+    giftHolder_->addEventListener(rt::MouseEvent::MOUSE_OUT, rt::Callback(this, &LevelSelectionItem::giftOut));
+    addChild(giftHolder_);
+}
+
+void LevelSelectionItem::giftOver(rt::Event&) {
+    auto* clip = giftHolder();
+    if (!clip) return;
+    clip->gotoAndStop(2);
+    if (auto* f = dynamic_cast<rt::TextField*>(clip->getChildByName("desc_txt")))
+        if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE)
+            if (auto styler = style->textStyler()) styler->formatTextField(f);
+}
+
+void LevelSelectionItem::giftOut(rt::Event&) {
+    if (auto* clip = giftHolder()) clip->gotoAndStop(1);
+}
+
+} // namespace utilities::gameComponentLibrary::areaSelection

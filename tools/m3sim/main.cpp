@@ -3,8 +3,9 @@
 // the arguments or the data: one line on standard error and exit status 2.
 //
 //   m3sim --app DIR --level A:L [--seed N] [--board FILE]
-//         [--script FILE | --auto N] [--trace] [--bench]
+//         [--script FILE | --auto N] [--trace] [--bench] [--pregame NAME[,NAME...]]
 
+#include <algorithm>
 #include <chrono>
 #include <charconv>
 #include <cstdint>
@@ -27,7 +28,9 @@
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/utils/EngineTrace.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 using namespace quarklab;
 using rt::json::Value;
@@ -49,7 +52,10 @@ struct Options {
     std::optional<int> autoMoves;
     bool trace = false;
     bool bench = false;
+    std::vector<std::string> pregame;
 };
+
+const char* const PREGAME_BOOSTS[] = {"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"};
 
 // Virtual time one action may take before the run counts as stuck.
 constexpr std::int64_t ACTION_LIMIT_MS = 30LL * 60 * 1000;
@@ -103,6 +109,20 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
             int n = 0;
             if (!v || !parseWhole(*v, n) || n < 0) return "--auto needs a whole number of moves, 0 or more";
             o.autoMoves = n;
+        } else if (a == "--pregame") {
+            auto v = value();
+            if (!v || v->empty()) return "--pregame needs NAME[,NAME...]";
+            std::string_view rest = *v;
+            for (;;) {
+                const auto comma = rest.find(',');
+                const std::string name(rest.substr(0, comma));
+                if (std::find(std::begin(PREGAME_BOOSTS), std::end(PREGAME_BOOSTS), name) == std::end(PREGAME_BOOSTS))
+                    return "--pregame: unknown pre-game boost \"" + name +
+                           "\" (Head Start, Singular Singularity, Blast Off, Bonus Time)";
+                o.pregame.push_back(name);
+                if (comma == std::string_view::npos) break;
+                rest = rest.substr(comma + 1);
+            }
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--bench") {
@@ -183,6 +203,7 @@ public:
         game_.recordCalls = false;
         game_.startLevel();
         m3sim::placePieces();
+        applyPregame();
         if (!printStart) return;
         Value s = Value::object();
         s["event"] = "start";
@@ -248,6 +269,27 @@ public:
         a.c2 = m->col2;
         a.r2 = m->row2;
         return a;
+    }
+
+    // The pre-game boosts in their chosen order, as the game screen applies
+    // them at the start of the level.
+    void applyPregame() {
+        auto& info = *GameManager::_gameInfo;
+        for (const auto& name : o_.pregame) {
+            if (name == "Head Start") {
+                info.setMovesLeft(info.movesLeft() +
+                                  static_cast<int>(Config::number("BoostData", "AddMove", 0)));
+            } else if (name == "Bonus Time") {
+                info.setTimeLeft(info.timeLeft() + static_cast<int>(Config::number("BoostData", "AddTime", 0)));
+            } else if (name == "Singular Singularity") {
+                for (int i = 0; i < static_cast<int>(Config::number("BoostData", "SingularityCount", 0)); ++i)
+                    GameManager::createRandomPowerUpFromAtom(PowerUpType::SINGULARITY);
+            } else if (name == "Blast Off") {
+                for (int i = 0; i < static_cast<int>(Config::number("BoostData", "BlastCount", 0)); ++i)
+                    GameManager::createRandomPowerUpFromAtom(rt::random() < 0.5 ? PowerUpType::BLAST_HORIZONTAL
+                                                                                : PowerUpType::BLAST_VERTICAL);
+            }
+        }
     }
 
     int resolved() const { return resolved_; }

@@ -51,9 +51,18 @@ protected:
         GM::startGameTimer();
         game.calls.clear();
         sounds.clear();
+        scores.clear();
+        batches.clear();
+        triggerPoints = 0;
         EngineTrace::sink = [this](const rt::json::Value& v) {
             if (v["event"] == "sound") sounds.push_back(v["id"].get<std::string>());
             if (v["event"] == "score") scores.push_back(v["op"].get<std::string>() + " " + std::to_string(v["points"].get<int>()));
+            if (v["event"] == "score") {
+                const std::string op = v["op"];
+                if (op.rfind("setBlast", 0) == 0 || op == "setUnstableScore" || op == "setSingularityScore")
+                    triggerPoints += v["points"].get<int>();
+            }
+            if (v["event"] == "batch" && v["kind"] == "destroy") batches.push_back(rt::json::stringify(v["cells"]));
         };
     }
 
@@ -112,6 +121,17 @@ protected:
     rt::EventLoop loop;
     std::vector<std::string> sounds;
     std::vector<std::string> scores;
+    std::vector<std::string> batches;  // cells of each destroy batch, as JSON
+    int triggerPoints = 0;             // the power-ups' own scores
+
+    // Fires the power-ups at the cells in one destroy batch and plays it out.
+    void fire(std::vector<std::pair<int, int>> cells) {
+        AtomList list;
+        for (auto [c, r] : cells) list.push_back(GM::_atoms[c][r]);
+        GM::enableTiles(false);
+        GM::startBatch("destroy", list);
+        settle();
+    }
 };
 
 TEST_F(PlayTest, SwapThatFormsNothingSlidesBackAndCostsNothing) {
@@ -472,6 +492,102 @@ TEST_F(PlayTest, EveryMoveThatStartsEnds) {
     EXPECT_TRUE(GM::boardInputOn());
     EXPECT_FALSE(GM::moveInProgress());
     EXPECT_EQ(GM::_gameInfo->movesLeft(), 19);
+}
+
+// Each power-up fired alone: the cells it takes, batch by batch, and its own
+// score; flasks are never taken.
+TEST_F(PlayTest, PowerUpsFiredAlone) {
+    const std::string flask = R"(,"dropers":[{"type":"DropFlask1","quantity":1,"typeIndex":6}])";
+    const struct {
+        const char* name;
+        std::vector<std::string> kinds;
+        std::vector<std::tuple<int, int, int>> powerUps;  // col, row, kind
+        std::vector<double> random;                       // scripted draws after the firing starts
+        std::vector<std::string> batches;                 // the first destroy batches
+        int points;
+    } cases[] = {
+        // A horizontal blast in a corner sweeps its row one cell per tick.
+        {"horizontal blast", {"0123", "1230"}, {{0, 0, PowerUpType::BLAST_HORIZONTAL}}, {},
+         {"[[0,0]]", "[[1,0]]", "[[2,0]]", "[[3,0]]"}, 50 + 3 * 20},
+        // A vertical blast passes the flask in its column.
+        {"vertical blast past a flask", {"01", "12", "a0", "21"}, {{0, 0, PowerUpType::BLAST_VERTICAL}}, {},
+         {"[[0,0]]", "[[0,1]]", "[[0,3]]"}, 50 + 2 * 20},
+        // The unstable piece takes its 3 x 3 block (8 pieces) and four of
+        // the six others, drawn from the column-by-column candidates.
+        {"unstable", {"01201", "12012", "20120"}, {{1, 1, PowerUpType::UNSTABLE}}, {0.0, 0.99, 0.5, 0.0},
+         {"[[1,1]]", "[[0,0],[2,0],[0,2],[2,2],[1,0],[0,1],[2,1],[1,2],[3,0],[4,2],[4,0],[3,1]]"}, 50 + 12 * 20},
+        // Two blasts in one batch sweep at once, each its own row.
+        {"two blasts at once", {"012", "120", "201"},
+         {{0, 0, PowerUpType::BLAST_HORIZONTAL}, {0, 2, PowerUpType::BLAST_HORIZONTAL}}, {},
+         {"[[0,0],[0,2]]", "[[1,0]]", "[[1,2]]", "[[2,0]]", "[[2,2]]"}, 2 * 50 + 4 * 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> codes(c.kinds.size(), row(static_cast<int>(c.kinds[0].size())));
+        play(codes, c.kinds, flask, false);
+        std::vector<std::pair<int, int>> cells;
+        for (auto [col, r, kind] : c.powerUps) {
+            GM::placePowerUp(GM::_atoms[col][r], kind);
+            cells.emplace_back(col, r);
+        }
+        rt::Random::script(c.random);
+        fire(cells);
+        ASSERT_GE(batches.size(), c.batches.size());
+        EXPECT_EQ(std::vector<std::string>(batches.begin(), batches.begin() + static_cast<long>(c.batches.size())),
+                  c.batches);
+        EXPECT_EQ(triggerPoints, c.points);
+        EXPECT_EQ(AtomMover::_blastMapsH.size() + AtomMover::_blastMapsV.size(), 0u);
+        EXPECT_TRUE(GM::boardInputOn());
+        GM::reset();
+    }
+}
+
+TEST_F(PlayTest, SingularitySwappedWithAColourTakesThatColour) {
+    play({row(4), row(4), row(4)}, {"S201", "1020", "2103"}, "", false);
+    GM::placePowerUp(GM::_atoms[0][0], PowerUpType::SINGULARITY);
+    refill("0123450");
+    swap(0, 0, 1, 0);
+    ASSERT_GE(batches.size(), 2u);
+    EXPECT_EQ(batches[0], "[[1,0]]");
+    // The colour's pieces column by column, then the 3 x 3 block's others.
+    EXPECT_EQ(batches[1], "[[0,0],[0,2],[2,1],[0,1],[2,0],[1,1]]");
+    EXPECT_EQ(triggerPoints, 3 * 30 + 3 * 20);
+    EXPECT_EQ(GM::_gameInfo->movesLeft(), 19);
+}
+
+TEST_F(PlayTest, RandomPowerUpsAvoidCagesAndPowerUps) {
+    craft({"16,17,3,18"}, {"0123"});
+    GM::placePowerUp(GM::_atoms[2][0], PowerUpType::UNSTABLE);
+    // Only the slimed piece qualifies, whatever is drawn.
+    for (double r : {0.0, 0.99}) {
+        rt::Random::script({r});
+        GM::createRandomPowerUpFromAtom(PowerUpType::BLAST_VERTICAL);
+    }
+    EXPECT_EQ(GM::atomAt(3, 0)->powerType(), PowerUpType::BLAST_VERTICAL);
+    EXPECT_FALSE(GM::atomAt(0, 0)->isPowerUp());
+    EXPECT_FALSE(GM::atomAt(1, 0)->isPowerUp());
+    EXPECT_EQ(GM::atomAt(2, 0)->powerType(), PowerUpType::UNSTABLE);
+}
+
+TEST_F(PlayTest, TimeLevelsCountDownEachSecondToTheirResult) {
+    load(oneLevel({row(3), row(3)}));
+    DataModel::currentLevelInfo()->moves = 0;
+    DataModel::currentLevelInfo()->time = 3;
+    game.startLevel();
+    const auto t0 = loop.now();
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 3);
+    EXPECT_EQ(game.movesOrTimeText, "0:03");
+    loop.runUntil(t0 + 999);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 3);
+    loop.runUntil(t0 + 1000);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 2);
+    EXPECT_FALSE(game.resultShown);
+    loop.runUntil(t0 + 3000);
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), 0);
+    EXPECT_FALSE(GM::boardInputOn());
+    EXPECT_TRUE(game.resultShown) << "out of time below the pass score: the result follows at once";
+    EXPECT_FALSE(game.resultWon);
+    EXPECT_FALSE(GM::_timeoutTimer->running());
 }
 
 } // namespace

@@ -246,5 +246,38 @@ TEST(Simulator, BenchPrintsItsFigureLast) {
     EXPECT_EQ(last.rfind("m3sim moves_per_s=", 0), 0u) << last;
 }
 
+TEST(Simulator, PregameBoostsApplyAtTheStart) {
+    const struct {
+        const char* args;
+        int moves, time, blasts, singularities;
+    } cases[] = {
+        {"--level 1:1 --pregame \"Head Start\"", 33, 0, 0, 0},
+        {"--level 1:1 --pregame \"Blast Off,Singular Singularity,Head Start\"", 33, 0, 2, 1},
+        {"--level 1:4 --pregame \"Bonus Time\"", 0, 105, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto run = m3sim(app + " --seed 4 " + c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto s = rt::json::parse(run.lines.at(0)).value();
+        EXPECT_EQ(s["moves"], c.moves) << c.args;
+        EXPECT_EQ(s["time"], c.time) << c.args;
+        int blasts = 0, singularities = 0;
+        for (const auto& r : s["board"])
+            for (const auto& cell : r) {
+                const int p = cell["p"];
+                blasts += p == 1 || p == 2;
+                singularities += p == 8;
+                if (p == 8) {
+                    EXPECT_EQ(cell["k"], SING);
+                }
+            }
+        EXPECT_EQ(blasts, c.blasts) << c.args;
+        EXPECT_EQ(singularities, c.singularities) << c.args;
+    }
+    auto bad = m3sim(app + " --level 1:1 --pregame \"Head Start,Lucky\"");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown pre-game boost \"Lucky\""), std::string::npos) << bad.err;
+}
+
 } // namespace
 } // namespace quarklab::test

@@ -583,6 +583,18 @@ bool GameManager::checkDestroy(AtomList list) {
     return true;
 }
 
+void GameManager::createRandomPowerUpFromAtom(int kind) {
+    AtomList candidates;
+    for (int c = 0; c < _totalCols; ++c)
+        for (int r = 0; r < _totalRows; ++r) {
+            const AtomPtr& a = _atoms[c][r];
+            if (a && a->ready() && !a->isPowerUp() && !TileManager::isForceCage(c, r)) candidates.push_back(a);
+        }
+    if (candidates.empty()) return;
+    const auto at = static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(candidates.size())));
+    placePowerUp(candidates[std::min(at, candidates.size() - 1)], kind);
+}
+
 std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& atom, int kind) {
     auto p = AtomSynthesizer::createPowerUpFromAtom(*atom, kind);
     _atoms[atom->col][atom->row] = p;

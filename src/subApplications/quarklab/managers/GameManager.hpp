@@ -123,6 +123,10 @@ public:
     static void stopBonusTimer();
     static void cleanUpAtomsInHolder(bool willExitApp);
 
+    // Turns one random piece (ready, not a power-up, not under a force cage)
+    // into a power-up of the kind; nothing without a candidate.
+    static void createRandomPowerUpFromAtom(int kind);
+
     // Puts a power-up of `kind` made from the piece in the piece's cell.
     static std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind);
     // Starts a batch of the move cycle (the move then counts as running).

@@ -1,6 +1,7 @@
 #include "subApplications/quarklab/utils/References.hpp"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "services/statisticsService/interfaces/IStatisticsService.hpp"
 
@@ -34,8 +35,22 @@ double toNumber(const rt::json::Value& v, double fallback) {
 const rt::json::Value& get(const std::string& key) {
     const auto& c = References::configInfo;
     if (!c.is_object()) return nullValue();
-    auto it = c.find(key);
-    return it == c.end() ? nullValue() : *it;
+    // Where each key was found last; checked against the member there, so
+    // a replaced or reordered object is searched again.
+    static std::unordered_map<std::string, std::size_t> found;
+    const auto& members = c.get_ref<const rt::json::Value::object_t&>();
+    if (auto hit = found.find(key); hit != found.end() && hit->second < members.size()) {
+        const auto& m = *(members.begin() + static_cast<std::ptrdiff_t>(hit->second));
+        if (m.first == key) return m.second;
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto& m = *(members.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m.first == key) {
+            found[key] = i;
+            return m.second;
+        }
+    }
+    return nullValue();
 }
 
 double number(const std::string& key, double fallback) { return toNumber(get(key), fallback); }

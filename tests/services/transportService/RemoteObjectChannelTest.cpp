@@ -231,6 +231,17 @@ TEST_F(RemoteObjectChannel, TimeOutFreesTheSlotAndTheLateReplyIsDropped) {
     EXPECT_EQ(heard, (std::vector<std::string>{"slow error 1024", "other success", "after success"}));
 }
 
+TEST_F(RemoteObjectChannel, ALoginWithoutAnswerEndsTheCheckAtTheTimeOut) {
+    core.flashVars = {{"userName", "ann"}, {"password", "pw"}, {"AMFdomain", "http://127.0.0.1:9/amf"}};
+    ASSERT_FALSE(startTransport());
+    ASSERT_EQ(sent.size(), 1u);
+    loop.advance(ts::serviceObject::TransportServiceObject::REQUEST_TIMEOUT_MS);
+    EXPECT_EQ(ready, 1) << "ready although the server never answered";
+    EXPECT_FALSE(transport->loggedIn());
+    EXPECT_EQ(loginEvents.take(), (std::vector<std::string>{"LOGIN_FAILED_EVENT"}));
+    EXPECT_TRUE(sent[0].cancelled);
+}
+
 TEST(WSession, TagIsStoredScrambled) {
     ts::amf::WSession s;
     EXPECT_EQ(s.tag(), -1);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/OnDemandServicesUtility.hpp"
+
 namespace base {
 
 AccessorRegistry& AccessorRegistry::instance() {
@@ -33,6 +35,13 @@ std::optional<AccessorSlots> AccessorRegistry::describe(const std::string& quali
         if (name == qualifiedName) return d ? d() : AccessorSlots{};
     }
     return std::nullopt;
+}
+
+void clearAccessorSlots(const IBase& module) {
+    const auto slots = AccessorRegistry::instance().describe(OnDemandServicesUtility::accessorNameFor(module.toString()));
+    if (!slots) return;
+    for (const auto& slot : *slots)
+        if (slot.set) slot.set(nullptr);
 }
 
 } // namespace base

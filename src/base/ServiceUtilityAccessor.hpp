@@ -81,6 +81,11 @@ private:
     std::vector<std::pair<std::string, Describe>> accessors_;
 };
 
+// Empties every slot of the accessor of the module's package (found from
+// the module class's namespace), so that the module holds no other module
+// any more. Nothing happens when the package has no accessor.
+void clearAccessorSlots(const IBase& module);
+
 template <class A>
 struct AccessorRegistrar {
     AccessorRegistrar() { AccessorRegistry::instance().add(rt::derivedClassName(typeid(A)), [] { return A::slots(); }); }

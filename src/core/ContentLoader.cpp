@@ -77,6 +77,16 @@ void ContentLoader::contentLoadedHandler(SingleFileLoader& loader) {
     }
 
     const std::string className = rt::simpleClassName(*mainObject);
+    // A module file is named after its module; one that holds another
+    // module (a file copied over another) is said so, naming the file.
+    const std::string& file = loader.fileLocation();
+    const auto slash = file.find_last_of('/');
+    std::string fileModule = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (fileModule.ends_with(".so")) fileModule.resize(fileModule.size() - 3);
+    if (fileModule != className) {
+        CoreReport::ERROR(*this, {kClass, "contentLoadedHandler"}, CoreReport::SEV_3_ERROR,
+                          file + " holds the module " + className + ", not " + fileModule);
+    }
     std::vector<std::string> dependencies;
     try {
         module->setBaseProperties(&core_, className, idOf(className), oncePerModule(readyCallback_));

@@ -1,9 +1,11 @@
 #include "core/Core.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "base/IBase.hpp"
+#include "base/ServiceUtilityAccessor.hpp"
 #include "core/CoreReport.hpp"
 #include "base/DebugOutput.hpp"
 #include "core/FrameworkLoadingController.hpp"
@@ -66,7 +68,7 @@ Core::Core() : paths_(*this) {
 }
 
 Core::~Core() {
-    controller_.reset();
+    shutdown();
     if (CoreReport::CORE_REF == this) CoreReport::CORE_REF = nullptr;
 }
 
@@ -108,7 +110,13 @@ void Core::setFlashVarsByXML(const rt::xml::Document& document) {
     for (auto element : document.document_element().children()) {
         if (element.type() != pugi::node_element) continue;
         const std::string key = element.name();
-        const std::string text = rt::xml::text(element);
+        std::string text = rt::xml::text(element);
+        if (const auto bad = rt::utf8::firstInvalidByte(text)) {
+            CoreReport::ERROR(*this, {"Core", "setFlashVarsByXML"}, CoreReport::SEV_4_ERROR,
+                              "The value of " + key + " in flashvars.xml is not valid UTF-8 (byte " +
+                                  std::to_string(*bad) + "); each bad byte is read as U+FFFD");
+            text = rt::utf8::repaired(text);
+        }
         ConfigValue value = text;
         if (readsAsNumber(text)) value = rt::toNumber(text);
         (*flashVars_)[key] = value;
@@ -189,8 +197,31 @@ void Core::setupDebugging(std::shared_ptr<rt::Object> debugService) {
 
 // --- loading -------------------------------------------------------------------
 
+void Core::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    std::vector<std::shared_ptr<base::IBase>> order;
+    if (controller_) order = controller_->modulesInLoadOrder();
+    for (const ModuleMap* map : {&services, &utilities})
+        for (const auto& [name, module] : *map)
+            if (module && std::find(order.begin(), order.end(), module) == order.end()) order.push_back(module);
+    // No loading callback may reach a module that is going away.
+    controller_.reset();
+    services.clear();
+    utilities.clear();
+    debugService_.reset();
+    while (!order.empty()) {
+        std::shared_ptr<base::IBase> module = std::move(order.back());
+        order.pop_back();
+        base::clearAccessorSlots(*module);
+        // Destroyed here unless a module released later still holds it in
+        // a slot; it then goes when that slot is emptied.
+        module.reset();
+    }
+}
+
 void Core::continueLoadingTheFramework() {
-    if (controller_) return;  // loading starts once
+    if (controller_ || shutDown_) return;  // loading starts once
     pathPrefix_ = "./";
     context_ = std::make_shared<LoaderContext>();
     context_->moduleLoader = std::make_shared<rt::ModuleLoader>();

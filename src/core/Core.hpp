@@ -81,6 +81,13 @@ public:
     void setFlashVarsByXML(const rt::xml::Document& document);
     // Starts loading the framework; called once.
     void continueLoadingTheFramework();
+    // The end of the run: loading stops, then every module is released in
+    // reverse load order (the core's hold on it dropped, then its accessor
+    // slots emptied, so that no module keeps another alive), while the core
+    // and the runtime still exist. The core itself goes last, with its
+    // owner. Idempotent; the core answers no module afterwards.
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
     std::string VIEW_UNLOADED_EVENT() const { return "VIEW_UNLOADED_EVENT"; }
     std::string VIEW_LOADED_EVENT() const { return "VIEW_LOADED_EVENT"; }
 
@@ -98,6 +105,7 @@ private:
 
     std::optional<std::map<std::string, ConfigValue>> flashVars_;
     bool isDevice_ = false;
+    bool shutDown_ = false;
     std::string versionNumber_;
     std::string applicationIdentifier_;
     rt::DisplayObjectContainer* parentLoader_ = nullptr;

@@ -1,5 +1,7 @@
 #include "core/FrameworkLoadingController.hpp"
 
+#include <algorithm>
+
 #include <exception>
 #include <utility>
 
@@ -111,6 +113,14 @@ void FrameworkLoadingController::onContentLoadedHandler(ModuleMap&, int failedCo
     totalProgress_ -= failedCount;
     updateProgress(CoreContentProgressEvent::GROUP_OF_MODULES_LOADED, "");
     if (isAllContentObjectsLoaded()) initializeAllContent();
+}
+
+std::vector<std::shared_ptr<base::IBase>> FrameworkLoadingController::modulesInLoadOrder() const {
+    std::vector<std::shared_ptr<base::IBase>> order;
+    for (const auto& group : contentLoaders_)
+        for (const auto& module : group->loadedContentArray)
+            if (module && std::find(order.begin(), order.end(), module) == order.end()) order.push_back(module);
+    return order;
 }
 
 bool FrameworkLoadingController::isAllContentObjectsLoaded() const {

@@ -38,6 +38,11 @@ public:
     bool checkOnDemandContentAvailable(base::IBase& module);
     void loadOnDemandContent(base::IBase& module);
 
+    // Every module loaded so far, in the order of the walk: group by group
+    // (service stages, then utilities), each group in the order its files
+    // loaded.
+    std::vector<std::shared_ptr<base::IBase>> modulesInLoadOrder() const;
+
     double currentProgress() const { return currentProgress_; }
     double totalProgress() const { return totalProgress_; }
 

@@ -33,16 +33,10 @@ void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
 
 } // namespace
 
-// Present in sanitizer builds only.
-extern "C" void __lsan_do_leak_check() __attribute__((weak));
-
-void runLauncher(int argc, const char* const* argv, Build build) {
+int runLauncher(int argc, const char* const* argv, Build build) {
     chooseDefaultProfile(argc, argv, build);
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
-    // Outlives the App: the framework and its modules have no shutdown
-    // step (the platform ends the program), so they are not torn down when
-    // the stage goes at the end of the run.
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
@@ -51,16 +45,17 @@ void runLauncher(int argc, const char* const* argv, Build build) {
         if (build == Build::Device) root = std::make_shared<DorvelCat>(settings);
         else root = std::make_shared<DorvelCatWeb>(settings);
         app.stage().addChild(root);
+        // Sub-applications and modules go before the runtime does.
+        app.onShutdown([&app, &root] {
+            if (!root) return;
+            root->shutdown();
+            app.stage().removeChild(root.get());
+            root.reset();
+        });
     });
     // A run that ended with start-up stopped says so to scripts.
     if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
-    // End the program as the platform does: at once, running no destructor
-    // of the framework, its modules or their statics.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    if (__lsan_do_leak_check) __lsan_do_leak_check();
-    std::_Exit(code);
+    return code;
 }
 
 } // namespace launcher

@@ -20,8 +20,9 @@ rt::platform::DeviceProfile portraitReferenceProfile();
 inline constexpr const char* DEVICE_PROFILE = "desktop-portrait";
 inline constexpr const char* WEB_PROFILE = "web";
 
-// Runs the launcher and ends the program with its exit code; it does not
-// return.
-[[noreturn]] void runLauncher(int argc, const char* const* argv, Build build);
+// Runs the launcher and returns the program's exit code, after the orderly
+// shutdown: the launcher root, its core and every module are released while
+// the runtime still exists, then the runtime (stage, sound, loop) goes.
+int runLauncher(int argc, const char* const* argv, Build build);
 
 } // namespace launcher

@@ -19,7 +19,17 @@ LauncherRoot::LauncherRoot(std::string className, LaunchSettings settings)
     setName("launcher");
 }
 
-LauncherRoot::~LauncherRoot() = default;
+LauncherRoot::~LauncherRoot() { shutdown(); }
+
+void LauncherRoot::shutdown() {
+    coreLoader_.reset();
+    configurationLoader_.reset();
+    errorNotice_.reset();
+    if (core_) {
+        core_->shutdown();
+        core_.reset();
+    }
+}
 
 void LauncherRoot::trace(const char* method, const std::string& text) const {
     base::debugOutput("[" + className_ + "] (" + method + ") " + text);

@@ -62,6 +62,10 @@ public:
     ~LauncherRoot() override;
 
     State state() const { return state_; }
+    // The end of the run, before the runtime goes: the loading screen and
+    // the configuration read stop, the core releases the modules and goes
+    // last. Idempotent.
+    void shutdown();
     // Called by the core loader when all content is loaded.
     void onCoreLoaded(const std::shared_ptr<core::Core>& core, const rt::xml::Document& services,
                       const rt::xml::Document& utilities);

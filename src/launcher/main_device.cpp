@@ -1,4 +1,4 @@
 // DorvelCat: the device launcher (run with --help for its flags).
 #include "launcher/LauncherMain.hpp"
 
-int main(int argc, char** argv) { launcher::runLauncher(argc, argv, launcher::Build::Device); }
+int main(int argc, char** argv) { return launcher::runLauncher(argc, argv, launcher::Build::Device); }

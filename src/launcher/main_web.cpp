@@ -1,4 +1,4 @@
 // DorvelCatWeb: the web launcher (run with --help for its flags).
 #include "launcher/LauncherMain.hpp"
 
-int main(int argc, char** argv) { launcher::runLauncher(argc, argv, launcher::Build::Web); }
+int main(int argc, char** argv) { return launcher::runLauncher(argc, argv, launcher::Build::Web); }

@@ -136,6 +136,32 @@ TEST_F(CoreTest, LongValuesAreTracedCutButKeptWhole) {
     for (const auto& line : debug.lines()) EXPECT_LT(line.size(), 600u);
 }
 
+TEST_F(CoreTest, ValuesThatAreNotUtf8AreReportedAndReadWithReplacementCharacters) {
+    struct Case {
+        std::string written, readBack;
+        std::size_t badByte;
+    };
+    const Case cases[] = {
+        {"caf\xC3", "caf\xEF\xBF\xBD", 3},                   // cut-off sequence
+        {"\xFFok", "\xEF\xBF\xBDok", 0},                      // a byte that starts nothing
+        {"a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", 1},  // overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 0},  // a surrogate
+    };
+    for (const auto& c : cases) {
+        debug.clear();
+        configure("<flashvars><languageCode>" + c.written + "</languageCode><isLive>0</isLive></flashvars>");
+        EXPECT_EQ(core->getFlashVar("languageCode"), c.readBack);
+        EXPECT_EQ(core->getFlashVar("isLive"), "0");
+        EXPECT_THAT(debug.lines(),
+                    Contains(HasSubstr("SEV_4_ERROR - The value of languageCode in flashvars.xml is not valid UTF-8 "
+                                       "(byte " + std::to_string(c.badByte) + ")")));
+        EXPECT_FALSE(core::CoreReport::IS_CRITICAL_ERROR);
+    }
+    debug.clear();
+    configure("<flashvars><languageCode>caf\xC3\xA9 \xE6\x97\xA5</languageCode></flashvars>");
+    EXPECT_THAT(debug.lines(), Not(Contains(HasSubstr("UTF-8"))));
+}
+
 TEST_F(CoreTest, LiveAndInHouseFlagsReadTheConfigurationAtEveryRead) {
     struct Case {
         const char* value;  // nullptr: key absent

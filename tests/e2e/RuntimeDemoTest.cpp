@@ -126,23 +126,23 @@ TEST_F(RuntimeDemo, DragAndClickShowInTheFrameAndTheSceneDump) {
 
     auto start = rt::loadImageFile((dir / "a" / "start.png").string());
     auto end = rt::loadImageFile((dir / "a" / "end.png").string());
-    ASSERT_TRUE(start) << start.error;
-    ASSERT_TRUE(end) << end.error;
-    EXPECT_EQ(end.image->width(), 768);
-    EXPECT_EQ(end.image->height(), 1280);
+    ASSERT_TRUE(start) << start.error().describe();
+    ASSERT_TRUE(end) << end.error().describe();
+    EXPECT_EQ(end.value()->width(), 768);
+    EXPECT_EQ(end.value()->height(), 1280);
     // The top of the night-blue gradient in the corner.
-    const Rgb corner = rgbAt(*end.image, 0, 0);
+    const Rgb corner = rgbAt(*end.value(), 0, 0);
     EXPECT_NEAR(corner.r, 0x0B, 3);
     EXPECT_NEAR(corner.g, 0x1A, 3);
     EXPECT_NEAR(corner.b, 0x4A, 3);
     // The atom was dragged 200 pixels down.
-    EXPECT_TRUE(blueAtomAt(*start.image, 364, 590));
-    EXPECT_FALSE(blueAtomAt(*start.image, 364, 790));
-    EXPECT_FALSE(blueAtomAt(*end.image, 364, 590));
-    EXPECT_TRUE(blueAtomAt(*end.image, 364, 790));
+    EXPECT_TRUE(blueAtomAt(*start.value(), 364, 590));
+    EXPECT_FALSE(blueAtomAt(*start.value(), 364, 790));
+    EXPECT_FALSE(blueAtomAt(*end.value(), 364, 590));
+    EXPECT_TRUE(blueAtomAt(*end.value(), 364, 790));
     // The switch lit up: yellow where it was purple.
-    EXPECT_GT(rgbAt(*end.image, 384, 1120).r, 200);
-    EXPECT_LT(rgbAt(*start.image, 384, 1120).r, 150);
+    EXPECT_GT(rgbAt(*end.value(), 384, 1120).r, 200);
+    EXPECT_LT(rgbAt(*start.value(), 384, 1120).r, 150);
 
     const std::string scene = readFile(dir / "a" / "scene.txt");
     for (const char* line : {"Stage x=0 y=0", "\n  Shape name=background ", "\n  TextField name=title ",

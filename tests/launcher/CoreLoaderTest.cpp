@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/DebugOutput.hpp"
+#include "base/StartupFailure.hpp"
 #include "core/CoreReport.hpp"
 #include "contracts/events/AllCoreContentLoadedEvent.hpp"
 #include "contracts/events/CoreCriticalErrorEvent.hpp"
@@ -31,6 +32,7 @@ class CoreLoaderTest : public ::testing::Test {
 protected:
     CoreLoaderTest() {
         core::CoreReport::resetForTesting();
+        launcher::failure::clearFatal();
         root->addChild(std::make_shared<rt::Bitmap>())->setName("splash");
     }
     ~CoreLoaderTest() override { core::CoreReport::resetForTesting(); }
@@ -167,6 +169,40 @@ TEST_F(CoreLoaderTest, ACriticalErrorKeepsTheScreenAndShowsAPlainError) {
     EXPECT_EQ(loader->loadingScreen(), screen) << "the screen stays for the rest of the run";
     EXPECT_EQ(loader->state(), CoreLoader::State::Loading);
     EXPECT_EQ(callbacks, 0);
+}
+
+// A module's report that the app cannot go on (heard through the start-up
+// failure listener) leaves the same notice as a critical core error, and
+// both make the run's exit status say that start-up failed.
+TEST_F(CoreLoaderTest, AReportThatStopsStartupShowsThePlainErrorAndMarksTheRunFailed) {
+    auto loader = makeLoader();
+    base::DebugCapture capture;
+    base::reportStartupFailure("Failed to load critical data.");
+    EXPECT_NE(std::find(capture.lines().begin(), capture.lines().end(),
+                        "[CoreFilesLoader] (startupFailureHandler) Start-up stopped: Failed to load critical data."),
+              capture.lines().end());
+    ASSERT_NE(loader->loadingScreen()->errorNotice(), nullptr);
+    EXPECT_EQ(loader->loadingScreen()->errorNotice()->message(), launcher::failure::LOADING_FAILED);
+    EXPECT_TRUE(launcher::failure::fatal());
+    base::reportStartupFailure("again, as its popup is confirmed");
+    EXPECT_EQ(capture.lines().size(), 1u) << "one notice";
+
+    // Start-up went on after all: the run did not fail.
+    announce(*loader);
+    EXPECT_FALSE(launcher::failure::fatal());
+    loop.loop.advance(2000);
+    base::reportStartupFailure("after start-up");
+    EXPECT_FALSE(launcher::failure::fatal());
+    EXPECT_EQ(root->numChildren(), 1);
+
+    auto second = makeLoader();
+    criticalError(*second);
+    EXPECT_TRUE(launcher::failure::fatal());
+    announce(*second);  // withheld in a real run; were it raised, the failure still stands
+    EXPECT_TRUE(launcher::failure::fatal());
+    second.reset();
+    loader.reset();
+    base::reportStartupFailure("no loader listens");
 }
 
 TEST_F(CoreLoaderTest, ACriticalErrorAfterTheScreenIsGoneIsOnlyTraced) {

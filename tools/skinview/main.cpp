@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skinview: \"%s\" draws nothing\n", symbol.c_str());
         return 1;
     }
-    if (const std::string error = rt::savePng(*image, positional[2]); !error.empty()) {
-        std::fprintf(stderr, "skinview: %s\n", error.c_str());
+    if (const auto saved = rt::savePng(*image, positional[2]); !saved) {
+        std::fprintf(stderr, "skinview: %s\n", saved.error().describe().c_str());
         return 1;
     }
     std::printf("%s: %dx%d\n", positional[2].c_str(), image->width(), image->height());

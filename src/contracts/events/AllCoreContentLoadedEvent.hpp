@@ -17,7 +17,7 @@ public:
     explicit AllCoreContentLoadedEvent(std::string type, bool bubbles = false, bool cancelable = false)
         : rt::Event(std::move(type), bubbles, cancelable) {}
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<AllCoreContentLoadedEvent>(*this); }
+    DORVEL_EVENT_CLONE(AllCoreContentLoadedEvent)
 };
 
 } // namespace core::events

@@ -30,7 +30,7 @@ public:
     const std::string& phase() const { return phase_; }
     const std::string& moduleName() const { return moduleName_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<CoreContentProgressEvent>(*this); }
+    DORVEL_EVENT_CLONE(CoreContentProgressEvent)
 
 private:
     std::string phase_;

@@ -31,7 +31,7 @@ public:
     const std::optional<NameList>& onDemandModules() const { return onDemandModules_; }
     const std::string& moduleName() const { return moduleName_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<ModuleProgressEvent>(*this); }
+    DORVEL_EVENT_CLONE(ModuleProgressEvent)
 
 private:
     std::optional<NameList> onDemandModules_;

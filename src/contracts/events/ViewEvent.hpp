@@ -27,7 +27,7 @@ public:
     // The view's group, one of the view service's group names.
     const std::string& viewType() const { return viewType_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<ViewEvent>(*this); }
+    DORVEL_EVENT_CLONE(ViewEvent)
 
 private:
     std::uint32_t viewID_;

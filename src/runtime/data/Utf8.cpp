@@ -80,6 +80,15 @@ bool isValid(std::string_view text) {
     return true;
 }
 
+std::optional<std::size_t> firstInvalidByte(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size())
+        if (!decode(text, pos)) return pos;
+    return std::nullopt;
+}
+
+std::string repaired(std::string_view text) { return encode(decode(text)); }
+
 std::size_t countChars(std::string_view text) {
     std::size_t n = 0;
     for (char c : text)

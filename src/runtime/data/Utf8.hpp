@@ -26,6 +26,11 @@ std::u32string decode(std::string_view text);
 std::string encode(std::u32string_view text);
 
 bool isValid(std::string_view text);
+// The offset of the first byte that does not start a valid sequence, or
+// none for valid text.
+std::optional<std::size_t> firstInvalidByte(std::string_view text);
+// The text with each such byte replaced by U+FFFD.
+std::string repaired(std::string_view text);
 
 // Number of characters in text: bytes that are not continuation bytes, so a
 // broken sequence still counts once per lead byte.

@@ -98,15 +98,15 @@ void Loader::onFailure(Event& e) {
 void Loader::show(std::span<const std::uint8_t> bytes) {
     ImageResult img = decodeImage(bytes);
     if (!img) {
-        IOErrorEvent out("Error #2124: " + img.error + (info_.url_.empty() ? "" : " (" + info_.url_ + ")"),
+        IOErrorEvent out("Error #2124: " + img.error().message + (info_.url_.empty() ? "" : " (" + info_.url_ + ")"),
                          LoaderErrorID::NotAPicture);
         info_.dispatchEvent(out);
         return;
     }
     if (content_) removeChild(content_.get());
-    content_ = std::make_shared<Bitmap>(img.image);
-    info_.width_ = img.image->width();
-    info_.height_ = img.image->height();
+    content_ = std::make_shared<Bitmap>(img.value());
+    info_.width_ = img.value()->width();
+    info_.height_ = img.value()->height();
     addChild(content_);
     Event init(Event::INIT);
     info_.dispatchEvent(init);

@@ -46,7 +46,7 @@ public:
     bool altKey() const { return modifiers.alt; }
     bool shiftKey() const { return modifiers.shift; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<MouseEvent>(*this); }
+    DORVEL_EVENT_CLONE(MouseEvent)
 };
 
 class KeyboardEvent : public Event {
@@ -68,7 +68,7 @@ public:
     bool altKey() const { return modifiers.alt; }
     bool shiftKey() const { return modifiers.shift; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<KeyboardEvent>(*this); }
+    DORVEL_EVENT_CLONE(KeyboardEvent)
 };
 
 } // namespace rt

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "runtime/display/MouseEvent.hpp"
+#include "runtime/display/Stage.hpp"
+
 namespace rt {
 
 std::string shortNumber(double v) {
@@ -41,7 +44,23 @@ std::string quoted(const std::string& text) {
     return q + '"';
 }
 
-void dumpOne(const DisplayObject& o, int depth, std::ostream& out) {
+// Pointer input reaches the object: it and every container above it let
+// the pointer through, all of them are shown, and it listens for a pointer
+// event (or shows a hand cursor, as buttons do).
+bool receivesPointer(const DisplayObject& o) {
+    auto* interactive = const_cast<DisplayObject&>(o).asInteractive();
+    if (!interactive || !interactive->mouseEnabled() || !o.visible()) return false;
+    for (const DisplayObjectContainer* p = o.parent(); p; p = p->parent())
+        if (!p->mouseChildren() || !p->visible()) return false;
+    if (interactive->wantsHandCursor()) return true;
+    for (const char* type : {MouseEvent::CLICK, MouseEvent::DOUBLE_CLICK, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP,
+                             MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_OUT,
+                             MouseEvent::MOUSE_WHEEL, MouseEvent::ROLL_OVER, MouseEvent::ROLL_OUT})
+        if (o.hasEventListener(type)) return true;
+    return false;
+}
+
+void dumpOne(const DisplayObject& o, const DisplayObject& space, int depth, std::ostream& out) {
     Description d;
     o.describe(d);
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << d.className;
@@ -49,19 +68,40 @@ void dumpOne(const DisplayObject& o, int depth, std::ostream& out) {
     const Rect b = o.boundsInParent();
     out << " x=" << shortNumber(o.x()) << " y=" << shortNumber(o.y()) << " w=" << shortNumber(b.width)
         << " h=" << shortNumber(b.height);
-    if (!o.visible()) out << " visible=false";
+    // An object with nothing to show gives its origin, with no size.
+    Rect s = o.getBounds(&space);
+    if (s.width == 0 && s.height == 0) {
+        const Point origin = space.globalToLocal(o.localToGlobal(Point{0, 0}));
+        s = Rect{origin.x, origin.y, 0, 0};
+    }
+    out << " stage=" << shortNumber(s.x) << ',' << shortNumber(s.y) << ',' << shortNumber(s.width) << ','
+        << shortNumber(s.height);
+    if (o.scaleX() != 1 || o.scaleY() != 1) out << " scale=" << shortNumber(o.scaleX()) << ',' << shortNumber(o.scaleY());
+    if (o.rotation() != 0) out << " rotation=" << shortNumber(o.rotation());
+    if (!o.visible()) out << " visible=0";
+    if (const auto* i = const_cast<DisplayObject&>(o).asInteractive(); i && !i->mouseEnabled()) out << " mouse=0";
+    if (receivesPointer(o)) out << " pointer=1";
     if (o.alpha() != 1) out << " alpha=" << shortNumber(o.alpha());
     if (!d.frameLabel.empty()) out << " label=" << d.frameLabel;
     for (const auto& [key, value] : d.extra) out << ' ' << key << '=' << value;
     if (!d.text.empty()) out << " text=" << quoted(d.text);
     out << '\n';
     if (const auto* c = o.asContainer())
-        for (const auto& child : c->children()) dumpOne(*child, depth + 1, out);
+        for (const auto& child : c->children()) dumpOne(*child, space, depth + 1, out);
 }
 
 } // namespace
 
-void dumpScene(const DisplayObject& root, std::ostream& out) { dumpOne(root, 0, out); }
+void dumpScene(const DisplayObject& root, std::ostream& out) {
+    // Bounds are given in the stage's space; off a stage, in that of the
+    // topmost object above the root.
+    const DisplayObject* space = root.stage();
+    if (!space) {
+        space = &root;
+        while (space->parent()) space = space->parent();
+    }
+    dumpOne(root, *space, 0, out);
+}
 
 std::string dumpScene(const DisplayObject& root) {
     std::ostringstream s;

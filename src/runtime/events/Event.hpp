@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace rt {
 
@@ -69,4 +70,31 @@ private:
     EventPhase phase_ = EventPhase::None;
 };
 
+// The clone of an event class whose copy is its clone: a copy of the whole
+// object, own fields included.
+template <class E>
+std::unique_ptr<Event> cloneEvent(const E& event) {
+    static_assert(std::is_base_of_v<Event, E> && std::is_copy_constructible_v<E>,
+                  "cloneEvent copies events of copyable Event classes");
+    return std::make_unique<E>(event);
+}
+
 } // namespace rt
+
+// Written inside the body of every event class that clones by copying, with
+// the class's own name:
+//
+//   class TimerEvent : public Event {
+//   public:
+//       DORVEL_EVENT_CLONE(TimerEvent)
+//       ...
+//
+// A name other than the class's own does not compile. Events whose clone
+// builds a new event from their values (the framework's module events)
+// write clone() themselves.
+#define DORVEL_EVENT_CLONE(Type)                                                                    \
+    std::unique_ptr<::rt::Event> clone() const override {                                           \
+        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,                    \
+                      "DORVEL_EVENT_CLONE names the class it is written in");                        \
+        return ::rt::cloneEvent<Type>(*this);                                                       \
+    }

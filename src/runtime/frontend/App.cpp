@@ -80,6 +80,11 @@ App::App(RunOptions options, AppSetup setup) : options_(std::move(options)), set
 
 App::~App() {
     if (frontend_ && running_) frontend_->close(*this);
+    while (!shutdown_.empty()) {
+        auto work = std::move(shutdown_.back());
+        shutdown_.pop_back();
+        if (work) work();
+    }
     ticker_.reset();
     frontend_.reset();
     // Plays end before the loop that would complete them goes away.
@@ -131,6 +136,8 @@ std::string App::setUp() {
     stage_ = std::make_shared<Stage>(w, h);
     return {};
 }
+
+void App::onShutdown(std::function<void()> work) { shutdown_.push_back(std::move(work)); }
 
 void App::setFrontend(std::unique_ptr<Frontend> frontend) { frontend_ = std::move(frontend); }
 
@@ -230,8 +237,8 @@ BitmapDataPtr App::renderStageBitmap() {
 }
 
 std::string App::writeSnapshot(const std::string& path) {
-    const std::string e = savePng(*renderStageBitmap(), path);
-    return e.empty() ? e : "snapshot " + path + ": " + e;
+    const auto saved = savePng(*renderStageBitmap(), path);
+    return saved ? std::string() : "snapshot " + path + ": " + saved.error().describe();
 }
 
 std::string App::writeSceneDump(const std::string& path) {

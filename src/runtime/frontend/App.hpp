@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display/Renderer.hpp"
 #include "runtime/display/Stage.hpp"
@@ -107,6 +108,12 @@ public:
     // Opens the front-end and runs the loop until --run-for has passed or
     // quit() is called. Returns the exit code.
     int run();
+    // Work for the end of the program: run once, in the reverse order of
+    // registration, when the App goes, before the front-end, the stage,
+    // the sound and the loop are released. What the program put on the
+    // stage is released here while the runtime still exists.
+    void onShutdown(std::function<void()> work);
+
     // Ends the run after the work under way (also before run()).
     void quit(int code = ExitOk);
     // Notes a failure (the run goes on, but ends with ExitFailed).
@@ -146,6 +153,7 @@ private:
     std::filesystem::path storageDir_;
     std::uint64_t seed_ = 0;
     std::uint64_t frames_ = 0;
+    std::vector<std::function<void()>> shutdown_;
 };
 
 // The main() of a program on the runtime: parses the flags (--help prints

@@ -18,7 +18,7 @@ public:
     static constexpr const char* TIMER = "timer";
     static constexpr const char* TIMER_COMPLETE = "timerComplete";
     using Event::Event;
-    std::unique_ptr<Event> clone() const override { return std::make_unique<TimerEvent>(*this); }
+    DORVEL_EVENT_CLONE(TimerEvent)
 };
 
 class Timer : public EventDispatcher {

@@ -21,7 +21,7 @@ namespace rt {
 
 namespace {
 
-ImageResult failure(std::string why) { return ImageResult{nullptr, std::move(why)}; }
+ImageResult failure(std::string why) { return Error{std::move(why)}; }
 
 std::string tooLarge(const char* format, long w, long h) {
     return std::string(format) + " picture of " + std::to_string(w) + "x" + std::to_string(h) +
@@ -76,7 +76,7 @@ ImageResult decodePng(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = rgba.data();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x, p += 4) out.set(x, y, pixels::pack(p[3], p[0], p[1], p[2]));
-    return ImageResult{out.finish(), {}};
+    return ImageResult(out.finish());
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -180,7 +180,7 @@ ImageResult decodeJpeg(std::span<const std::uint8_t> bytes) {
     job.bytes = bytes;
     decodeJpegInto(job);
     if (!job.result) return failure(job.error.empty() ? "JPEG data is corrupt" : job.error);
-    return ImageResult{std::move(job.result), {}};
+    return ImageResult(std::move(job.result));
 }
 
 // ---------------------------------------------------------------- GIF
@@ -282,7 +282,7 @@ ImageResult decodeGif(std::span<const std::uint8_t> bytes) {
             putRow(y);
         }
     }
-    return ImageResult{out.finish(), {}};
+    return ImageResult(out.finish());
 }
 
 } // namespace
@@ -318,23 +318,19 @@ ImageResult decodeImage(std::span<const std::uint8_t> bytes) {
     return failure(bytes.empty() ? "no picture data (empty)" : "not a PNG, JPEG or GIF picture");
 }
 
-ImageResult loadImageFile(const std::string& path) {
+Result<BitmapDataPtr, FileError> loadImageFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return failure(path + ": cannot open file");
+    if (!in) return FileError{path, "cannot open file"};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return failure(path + ": read error");
+    if (in.bad()) return FileError{path, "read error"};
     ImageResult r = decodeImage(bytes);
-    if (!r) r.error = path + ": " + r.error;
-    return r;
+    if (!r) return FileError{path, r.error().message};
+    return std::move(r).value();
 }
 
 EncodeResult encodePng(const BitmapData& bitmap) {
-    EncodeResult result;
     const int w = bitmap.width(), h = bitmap.height();
-    if (bitmap.disposed() || w <= 0 || h <= 0) {
-        result.error = "cannot encode a disposed or empty bitmap";
-        return result;
-    }
+    if (bitmap.disposed() || w <= 0 || h <= 0) return Error{"cannot encode a disposed or empty bitmap"};
     const int channels = bitmap.transparent() ? 4 : 3;
     std::vector<std::uint8_t> raw(std::size_t(w) * h * channels);
     std::uint8_t* o = raw.data();
@@ -354,26 +350,25 @@ EncodeResult encodePng(const BitmapData& bitmap) {
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     if (png_image_write_to_memory(&image, nullptr, &size, 0, raw.data(), 0, nullptr)) {
-        result.bytes.resize(size);
-        if (png_image_write_to_memory(&image, result.bytes.data(), &size, 0, raw.data(), 0, nullptr)) {
-            result.bytes.resize(size);
-            return result;
+        std::vector<std::uint8_t> bytes(size);
+        if (png_image_write_to_memory(&image, bytes.data(), &size, 0, raw.data(), 0, nullptr)) {
+            bytes.resize(size);
+            return bytes;
         }
     }
-    result.bytes.clear();
-    result.error = std::string("PNG encoding failed: ") + image.message;
+    Error error{std::string("PNG encoding failed: ") + image.message};
     png_image_free(&image);
-    return result;
+    return error;
 }
 
-std::string savePng(const BitmapData& bitmap, const std::string& path) {
+Result<void, FileError> savePng(const BitmapData& bitmap, const std::string& path) {
     EncodeResult png = encodePng(bitmap);
-    if (!png) return png.error;
+    if (!png) return FileError{path, png.error().message};
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return path + ": cannot open file for writing";
-    out.write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    if (!out) return FileError{path, "cannot open file for writing"};
+    out.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
     out.close();
-    if (!out) return path + ": write error";
+    if (!out) return FileError{path, "write error"};
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/media/BitmapData.hpp"
 
 namespace rt {
@@ -19,28 +20,22 @@ enum class ImageFormat { Unknown, Png, Jpeg, Gif };
 ImageFormat detectImageFormat(std::span<const std::uint8_t> bytes);
 const char* imageFormatName(ImageFormat format);
 
-struct ImageResult {
-    BitmapDataPtr image; // nullptr on failure
-    std::string error;   // empty on success
-    explicit operator bool() const { return image != nullptr; }
-};
+// A decoded picture (never null), or why the data is not one.
+using ImageResult = Result<BitmapDataPtr, Error>;
 
 // PNG (with alpha), JPEG (opaque) or the first frame of a GIF (with its
 // transparent colour) into a new BitmapData.
 ImageResult decodeImage(std::span<const std::uint8_t> bytes);
 // Reads and decodes a file; the error names the path. The path is used as
 // given: callers resolve it inside the application folder first.
-ImageResult loadImageFile(const std::string& path);
+Result<BitmapDataPtr, FileError> loadImageFile(const std::string& path);
 
-struct EncodeResult {
-    std::vector<std::uint8_t> bytes;
-    std::string error; // empty on success
-    explicit operator bool() const { return error.empty(); }
-};
+// The encoded bytes, or why the bitmap cannot be encoded.
+using EncodeResult = Result<std::vector<std::uint8_t>, Error>;
 
 // The pixels as an 8-bit RGBA PNG (RGB when the bitmap is opaque).
 EncodeResult encodePng(const BitmapData& bitmap);
-// Writes encodePng's bytes to path; returns the error text, empty on success.
-std::string savePng(const BitmapData& bitmap, const std::string& path);
+// Writes encodePng's bytes to path.
+Result<void, FileError> savePng(const BitmapData& bitmap, const std::string& path);
 
 } // namespace rt

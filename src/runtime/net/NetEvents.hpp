@@ -46,7 +46,7 @@ public:
     // 0 while the size is not known.
     std::int64_t bytesTotal() const { return bytesTotal_; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<ProgressEvent>(*this); }
+    DORVEL_EVENT_CLONE(ProgressEvent)
 
 private:
     std::int64_t bytesLoaded_;
@@ -67,7 +67,7 @@ public:
     // Headers of the final response, names as sent by the server.
     const HttpHeaders& responseHeaders() const { return headers_; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<HTTPStatusEvent>(*this); }
+    DORVEL_EVENT_CLONE(HTTPStatusEvent)
 
 private:
     int status_;
@@ -84,7 +84,7 @@ public:
     const std::string& text() const { return text_; }
     int errorID() const { return errorID_; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<ErrorEvent>(*this); }
+    DORVEL_EVENT_CLONE(ErrorEvent)
 
 private:
     std::string text_;
@@ -97,7 +97,7 @@ public:
 
     IOErrorEvent(std::string text, int errorID) : ErrorEvent(IO_ERROR, std::move(text), errorID) {}
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<IOErrorEvent>(*this); }
+    DORVEL_EVENT_CLONE(IOErrorEvent)
 };
 
 class SecurityErrorEvent : public ErrorEvent {
@@ -106,7 +106,7 @@ public:
 
     SecurityErrorEvent(std::string text, int errorID) : ErrorEvent(SECURITY_ERROR, std::move(text), errorID) {}
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<SecurityErrorEvent>(*this); }
+    DORVEL_EVENT_CLONE(SecurityErrorEvent)
 };
 
 // The URL monitor's notice: availability and a code text
@@ -124,7 +124,7 @@ public:
     const std::string& code() const { return code_; }
     const char* level() const { return "status"; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<StatusEvent>(*this); }
+    DORVEL_EVENT_CLONE(StatusEvent)
 
 private:
     bool available_;

@@ -22,7 +22,7 @@ public:
     // An error text for the failure types, otherwise empty.
     const std::string& message() const { return message_; }
 
-    std::unique_ptr<Event> clone() const override { return std::make_unique<ExtensionEvent>(*this); }
+    DORVEL_EVENT_CLONE(ExtensionEvent)
 
 private:
     nlohmann::json data_;

@@ -102,15 +102,15 @@ std::optional<SkinError> SymbolLibrary::loadPictures(const std::filesystem::path
             auto& cached = byFile[*path];
             if (!cached) {
                 auto image = loadImageFile(path->string());
-                if (!image) return fail(n, "src", "cannot use the picture " + quote(b.src) + ": " + image.error);
-                cached = image.image;
+                if (!image) return fail(n, "src", "cannot use the picture " + quote(b.src) + ": " + image.error().describe());
+                cached = image.value();
             }
             pictures_[&n] = cached;
         } else {
             const auto* data = reinterpret_cast<const std::uint8_t*>(b.data.data());
             auto image = decodeImage(std::span<const std::uint8_t>(data, b.data.size()));
-            if (!image) return fail(n, "data", "the embedded picture cannot be decoded: " + image.error);
-            pictures_[&n] = image.image;
+            if (!image) return fail(n, "data", "the embedded picture cannot be decoded: " + image.error().message);
+            pictures_[&n] = image.value();
         }
     };
     for (const auto& sym : desc_.symbols) forEachNode(sym.root, load);

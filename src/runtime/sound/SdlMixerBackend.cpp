@@ -184,13 +184,10 @@ void channelFinished(int channel) {
 }
 } // namespace
 
-std::shared_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string* error) {
+Result<std::shared_ptr<SdlMixerBackend>, Error> SdlMixerBackend::open() {
     std::lock_guard<std::mutex> lock(g_openMutex);
     if (auto existing = g_backend.lock()) return existing;
-    auto fail = [&](std::string why) -> std::shared_ptr<SdlMixerBackend> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
+    auto fail = [](std::string why) { return Error{std::move(why)}; };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("SDL audio: ") + SDL_GetError());
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_OPUS); // formats missing here fail at load
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {

@@ -12,14 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/sound/SoundBackend.hpp"
 
 namespace rt {
 
 class SdlMixerBackend : public SoundBackend {
 public:
-    // nullptr, and the reason in *error, when the device cannot open.
-    static std::shared_ptr<SdlMixerBackend> open(std::string* error = nullptr);
+    // The device's backend (the one already open, if any), or why the
+    // device cannot open.
+    static Result<std::shared_ptr<SdlMixerBackend>, Error> open();
     ~SdlMixerBackend() override;
 
     const char* name() const override { return "sdl-mixer"; }

@@ -15,16 +15,21 @@ Sound::LoadResult Sound::fromBytes(std::span<const std::uint8_t> bytes, const st
                                    std::shared_ptr<SoundBackend> backend) {
     if (!backend) backend = sound::backend();
     SoundBackend::Loaded loaded = backend->load(bytes);
-    if (!loaded) return LoadResult{nullptr, (name.empty() ? std::string("sound") : name) + ": " + loaded.error};
-    return LoadResult{std::shared_ptr<Sound>(new Sound(std::move(backend), loaded.id, loaded.lengthMs, name)), {}};
+    if (!loaded) return Error{(name.empty() ? std::string("sound") : name) + ": " + loaded.error};
+    return std::shared_ptr<Sound>(new Sound(std::move(backend), loaded.id, loaded.lengthMs, name));
 }
 
-Sound::LoadResult Sound::fromFile(const std::string& path, std::shared_ptr<SoundBackend> backend) {
+Result<std::shared_ptr<Sound>, FileError> Sound::fromFile(const std::string& path,
+                                                          std::shared_ptr<SoundBackend> backend) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return LoadResult{nullptr, path + ": cannot open file"};
+    if (!in) return FileError{path, "cannot open file"};
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return LoadResult{nullptr, path + ": read error"};
-    return fromBytes(bytes, path, std::move(backend));
+    if (in.bad()) return FileError{path, "read error"};
+    auto loaded = fromBytes(bytes, path, std::move(backend));
+    // fromBytes leads its message with the name; a FileError keeps the path apart.
+    const std::size_t named = (path.empty() ? std::string("sound") : path).size() + 2;
+    if (!loaded) return FileError{path, loaded.error().message.substr(named)};
+    return std::move(loaded).value();
 }
 
 std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const SoundTransform& transform) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/events/EventDispatcher.hpp"
 #include "runtime/sound/SoundBackend.hpp"
 
@@ -24,11 +25,9 @@ class SoundChannel;
 
 class Sound : public Object, public std::enable_shared_from_this<Sound> {
 public:
-    struct LoadResult {
-        std::shared_ptr<Sound> sound; // nullptr on failure
-        std::string error;            // names the file (or the given name) and the reason
-        explicit operator bool() const { return sound != nullptr; }
-    };
+    // A loaded sound (never null), or the reason; the message names the
+    // file (or the given name).
+    using LoadResult = Result<std::shared_ptr<Sound>, Error>;
 
     // name is used in errors and kept for traces. Without a backend, the
     // process-wide one.
@@ -36,7 +35,8 @@ public:
                                 std::shared_ptr<SoundBackend> backend = nullptr);
     // The path is used as given: callers resolve it inside the application
     // folder first.
-    static LoadResult fromFile(const std::string& path, std::shared_ptr<SoundBackend> backend = nullptr);
+    static Result<std::shared_ptr<Sound>, FileError> fromFile(const std::string& path,
+                                                              std::shared_ptr<SoundBackend> backend = nullptr);
 
     ~Sound() override;
     Sound(const Sound&) = delete;

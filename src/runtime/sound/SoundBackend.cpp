@@ -34,9 +34,9 @@ void setBackend(std::shared_ptr<SoundBackend> next) {
 std::shared_ptr<SoundBackend> installDefaultBackend(bool virtualClock) {
     std::shared_ptr<SoundBackend> chosen;
     if (!virtualClock) {
-        std::string why;
-        chosen = SdlMixerBackend::open(&why);
-        if (!chosen) std::cerr << "sound: cannot open the audio device (" << why << "); playing without audio\n";
+        auto opened = SdlMixerBackend::open();
+        if (opened) chosen = opened.value();
+        else std::cerr << "sound: cannot open the audio device (" << opened.error().message << "); playing without audio\n";
     }
     if (!chosen) chosen = std::make_shared<VirtualSoundBackend>();
     setBackend(chosen);

@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "base/Report.hpp"
 #include "services/localStorageService/SQLResultProxy.hpp"
@@ -43,9 +45,80 @@ void LocalStorageService::onOpened(const rt::sql::Outcome& outcome) {
         return;
     }
     opened_ = true;
+    checkWritable();
+    checkTables();
     executeSQLStatement(playerDataQueries_.createTable(), std::nullopt);
     executeSQLStatement(purchaseQueries_.createTable(), std::nullopt);
     _readyCallback();
+}
+
+void LocalStorageService::checkWritable() {
+    // A file that cannot be written opens for reading only, without a word;
+    // a write that is rolled back tells. The three run back to back, before
+    // any later statement, and leave the file as it was.
+    connection_.execute("BEGIN");
+    connection_.execute("CREATE TABLE dorvel_write_check (x)", {}, [this](const rt::sql::Outcome& outcome) {
+        if (outcome.ok()) return;
+        traceOut("LocalStorageService::checkWritable :: " + outcome.error().message + " (" +
+                 databaseFile().string() + ")");
+        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(),
+                            "The local database " + databaseFile().string() +
+                                " cannot be written (" + outcome.error().message +
+                                "); progress made in this run is not saved. Please check that the device has free "
+                                "space and that the game may write its files.");
+    });
+    connection_.execute("ROLLBACK");
+}
+
+void LocalStorageService::checkTables() {
+    connection_.execute("SELECT name, sql FROM sqlite_master WHERE type = 'table'", {},
+                        [this](const rt::sql::Outcome& outcome) { onTableList(outcome); });
+}
+
+void LocalStorageService::onTableList(const rt::sql::Outcome& outcome) {
+    if (!outcome.ok() || !outcome.value().rows) return;
+    // The columns each table of this service has, in order.
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {PlayerDataQueries::TABLE_NAME, {"userId", "key", "playerData"}},
+        {PurchaseQueries::TABLE_NAME, {"id", "userId", "market", "sku", "receipt", "isConsumed", "isNotified"}},
+    };
+    std::vector<std::string> foreign, different;
+    for (const auto& row : *outcome.value().rows) {
+        const auto name = row.find("name");
+        if (name == row.end() || !std::holds_alternative<std::string>(name->second)) continue;
+        const std::string table = std::get<std::string>(name->second);
+        if (table.starts_with("sqlite_")) continue;
+        const auto known = expected.find(table);
+        if (known == expected.end()) {
+            foreign.push_back(table);
+            continue;
+        }
+        // The table's own columns, read back through the database.
+        connection_.execute("SELECT name FROM pragma_table_info(:table)", {{":table", table}},
+                            [this, table, columns = known->second](const rt::sql::Outcome& info) {
+                                std::vector<std::string> found;
+                                if (info.ok() && info.value().rows)
+                                    for (const auto& column : *info.value().rows)
+                                        if (const auto n = column.find("name");
+                                            n != column.end() && std::holds_alternative<std::string>(n->second))
+                                            found.push_back(std::get<std::string>(n->second));
+                                if (found == columns) return;
+                                traceOut("LocalStorageService::checkTables :: table " + table + " of " +
+                                         databaseFile().string() + " has other columns than this game keeps");
+                                base::Report::ERROR(
+                                    *this, base::Report::SEV_3_ERROR(),
+                                    "The local database " + databaseFile().string() + " holds a table " + table +
+                                        " that this game did not make, so saved progress cannot be read from it. "
+                                        "Nothing in the file was changed.");
+                            });
+    }
+    if (foreign.empty()) return;
+    std::string names;
+    for (const auto& t : foreign) names += (names.empty() ? "" : ", ") + t;
+    traceOut("LocalStorageService::checkTables :: " + databaseFile().string() + " also holds the tables " + names);
+    base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
+                        "The local database " + databaseFile().string() +
+                            " holds tables this game does not know (" + names + "); they are kept as they are.");
 }
 
 void LocalStorageService::onOpenError(const std::string& details) {

@@ -57,6 +57,12 @@ private:
     bool onDevice() const;
     void onOpened(const rt::sql::Outcome& outcome);
     void onOpenError(const std::string& details);
+    // Checks of a database that opened: whether it can be written, and
+    // whether its tables are the ones this service keeps. Each finding is
+    // reported; nothing in the file is changed or removed.
+    void checkWritable();
+    void checkTables();
+    void onTableList(const rt::sql::Outcome& outcome);
     // A caller's path inside the storage folder, or none for one it refuses.
     std::optional<std::filesystem::path> resolve(const std::string& path) const;
 

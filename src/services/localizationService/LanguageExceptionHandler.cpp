@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "base/DebugOutput.hpp"
+#include "base/Report.hpp"
 #include "contracts/ICore.hpp"
+#include "runtime/data/Utf8.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 
@@ -49,8 +51,15 @@ void LanguageExceptionHandler::start() {
 
 void LanguageExceptionHandler::onLoaded(AssetLoaderEvent&) {
     if (!fileLoader_) return;
-    const std::string text = fileLoader_->loadedFile().text();
+    std::string text = fileLoader_->loadedFile().text();
     releaseFileLoader();
+    if (const auto bad = rt::utf8::firstInvalidByte(text)) {
+        const std::string why =
+            filePath() + " is not valid UTF-8 (byte " + std::to_string(*bad) + "); each bad byte is read as U+FFFD";
+        base::debugOutput("[LocalizationService] " + why);
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), why);
+        text = rt::utf8::repaired(text);
+    }
     auto parsed = rt::xml::parse(text);
     if (!parsed) {
         if (failure_) failure_(filePath() + " is not XML (" + parsed.error().describe() + ")");

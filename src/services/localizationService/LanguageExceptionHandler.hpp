@@ -37,7 +37,7 @@ public:
     LanguageExceptionHandler(core::ICore* core,
                              std::weak_ptr<assetLoaderService::interfaces::IAssetLoaderService> assetLoader,
                              Completion completion, Failure failure);
-    ~LanguageExceptionHandler();
+    virtual ~LanguageExceptionHandler();
     LanguageExceptionHandler(const LanguageExceptionHandler&) = delete;
     LanguageExceptionHandler& operator=(const LanguageExceptionHandler&) = delete;
 

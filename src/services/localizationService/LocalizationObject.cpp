@@ -2,6 +2,7 @@
 
 #include "base/Report.hpp"
 #include "contracts/ICore.hpp"
+#include "runtime/data/Utf8.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
@@ -153,8 +154,15 @@ void LocalizationObject::loadXML() {
 
 void LocalizationObject::onFileLoaded(AssetLoaderEvent&) {
     if (!fileLoader_) return;
-    const std::string text = fileLoader_->loadedFile().text();
+    std::string text = fileLoader_->loadedFile().text();
     releaseFileLoader();
+    if (const auto bad = rt::utf8::firstInvalidByte(text)) {
+        const std::string why =
+            xmlPath_ + " is not valid UTF-8 (byte " + std::to_string(*bad) + "); each bad byte is read as U+FFFD";
+        traceOut(why);
+        base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), why);
+        text = rt::utf8::repaired(text);
+    }
     auto parsed = rt::xml::parse(text);
     if (!parsed) {
         // Not a localized text file: the object keeps what it had.

@@ -139,10 +139,12 @@ void DialogueWindow::startSkinLoad(const std::string& path, const std::string& c
     layout_ = layout;
     const auto loaderService = ServiceUtilityAccessor::ASSET_LOADER_SERVICE;
     if (!loaderService) {
+        skinPath_ = path;
         traceOut("(loadSkin) No asset loader service to load " + path);
         failLater();
         return;
     }
+    skinPath_ = path;
     skinLoader_ = loaderService->createFileLoaderObject(path);
     skinLoader_->addEventListener(AssetLoaderEvent::ALS_FILE_LOADED, rt::Callback(this, &DialogueWindow::onSkinFileLoaded));
     skinLoader_->addEventListener(AssetLoaderEvent::ALS_FILE_NOT_LOADED,
@@ -160,14 +162,24 @@ void DialogueWindow::stopSkinLoader() {
 
 void DialogueWindow::onSkinFileNotLoaded(rt::Event&) {
     if (destroyed_) return;
-    traceOut("(loadSkin) The popup skin did not load; the popup is removed");
-    removeFromService();
+    skinFailed("The popup skin " + skinPath_ + " did not load");
 }
 
 void DialogueWindow::failLater() {
     rt::EventLoop::current().post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock() && !destroyed_) removeFromService();
+        if (alive.lock() && !destroyed_) skinFailed("The popup skin " + skinPath_ + " could not be loaded");
     });
+}
+
+void DialogueWindow::skinFailed(const std::string& why) {
+    auto keep = handle();
+    if (layout_ != Layout::Default) {
+        traceOut("(loadSkin) " + why + "; the popup is removed");
+        removeFromService();
+        return;
+    }
+    traceOut("(loadSkin) " + why + "; a plain popup is shown instead");
+    buildPlainLayout();
 }
 
 void DialogueWindow::removeFromService() {
@@ -180,8 +192,7 @@ void DialogueWindow::onSkinFileLoaded(rt::Event&) {
     auto keep = handle();
     const bool built = layout_ == Layout::Default ? buildDefaultLayout() : buildGeneralLayout();
     if (built) return;
-    traceOut("(loadSkin) The popup skin lacks the class " + skinClassName_ + " or a button; the popup is removed");
-    removeFromService();
+    skinFailed("The popup skin " + skinPath_ + " lacks the class " + skinClassName_ + " or a button");
 }
 
 std::shared_ptr<rt::DisplayObject> DialogueWindow::createFromSkin(const std::string& className) const {
@@ -317,6 +328,114 @@ bool DialogueWindow::buildDefaultLayout() {
     setY(0);
     raiseSkinLoaded();
     return true;
+}
+
+void DialogueWindow::buildPlainLayout() {
+    // Whatever a half-built skin layout left.
+    if (okButton_) okButton_->removeEventListener(rt::MouseEvent::CLICK, this, &DialogueWindow::onOkButtonClick);
+    if (otherButton_)
+        otherButton_->removeEventListener(rt::MouseEvent::CLICK, this, &DialogueWindow::onOtherButtonClick);
+    okButton_.reset();
+    otherButton_.reset();
+    buttonStates_.clear();
+    root_->removeChildren();
+    stopSkinLoader();
+    skinLoader_.reset();
+
+    holder_ = std::make_shared<rt::Sprite>();
+    holder_->setName("holder");
+    root_->addChild(holder_);
+    auto panel = std::make_shared<rt::Sprite>();
+    panel->setName("panel");
+    holder_->addChild(panel);
+    skin_ = panel;
+
+    const double margin = 24;
+    auto text = [&](const std::string& value, const char* name, std::uint32_t colour, double size,
+                    const std::string& font, double y) {
+        auto field = std::make_shared<rt::TextField>();
+        field->setName(name);
+        field->setSelectable(false);
+        field->setMouseEnabled(false);
+        field->setWordWrap(true);
+        field->setMultiline(true);
+        rt::TextFormat format;
+        format.color = colour;
+        format.align = rt::TextAlign::Center;
+        format.size = size;
+        format.font = font;
+        field->setDefaultTextFormat(format);
+        field->setWidth(PLAIN_WIDTH - 2 * margin);
+        field->setAutoSize(rt::AutoSize::Center);
+        field->setText(value);
+        field->setX(margin);
+        field->setY(y);
+        holder_->addChild(field);
+        return field;
+    };
+    const auto titleField = text(title_.value_or(""), "title", HEADER_COLOR, 30, fontName(), margin);
+    const auto promptField =
+        text(prompt_.value_or(""), "prompt", PROMPT_COLOR, 24, "Arial", titleField->y() + titleField->height() + 16);
+    const double buttonY = promptField->y() + promptField->height() + margin;
+    const double height = buttonY + BUTTON_HEIGHT + margin;
+
+    rt::Graphics& g = panel->graphics();
+    g.lineStyle(4, WINDOW_SCHEME[3]);
+    g.beginFill(WINDOW_SCHEME[0]);
+    g.drawRoundRect(0, 0, PLAIN_WIDTH, height, 40, 40);
+    g.endFill();
+
+    const char* okLabel = "OK";
+    const char* otherLabel = "Cancel";
+    if (popupType_ == ISystemDialogueService::POPUP_TYPE_QUESTION) {
+        okLabel = "Yes";
+        otherLabel = "No";
+    }
+    okButton_ = makePlainButton(okLabel, PANEL_SCHEME[0]);
+    okButton_->setName("OK");
+    okButton_->setY(buttonY);
+    if (popupType_ == ISystemDialogueService::POPUP_TYPE_INFORMATIONAL) {
+        okButton_->setX(PLAIN_WIDTH / 2 - BUTTON_WIDTH / 2);
+    } else {
+        otherButton_ = makePlainButton(otherLabel, WINDOW_SCHEME[1]);
+        otherButton_->setName("NotOK");
+        otherButton_->setX(PLAIN_WIDTH / 2 - BUTTON_WIDTH - 10);
+        otherButton_->setY(buttonY);
+        okButton_->setX(PLAIN_WIDTH / 2 + 10);
+        holder_->addChild(otherButton_);
+        otherButton_->addEventListener(rt::MouseEvent::CLICK, this, &DialogueWindow::onOtherButtonClick);
+    }
+    holder_->addChild(okButton_);
+    okButton_->addEventListener(rt::MouseEvent::CLICK, this, &DialogueWindow::onOkButtonClick);
+
+    setX(0);
+    setY(0);
+    raiseSkinLoaded();
+}
+
+std::shared_ptr<rt::Sprite> DialogueWindow::makePlainButton(const char* label, std::uint32_t fill) {
+    auto button = std::make_shared<rt::Sprite>();
+    rt::Graphics& g = button->graphics();
+    g.lineStyle(3, PANEL_SCHEME[3]);
+    g.beginFill(fill);
+    g.drawRoundRect(0, 0, BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_HEIGHT, BUTTON_HEIGHT);
+    g.endFill();
+    auto field = std::make_shared<rt::TextField>();
+    field->setSelectable(false);
+    field->setMouseEnabled(false);
+    rt::TextFormat format;
+    format.color = BUTTON_LABEL_COLOR;
+    format.align = rt::TextAlign::Center;
+    format.size = 20;
+    format.font = fontName();
+    field->setDefaultTextFormat(format);
+    field->setWidth(BUTTON_WIDTH);
+    field->setAutoSize(rt::AutoSize::Center);
+    field->setText(label);
+    field->setY(BUTTON_HEIGHT / 2 - field->height() / 2);
+    button->addChild(field);
+    button->setButtonMode(true);
+    return button;
 }
 
 void DialogueWindow::onOkButtonClick(rt::Event&) {

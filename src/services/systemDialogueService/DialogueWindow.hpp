@@ -69,6 +69,9 @@ public:
     static constexpr std::uint32_t WINDOW_SCHEME[4] = {0x8E00D0, 0xC037FF, 0x7D00B7, 0x4A006C};
     static constexpr std::uint32_t HEADER_COLOR = 0xFFFF88;
     static constexpr std::uint32_t MSG_COLOR = 0x000099;
+    // The plain layout's panel width, in the popup's own units (the service
+    // scales popups to the screen).
+    static constexpr double PLAIN_WIDTH = 640;
 
     // The screen size captured by the last window made.
     static inline int SCREEN_WIDTH = 0;
@@ -146,6 +149,13 @@ private:
     void removeFromService();
 
     bool buildDefaultLayout();
+    // The default layout drawn by code, for when its skin cannot be had:
+    // a plain panel with the title, the prompt and the same buttons.
+    void buildPlainLayout();
+    std::shared_ptr<rt::Sprite> makePlainButton(const char* label, std::uint32_t fill);
+    // The skin of the default layout failed: the plain layout takes its
+    // place; a general layout's popup is removed.
+    void skinFailed(const std::string& why);
     std::shared_ptr<rt::TextField> makeLayoutText(const std::string& text, std::uint32_t colour, double size,
                                                   const std::string& font);
     std::shared_ptr<rt::DisplayObject> makeDefaultButton(const char* className, const char* label, rt::Point at);
@@ -179,6 +189,7 @@ private:
 
     std::shared_ptr<rt::Sprite> root_;
     std::string skinClassName_;
+    std::string skinPath_;
     Layout layout_ = Layout::Default;
     std::shared_ptr<assetLoaderService::interfaces::IFileLoaderObject> skinLoader_;
     std::shared_ptr<rt::DisplayObjectContainer> skin_;

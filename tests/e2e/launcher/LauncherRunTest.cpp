@@ -110,7 +110,7 @@ struct Rgb {
 Rgb rgbAt(const fs::path& png, int x, int y) {
     auto image = rt::loadImageFile(png.string());
     if (!image) return Rgb{-1, -1, -1};
-    const std::uint32_t p = image.image->getPixel(x, y);
+    const std::uint32_t p = image.value()->getPixel(x, y);
     return Rgb{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)};
 }
 bool isBarGreen(Rgb c) { return c.g > 170 && c.r < 200 && c.b < 120; }
@@ -251,7 +251,7 @@ TEST_F(LauncherRun, AModuleFileThatFailsKeepsTheLoadingScreenWithAPlainError) {
     EXPECT_TRUE(has(scene, "\n    Sprite name=loadingScreen ")) << scene;
     EXPECT_TRUE(has(scene, "\n      Sprite name=errorNotice ")) << scene;
     EXPECT_TRUE(has(scene, "Part of the game could not be loaded")) << scene;
-    EXPECT_TRUE(has(scene, "tipText") && has(scene, "visible=false")) << "the error takes the tip's place";
+    EXPECT_TRUE(has(scene, "tipText") && has(scene, "visible=0")) << "the error takes the tip's place";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "runtime/events/EventDispatcher.hpp"
@@ -18,12 +20,38 @@ class CustomEvent : public rt::Event {
 public:
     explicit CustomEvent(int v) : rt::Event("custom"), value(v) {}
     int value;
+    DORVEL_EVENT_CLONE(CustomEvent)
+};
+
+// An event class of an event class: each clones as itself.
+class DetailedEvent : public CustomEvent {
+public:
+    DetailedEvent(int v, std::string d) : CustomEvent(v), detail(std::move(d)) {}
+    std::string detail;
+    DORVEL_EVENT_CLONE(DetailedEvent)
 };
 
 struct TypedListener {
     int got = -1;
     void onCustom(CustomEvent& e) { got = e.value; }
 };
+
+TEST(Events, CloneCopiesTheWholeEventAsItsOwnClass) {
+    DetailedEvent e(7, "seven");
+    const std::unique_ptr<rt::Event> copies[] = {e.clone(), static_cast<const CustomEvent&>(e).clone(),
+                                                 static_cast<const rt::Event&>(e).clone()};
+    for (const auto& copy : copies) {
+        auto* typed = dynamic_cast<DetailedEvent*>(copy.get());
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->type(), "custom");
+        EXPECT_EQ(typed->value, 7);
+        EXPECT_EQ(typed->detail, "seven");
+    }
+    CustomEvent base(3);
+    auto copy = base.clone();
+    EXPECT_EQ(typeid(*copy), typeid(CustomEvent));
+    EXPECT_EQ(dynamic_cast<CustomEvent&>(*copy).value, 3);
+}
 
 TEST(Dispatcher, CallsInRegistrationOrderAndIgnoresSecondRegistration) {
     std::vector<std::string> log;

@@ -21,7 +21,7 @@ protected:
         app = ::mkdtemp(pattern);
         rt::fs::setAppFolder(app);
         auto picture = rt::BitmapData::create(3, 2, true, 0xFF112233);
-        write("assets/pic.png", rt::encodePng(*picture).bytes);
+        write("assets/pic.png", rt::encodePng(*picture).value());
         const std::string junk = "not a picture at all";
         write("assets/junk.png", std::vector<std::uint8_t>(junk.begin(), junk.end()));
     }
@@ -112,7 +112,7 @@ TEST_F(LoaderTest, NewLoadCloseAndDestructionCancel) {
 
     rt::Loader bytes;
     attach(bytes);
-    const auto png = rt::encodePng(*rt::BitmapData::create(4, 4)).bytes;
+    const auto png = rt::encodePng(*rt::BitmapData::create(4, 4)).value();
     bytes.loadBytes(png);
     EXPECT_TRUE(events.empty());
     loop.settle();

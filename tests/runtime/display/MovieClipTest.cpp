@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/SceneDump.hpp"
 #include "runtime/display/Stage.hpp"
@@ -167,13 +168,60 @@ TEST(SceneDump, OneLinePerObjectWithShortNumbers) {
     auto hidden = board->addChild(part(""));
     hidden->setVisible(false);
     EXPECT_EQ(rt::dumpScene(stage),
-              "Stage x=0 y=0 w=100.13 h=50\n"
-              "  Sprite name=board x=10.5 y=0 w=100.13 h=50\n"
-              "    MovieClip name=button x=0 y=0 w=0 h=0 alpha=0.5 label=over\n"
-              "      Sprite name=bg x=0 y=0 w=0 h=0\n"
-              "      Sprite name=face-over x=0 y=0 w=0 h=0\n"
-              "      Sprite name=glow x=0 y=0 w=0 h=0\n"
-              "    Sprite x=0 y=0 w=0 h=0 visible=false\n");
+              "Stage x=0 y=0 w=100.13 h=50 stage=10.5,0,100.13,50\n"
+              "  Sprite name=board x=10.5 y=0 w=100.13 h=50 stage=10.5,0,100.13,50\n"
+              "    MovieClip name=button x=0 y=0 w=0 h=0 stage=10.5,0,0,0 alpha=0.5 label=over\n"
+              "      Sprite name=bg x=0 y=0 w=0 h=0 stage=10.5,0,0,0\n"
+              "      Sprite name=face-over x=0 y=0 w=0 h=0 stage=10.5,0,0,0\n"
+              "      Sprite name=glow x=0 y=0 w=0 h=0 stage=10.5,0,0,0\n"
+              "    Sprite x=0 y=0 w=0 h=0 stage=10.5,0,0,0 visible=0\n");
+}
+
+// What an outside tool needs to press a button: its bounds on the stage
+// through scaled and rotated parents, and which objects pointer input
+// reaches.
+TEST(SceneDump, StageBoundsTransformsAndPointerMarks) {
+    rt::Stage stage(400, 300);
+    auto panel = stage.addChild(part("panel"));
+    panel->setX(100);
+    panel->setY(50);
+    panel->setScaleX(2);
+    panel->setScaleY(2);
+    auto button = panel->addChild(part("ok"));
+    button->graphics().beginFill(0);
+    button->graphics().drawRect(0, 0, 40, 10);
+    button->setX(5);
+    button->setY(10);
+    button->addEventListener(rt::MouseEvent::CLICK, rt::Callback::fromFunction([](rt::Event&) {}));
+    auto turned = panel->addChild(part("turned"));
+    turned->graphics().beginFill(0);
+    turned->graphics().drawRect(0, 0, 10, 20);
+    turned->setRotation(90);
+    auto deaf = panel->addChild(part("deaf"));
+    deaf->setMouseEnabled(false);
+    deaf->addEventListener(rt::MouseEvent::CLICK, rt::Callback::fromFunction([](rt::Event&) {}));
+    auto closed = stage.addChild(part("closed"));
+    closed->setMouseChildren(false);
+    auto inner = closed->addChild(part("inner"));
+    inner->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::Callback::fromFunction([](rt::Event&) {}));
+
+    const std::string dump = rt::dumpScene(stage);
+    auto lineOf = [&](const std::string& name) {
+        const auto at = dump.find(" name=" + name + " ");
+        if (at == std::string::npos) return std::string();
+        const auto start = dump.rfind('\n', at) + 1;
+        return dump.substr(start, dump.find('\n', at) - start);
+    };
+    EXPECT_EQ(lineOf("panel"), "  Sprite name=panel x=100 y=50 w=130 h=40 stage=60,50,130,40 scale=2,2");
+    EXPECT_EQ(lineOf("ok"), "    Sprite name=ok x=5 y=10 w=40 h=10 stage=110,70,80,20 pointer=1");
+    EXPECT_EQ(lineOf("turned"), "    Sprite name=turned x=0 y=0 w=20 h=10 stage=60,50,40,20 rotation=90");
+    EXPECT_EQ(lineOf("deaf"), "    Sprite name=deaf x=0 y=0 w=0 h=0 stage=100,50,0,0 mouse=0");
+    EXPECT_EQ(lineOf("inner"), "    Sprite name=inner x=0 y=0 w=0 h=0 stage=0,0,0,0") << "its parent keeps the pointer";
+    // Off a stage the topmost object gives the space.
+    auto loose = part("loose");
+    auto child = loose->addChild(part("child"));
+    child->setX(7);
+    EXPECT_NE(rt::dumpScene(*child).find(" stage=7,0,0,0"), std::string::npos) << rt::dumpScene(*child);
 }
 
 TEST(SceneDump, NumberFormat) {

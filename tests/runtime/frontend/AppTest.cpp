@@ -171,12 +171,12 @@ TEST_F(AppTest, ScriptedInputReachesTheStageAndSnapshotsShowTheSameMillisecond) 
     EXPECT_EQ(heard, (std::vector<std::string>{"mouseDown@100 30,30", "mouseUp@200 60,35", "click@200 60,35",
                                                "mouseWheel@250 10,10 -3"}));
     auto png = rt::loadImageFile(file("at200.png"));
-    ASSERT_TRUE(png) << png.error;
-    EXPECT_EQ(png.image->width(), 100);
-    EXPECT_EQ(png.image->height(), 80);
-    EXPECT_EQ(png.image->getPixel(55, 30), 0x00FF00u);  // moved by (30, 5), recoloured
-    EXPECT_EQ(png.image->getPixel(25, 22), 0x000000u);  // no longer where it was
-    EXPECT_NE(readFile(dir / "at200.txt").find("  Sprite name=target x=50 y=25 w=20 h=20\n"), std::string::npos);
+    ASSERT_TRUE(png) << png.error().describe();
+    EXPECT_EQ(png.value()->width(), 100);
+    EXPECT_EQ(png.value()->height(), 80);
+    EXPECT_EQ(png.value()->getPixel(55, 30), 0x00FF00u);  // moved by (30, 5), recoloured
+    EXPECT_EQ(png.value()->getPixel(25, 22), 0x000000u);  // no longer where it was
+    EXPECT_NE(readFile(dir / "at200.txt").find("  Sprite name=target x=50 y=25 w=20 h=20 stage=50,25,20,20 pointer=1\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "end.png"));
 }
 

@@ -159,11 +159,11 @@ TEST(ImageCodec, DetectsFormatBySignature) {
 
 TEST(ImageCodec, DecodesPngWithAlpha) {
     auto r = rt::decodeImage(samplePng());
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(r.image->transparent());
-    EXPECT_EQ(r.image->width(), 3);
-    EXPECT_EQ(r.image->height(), 2);
-    EXPECT_EQ(dump(*r.image),
+    ASSERT_TRUE(r) << r.error().describe();
+    EXPECT_TRUE(r.value()->transparent());
+    EXPECT_EQ(r.value()->width(), 3);
+    EXPECT_EQ(r.value()->height(), 2);
+    EXPECT_EQ(dump(*r.value()),
               (std::vector<std::uint32_t>{0xFFFF0000, 0x8000FF00, 0x00000000, 0xFF0A141E, 0x01FFFFFF, 0x404080BF}))
         << "colours at low alpha keep the precision premultiplied storage leaves";
 }
@@ -182,11 +182,11 @@ TEST(ImageCodec, DecodesJpegOpaque) {
     };
     for (const Case& c : cases) {
         auto r = rt::decodeImage(c.jpeg);
-        ASSERT_TRUE(r) << c.name << ": " << r.error;
-        EXPECT_FALSE(r.image->transparent()) << c.name;
-        ASSERT_EQ(r.image->width(), 16) << c.name;
+        ASSERT_TRUE(r) << c.name << ": " << r.error().describe();
+        EXPECT_FALSE(r.value()->transparent()) << c.name;
+        ASSERT_EQ(r.value()->width(), 16) << c.name;
         for (auto [x, want] : {std::pair{2, c.left}, {13, c.right}}) {
-            const std::uint32_t got = r.image->getPixel32(x, 5);
+            const std::uint32_t got = r.value()->getPixel32(x, 5);
             EXPECT_EQ(got >> 24, 0xFFu) << c.name;
             for (int shift : {16, 8, 0})
                 EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 4)
@@ -203,16 +203,16 @@ TEST(ImageCodec, DecodesFirstGifFrameWithTransparency) {
     };
     for (bool interlace : {false, true}) {
         auto r = rt::decodeImage(sampleGif(interlace));
-        ASSERT_TRUE(r) << r.error;
-        EXPECT_TRUE(r.image->transparent());
-        EXPECT_EQ(dump(*r.image), want) << "interlace " << interlace;
+        ASSERT_TRUE(r) << r.error().describe();
+        EXPECT_TRUE(r.value()->transparent());
+        EXPECT_EQ(dump(*r.value()), want) << "interlace " << interlace;
     }
     // An interlaced frame tall enough to use every pass.
     GifFrame tall{0, 0, 1, 9, {1, 2, 3, 1, 2, 3, 1, 2, 3}, -1, true};
     auto r = rt::decodeImage(makeGif(1, 9, {tall}));
-    ASSERT_TRUE(r) << r.error;
+    ASSERT_TRUE(r) << r.error().describe();
     const std::uint32_t colour[4] = {0, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
-    for (int y = 0; y < 9; ++y) EXPECT_EQ(r.image->getPixel32(0, y), colour[tall.indices[y]]) << y;
+    for (int y = 0; y < 9; ++y) EXPECT_EQ(r.value()->getPixel32(0, y), colour[tall.indices[y]]) << y;
 }
 
 TEST(ImageCodec, PngRoundTrip) {
@@ -220,26 +220,28 @@ TEST(ImageCodec, PngRoundTrip) {
     const std::uint32_t colours[] = {0xFF000000, 0xFFFFFFFF, 0x80FF0000, 0x00000000, 0xFF123456, 0x80402080};
     for (int i = 0; i < 12; ++i) b->setPixel32(i % 4, i / 4, colours[i % 6]);
     auto png = rt::encodePng(*b);
-    ASSERT_TRUE(png) << png.error;
-    auto back = rt::decodeImage(png.bytes);
-    ASSERT_TRUE(back) << back.error;
-    EXPECT_EQ(dump(*back.image), dump(*b));
+    ASSERT_TRUE(png) << png.error().describe();
+    auto back = rt::decodeImage(png.value());
+    ASSERT_TRUE(back) << back.error().describe();
+    EXPECT_EQ(dump(*back.value()), dump(*b));
 
     // Through a file, and an opaque bitmap stays opaque.
     const auto dir = std::filesystem::temp_directory_path() / ("media-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "snap.png").string();
     auto opaque = BitmapData::create(2, 2, false, 0xFF336699);
-    EXPECT_EQ(rt::savePng(*opaque, path), "");
+    EXPECT_TRUE(rt::savePng(*opaque, path));
     auto loaded = rt::loadImageFile(path);
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(dump(*loaded.image), dump(*opaque));
+    ASSERT_TRUE(loaded) << loaded.error().describe();
+    EXPECT_EQ(dump(*loaded.value()), dump(*opaque));
     std::filesystem::remove_all(dir);
 
     auto disposed = BitmapData::create(1, 1);
     disposed->dispose();
     EXPECT_FALSE(rt::encodePng(*disposed));
-    EXPECT_NE(rt::savePng(*b, (dir / "missing-folder" / "x.png").string()), "");
+    const auto refused = rt::savePng(*b, (dir / "missing-folder" / "x.png").string());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().path, (dir / "missing-folder" / "x.png").string());
 }
 
 TEST(ImageCodec, BadInputGivesErrorsWithReasons) {
@@ -272,14 +274,14 @@ TEST(ImageCodec, BadInputGivesErrorsWithReasons) {
     };
     for (const Case& c : cases) {
         auto r = rt::decodeImage(c.bytes);
-        EXPECT_FALSE(r) << c.name;
-        EXPECT_EQ(r.image, nullptr) << c.name;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << c.name << ": " << r.error().message;
     }
 
     auto missing = rt::loadImageFile("/nonexistent/dir/picture.png");
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("/nonexistent/dir/picture.png"), std::string::npos) << missing.error;
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().path, "/nonexistent/dir/picture.png");
+    EXPECT_EQ(missing.error().describe(), "/nonexistent/dir/picture.png: cannot open file");
 }
 
 // Truncations and random damage of real pictures, and random bytes behind
@@ -290,10 +292,10 @@ TEST(ImageCodec, SurvivesDamagedAndRandomInput) {
     auto check = [](const Bytes& b) {
         auto r = rt::decodeImage(b);
         if (r) {
-            EXPECT_FALSE(r.image->disposed());
-            EXPECT_TRUE(r.error.empty());
+            ASSERT_NE(r.value(), nullptr);
+            EXPECT_FALSE(r.value()->disposed());
         } else {
-            EXPECT_FALSE(r.error.empty());
+            EXPECT_FALSE(r.error().message.empty());
         }
     };
     for (const Bytes& s : samples) {

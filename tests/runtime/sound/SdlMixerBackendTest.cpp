@@ -23,9 +23,9 @@ protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         rt::EventLoop::install(&loop);
-        std::string why;
-        backend = rt::SdlMixerBackend::open(&why);
-        ASSERT_TRUE(backend) << why;
+        auto opened = rt::SdlMixerBackend::open();
+        ASSERT_TRUE(opened) << opened.error().message;
+        backend = opened.value();
     }
     void TearDown() override {
         if (backend) backend->stopAll();
@@ -34,8 +34,8 @@ protected:
 
     std::shared_ptr<Sound> sound(const Bytes& bytes) {
         auto r = Sound::fromBytes(bytes, "test", backend);
-        EXPECT_TRUE(r) << r.error;
-        return r.sound;
+        EXPECT_TRUE(r) << r.error().describe();
+        return r.value();
     }
 
     // Runs the loop until pred() holds or two seconds pass.
@@ -56,7 +56,7 @@ TEST_F(SdlMixerBackendTest, PlaysAWavAndPostsCompletionToTheLoop) {
     auto s = sound(makeWav(150, 22050, 1));
     ASSERT_TRUE(s);
     EXPECT_NEAR(s->length(), 150, 1); // converted to the device rate, same length
-    EXPECT_EQ(rt::SdlMixerBackend::open(), backend) << "the device is opened once";
+    EXPECT_EQ(rt::SdlMixerBackend::open().value(), backend) << "the device is opened once";
 
     auto ch = s->play(0, 0, rt::SoundTransform{0.8, 0});
     ASSERT_TRUE(ch);
@@ -119,12 +119,12 @@ TEST_F(SdlMixerBackendTest, AllocatesMoreMixerChannelsWhenAllAreBusy) {
 
 TEST_F(SdlMixerBackendTest, DecodesMp3AndOgg) {
     auto mp3 = Sound::fromBytes(makeMp3(20), "silence.mp3", backend);
-    ASSERT_TRUE(mp3) << mp3.error;
-    EXPECT_NEAR(mp3.sound->length(), 20 * 1152 * 1000.0 / 44100, 30);
+    ASSERT_TRUE(mp3) << mp3.error().describe();
+    EXPECT_NEAR(mp3.value()->length(), 20 * 1152 * 1000.0 / 44100, 30);
 #ifdef HAVE_VORBISENC
     auto ogg = Sound::fromBytes(makeVorbis(300), "tone.ogg", backend);
-    ASSERT_TRUE(ogg) << ogg.error;
-    EXPECT_NEAR(ogg.sound->length(), 300, 5);
+    ASSERT_TRUE(ogg) << ogg.error().describe();
+    EXPECT_NEAR(ogg.value()->length(), 300, 5);
 #endif
 }
 
@@ -133,8 +133,8 @@ TEST_F(SdlMixerBackendTest, BadBytesGiveErrors) {
     const Bytes cases[] = {{}, Bytes(300, 0x42), Bytes(wav.begin(), wav.begin() + 60), makeOggSkeleton(8000, 8000)};
     for (const Bytes& b : cases) {
         auto r = Sound::fromBytes(b, "bad.snd", backend);
-        EXPECT_FALSE(r);
-        EXPECT_EQ(r.error.rfind("bad.snd: ", 0), 0u) << r.error;
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message.rfind("bad.snd: ", 0), 0u) << r.error().message;
     }
 }
 

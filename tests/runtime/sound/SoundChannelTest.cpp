@@ -27,8 +27,8 @@ protected:
     // A sound of exactly `ms` milliseconds (8 kHz mono: whole samples).
     std::shared_ptr<Sound> sound(int ms) {
         auto r = Sound::fromBytes(makeWav(ms, 8000), "test.wav", backend);
-        EXPECT_TRUE(r) << r.error;
-        return r.sound;
+        EXPECT_TRUE(r) << r.error().describe();
+        return r.value();
     }
 
     // Loop times at which the channel reported completion.
@@ -196,16 +196,15 @@ TEST_F(SoundChannelTest, BackendRecordsTheCalls) {
 
 TEST_F(SoundChannelTest, LoadErrorsNameTheSource) {
     auto garbage = Sound::fromBytes(Bytes{1, 2, 3, 4, 5, 6, 7, 8}, "sfx/click.mp3", backend);
-    EXPECT_FALSE(garbage);
-    EXPECT_EQ(garbage.sound, nullptr);
-    EXPECT_EQ(garbage.error.rfind("sfx/click.mp3: ", 0), 0u) << garbage.error;
+    ASSERT_FALSE(garbage);
+    EXPECT_EQ(garbage.error().message.rfind("sfx/click.mp3: ", 0), 0u) << garbage.error().message;
     EXPECT_EQ(backend->calls().back().op, "load");
     EXPECT_FALSE(backend->calls().back().error.empty());
 
     auto missing = Sound::fromFile("/nonexistent/sounds/theme.ogg", backend);
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("/nonexistent/sounds/theme.ogg"), std::string::npos);
-    EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().path, "/nonexistent/sounds/theme.ogg");
+    EXPECT_EQ(missing.error().describe(), "/nonexistent/sounds/theme.ogg: cannot open file");
 
     const auto path = std::filesystem::temp_directory_path() / ("sound-test-" + std::to_string(::getpid()) + ".wav");
     {
@@ -213,9 +212,16 @@ TEST_F(SoundChannelTest, LoadErrorsNameTheSource) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     }
     auto fromFile = Sound::fromFile(path.string(), backend);
-    ASSERT_TRUE(fromFile) << fromFile.error;
-    EXPECT_DOUBLE_EQ(fromFile.sound->length(), 250);
-    EXPECT_EQ(fromFile.sound->name(), path.string());
+    ASSERT_TRUE(fromFile) << fromFile.error().describe();
+    EXPECT_DOUBLE_EQ(fromFile.value()->length(), 250);
+    EXPECT_EQ(fromFile.value()->name(), path.string());
+
+    // A file that holds no sound: the reason of the decoder, the path kept apart.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a sound";
+    auto notASound = Sound::fromFile(path.string(), backend);
+    ASSERT_FALSE(notASound);
+    EXPECT_EQ(notASound.error().path, path.string());
+    EXPECT_EQ(notASound.error().message, backend->calls().back().error);
     std::filesystem::remove(path);
 }
 
@@ -228,7 +234,7 @@ TEST(SoundBackendChoice, ProcessWideBackend) {
 
     // Sounds made without naming a backend use the process-wide one;
     // replacing it stops what plays there, without completions.
-    auto s = Sound::fromBytes(makeWav(100, 8000)).sound;
+    auto s = Sound::fromBytes(makeWav(100, 8000)).value();
     ASSERT_TRUE(s);
     EXPECT_EQ(&s->backend(), first.get());
     auto ch = s->play();

@@ -169,8 +169,8 @@ protected:
     void writePng(const std::string& relative, int width = 4, int height = 2, std::uint32_t color = 0xFF3366CC) {
         auto image = rt::BitmapData::create(width, height, true, color);
         auto png = rt::encodePng(*image);
-        ASSERT_TRUE(png) << png.error;
-        write(relative, png.bytes);
+        ASSERT_TRUE(png) << png.error().describe();
+        write(relative, png.value());
     }
     // A symbol library with one symbol holding a child named "fill".
     void writeSkin(const std::string& relative, const std::string& symbol) {

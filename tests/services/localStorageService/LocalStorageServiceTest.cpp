@@ -288,6 +288,56 @@ TEST_F(LocalStorageServiceTest, DatabaseThatCannotBeOpenedIsReportedAndStartUpGo
     EXPECT_TRUE(failure.has_value());
 }
 
+// A database that opens but is not as this game keeps it is reported, and
+// every row in it stays.
+TEST_F(LocalStorageServiceTest, ADatabaseOfAnotherLayoutOrThatCannotBeWrittenIsReportedAndKeptWhole) {
+    const fs::path file = folder.path / "store" / "DorvelCat.db";
+    // The traces of a restart (the reports, through Report, land there
+    // while no error service runs).
+    auto restart = [&] {
+        core.services.erase("LocalStorageService");
+        service.reset();
+        std::vector<std::string> traced;
+        service = std::make_shared<LocalStorageService>();
+        base::Report::SET_TRACE_FUNCTION(*service, [&](const std::string& t) { traced.push_back(t); });
+        ready = std::make_shared<int>(0);
+        svctest::startModule(core, service, "LocalStorageService", 140, ready);
+        EXPECT_TRUE(loop.settle());
+        EXPECT_EQ(*ready, 1);
+        return traced;
+    };
+    EXPECT_THAT(restart(), IsEmpty()) << "a new database is as it should be";
+    EXPECT_THAT(restart(), IsEmpty()) << "and so is the one it made";
+
+    // Tables of the same names but other columns, and one more.
+    run("DROP TABLE PlayerData");
+    run("CREATE TABLE PlayerData (name text, score int)");
+    run("INSERT INTO PlayerData VALUES ('pat', 7)");
+    run("CREATE TABLE notes (t text)");
+    run("INSERT INTO notes VALUES ('keep me')");
+    const auto foreign = restart();
+    ASSERT_EQ(foreign.size(), 2u);
+    EXPECT_THAT(foreign, ::testing::Contains(::testing::AllOf(
+                             HasSubstr(file.string()), HasSubstr("holds a table PlayerData that this game did not make"))));
+    EXPECT_THAT(foreign, ::testing::Contains(::testing::AllOf(HasSubstr(file.string()),
+                                                              HasSubstr("holds tables this game does not know (notes)"))));
+    EXPECT_EQ(run("SELECT * FROM PlayerData")->data()->size(), 1u);
+    EXPECT_EQ(run("SELECT * FROM notes")->data()->size(), 1u);
+
+    // A file that cannot be written (as the superuser may write anything,
+    // the file is made immutable).
+    run("DROP TABLE notes");
+    core.services.erase("LocalStorageService");
+    service.reset();
+    if (std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "the file system cannot make a file immutable";
+    }
+    const auto readOnly = restart();
+    std::system(("chattr -i '" + file.string() + "'").c_str());
+    EXPECT_THAT(readOnly, ::testing::Contains(::testing::AllOf(HasSubstr(file.string()), HasSubstr("cannot be written"))));
+    EXPECT_EQ(run("SELECT * FROM PlayerData")->data()->size(), 1u);
+}
+
 TEST_F(LocalStorageServiceTest, FileOperationsOnAndOffADevice) {
     startService();
     const fs::path store = folder.path / "store";

@@ -63,7 +63,7 @@ private:
         if (answer_.kind == FileAnswer::Sound) {
             auto made = rt::Sound::fromBytes(answer_.bytes, path_);
             if (!made) return raise(AssetLoaderEvent::ALS_FILE_NOT_LOADED);
-            loaded_ = als::LoadedAsset(std::static_pointer_cast<rt::Object>(made.sound));
+            loaded_ = als::LoadedAsset(std::static_pointer_cast<rt::Object>(made.value()));
             return raise(AssetLoaderEvent::ALS_FILE_LOADED);
         }
         if (answer_.kind == FileAnswer::Text) {

@@ -177,7 +177,7 @@ public:
 
 TEST_F(SoundAssetTest, AStartTheDeviceRefusesIsTracedAndRaisesNothing) {
     auto refusing = std::make_shared<RefusingBackend>();
-    auto s = rt::Sound::fromBytes(soundtest::makeWav(100, 8000), "refused.wav", refusing).sound;
+    auto s = rt::Sound::fromBytes(soundtest::makeWav(100, 8000), "refused.wav", refusing).value();
     ASSERT_TRUE(s);
     auto a = std::dynamic_pointer_cast<SoundAsset>(group->addSoundAsset(s));
     EventLog log(*a);

@@ -119,9 +119,9 @@ TEST(SoundServiceOnTheAudioDevice, PlaysASoundToItsEnd) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     rt::EventLoop loop{rt::ClockMode::Real};
     rt::EventLoop::install(&loop);
-    std::string why;
-    auto device = rt::SdlMixerBackend::open(&why);
-    ASSERT_TRUE(device) << why;
+    auto opened = rt::SdlMixerBackend::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    auto device = opened.value();
     rt::sound::setBackend(device);
     {
         fakes::FakeCore core;
@@ -132,8 +132,8 @@ TEST(SoundServiceOnTheAudioDevice, PlaysASoundToItsEnd) {
         service->coreInit();
         auto group = service->addSoundGroup();
         auto loaded = rt::Sound::fromBytes(soundtest::makeWav(150, 22050), "chime.wav");
-        ASSERT_TRUE(loaded) << loaded.error;
-        auto asset = group->addSoundAsset(loaded.sound, 0.5);
+        ASSERT_TRUE(loaded) << loaded.error().describe();
+        auto asset = group->addSoundAsset(loaded.value(), 0.5);
         std::vector<std::string> events;
         for (const char* id : {Ev::SOUND_PLAYING, Ev::SOUND_COMPLETE})
             asset->addEventListener(id, rt::Callback::fromFunction([&events, id](rt::Event&) { events.push_back(id); }));

@@ -35,8 +35,8 @@ protected:
     // A sound of exactly `ms` milliseconds (8 kHz mono: whole samples).
     std::shared_ptr<rt::Sound> sound(int ms) {
         auto r = rt::Sound::fromBytes(soundtest::makeWav(ms, 8000), "test.wav", backend);
-        EXPECT_TRUE(r) << r.error;
-        return r.sound;
+        EXPECT_TRUE(r) << r.error().describe();
+        return r.value();
     }
 
     // The backend's calls of one kind, in order.

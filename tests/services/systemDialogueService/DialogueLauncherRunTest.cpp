@@ -88,7 +88,7 @@ TEST(DialogueLauncherRun, ASeverityOneErrorOfARealRunShowsTheOopsPopup) {
 
     // The picture shows the popup: the OK button's yellow below the middle.
     auto image = rt::loadImageFile(frame.string());
-    ASSERT_TRUE(image) << image.error;
+    ASSERT_TRUE(image) << image.error().describe();
     const fs::path kept = fs::path(DORVEL_BINARY_DIR) / "tests/snapshots/systemDialogueService";
     fs::create_directories(kept);
     fs::copy_file(frame, kept / "launcher-run-oops-ios-phone.png", fs::copy_options::overwrite_existing);
@@ -97,7 +97,7 @@ TEST(DialogueLauncherRun, ASeverityOneErrorOfARealRunShowsTheOopsPopup) {
     std::smatch popup;
     ASSERT_TRUE(std::regex_search(dump, popup, std::regex(R"(OkOnlyPopup x=([-0-9.]+) y=([-0-9.]+) w=([0-9.]+) h=([0-9.]+))")));
     const double x = std::stod(popup[1]), y = std::stod(popup[2]), w = std::stod(popup[3]), h = std::stod(popup[4]);
-    auto rgb = [&](double px, double py) { return image.image->getPixel(int(px), int(py)) & 0xFFFFFF; };
+    auto rgb = [&](double px, double py) { return image.value()->getPixel(int(px), int(py)) & 0xFFFFFF; };
     const std::uint32_t band = rgb(x + 30, y + 0.08 * h);
     EXPECT_GT((band >> 16) & 0xFF, 230u) << std::hex << band;  // cream, over a sky-blue screen
     EXPECT_GT((band >> 8) & 0xFF, 210u) << std::hex << band;

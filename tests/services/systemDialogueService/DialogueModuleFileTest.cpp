@@ -116,7 +116,7 @@ TEST_F(DialogueModuleFileTest, ASeverityOneErrorShowsTheOopsPopupUntilConfirmed)
     auto picture = rt::BitmapData::fromSurface(surface.get(), false);
     const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots/systemDialogueService";
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(rt::savePng(*picture, (folder / "e2e-oops-ios-phone.png").string()), "");
+    EXPECT_TRUE(rt::savePng(*picture, (folder / "e2e-oops-ios-phone.png").string()));
 
     // Pressing OK closes the popup and opens the gate again.
     rt::DisplayObject* ok = nullptr;

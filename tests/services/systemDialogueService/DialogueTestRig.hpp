@@ -185,8 +185,8 @@ protected:
         auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
         const auto folder = std::filesystem::path(DORVEL_BINARY_DIR) / "tests/snapshots/systemDialogueService";
         std::filesystem::create_directories(folder);
-        const std::string error = rt::savePng(*bitmap, (folder / (name + ".png")).string());
-        EXPECT_EQ(error, "");
+        const auto saved = rt::savePng(*bitmap, (folder / (name + ".png")).string());
+        EXPECT_TRUE(saved) << saved.error().describe();
         return bitmap;
     }
 

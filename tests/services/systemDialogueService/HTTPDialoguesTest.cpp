@@ -74,10 +74,10 @@ protected:
     void writePicture(const std::string& relative) {
         auto image = rt::BitmapData::create(24, 24, true, 0xFFFF6600);
         auto png = rt::encodePng(*image);
-        ASSERT_TRUE(png) << png.error;
+        ASSERT_TRUE(png) << png.error().describe();
         std::filesystem::create_directories((app / relative).parent_path());
         std::ofstream(app / relative, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+            .write(reinterpret_cast<const char*>(png.value().data()), static_cast<std::streamsize>(png.value().size()));
     }
 
     std::shared_ptr<utilities::stringFormattingUtility::StringFormattingUtility> strings =

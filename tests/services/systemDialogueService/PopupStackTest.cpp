@@ -7,6 +7,7 @@
 
 #include <any>
 #include <cmath>
+#include <fstream>
 
 #include "runtime/display/MouseEvent.hpp"
 #include "services/systemDialogueService/DialogueTestRig.hpp"
@@ -384,19 +385,56 @@ TEST_F(PopupStackTest, DisplayRestrictionsAreRecordedAndPlaceNothing) {
     EXPECT_EQ(service->displayRestrictions().yOffset, 20);
 }
 
-TEST_F(PopupStackTest, ASkinThatFailsToLoadRemovesItsPopupWithoutCallbacks) {
-    std::filesystem::remove(app / "utilities/assets/PiecedPopup.skin");
-    int callbacks = 0;
-    PopupParameters counting;
-    counting.okCallback = [&] { ++callbacks; };
-    counting.cancelCallback = [&] { ++callbacks; };
-    const auto w = show("Lost", "Lab", 3, APP, counting);
-    ASSERT_NE(w, nullptr);
-    settle();
-    EXPECT_EQ(service->displayedPopupCount(), 0u);
-    EXPECT_FALSE(service->isPopupDisplayed());
-    EXPECT_FALSE(blockerOnStage());
-    EXPECT_EQ(callbacks, 0);
+// Without its skin (missing or damaged file) a popup is still shown, drawn
+// by code, and its buttons still close it and run their rules.
+TEST_F(PopupStackTest, APopupWhoseSkinFailsIsDrawnPlainAndStillWorks) {
+    struct Case {
+        const char* name;
+        const char* skin;  // nullptr: no skin file
+        std::uint32_t type;
+        bool pressOk;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"missing-informational", nullptr, 1, true, "ok"},
+        {"missing-question", nullptr, 2, false, "cancel"},
+        {"damaged-critical", "not a symbol library", 3, true, "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto skin = app / "utilities/assets/PiecedPopup.skin";
+        std::filesystem::remove(skin);
+        if (c.skin) std::ofstream(skin) << c.skin;
+        std::vector<std::string> calls;
+        PopupParameters counting;
+        counting.okCallback = [&] { calls.push_back("ok"); };
+        counting.cancelCallback = [&] { calls.push_back("cancel"); };
+        counting.yesCallback = [&] { calls.push_back("ok"); };
+        counting.noCallback = [&] { calls.push_back("cancel"); };
+        const auto w = show("The lab's power went out. Please try again.", "Oops!", c.type, APP, counting);
+        ASSERT_NE(w, nullptr);
+        settle();
+        ASSERT_EQ(service->displayedPopupCount(), 1u);
+        EXPECT_EQ(onStage(), "Oops!");
+        DialogueWindow* shown = window(w);
+        ASSERT_NE(shown->skinInstance(), nullptr);
+        EXPECT_EQ(shown->skinInstance()->name(), "panel");
+        const std::string dump = rt::dumpScene(*stage);
+        EXPECT_NE(dump.find("text=\"Oops!\""), std::string::npos) << dump;
+        EXPECT_NE(dump.find("text=\"The lab's power went out. Please try again.\""), std::string::npos) << dump;
+        ASSERT_NE(shown->okButton(), nullptr);
+        EXPECT_EQ(shown->otherButton() != nullptr, c.type != 1);
+        // The panel lies on the screen, centred.
+        const rt::Rect panel = shown->skinInstance()->getBounds(stage.get());
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.x + panel.width, stage->stageWidth());
+        EXPECT_NEAR(panel.x + panel.width / 2, stage->stageWidth() / 2.0, 2);
+        if (std::string(c.name) == "missing-question") snapshot("plain-popup");
+        clickAt(centreOf(*(c.pressOk ? shown->okButton() : shown->otherButton())));
+        EXPECT_EQ(calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(service->displayedPopupCount(), 0u);
+        EXPECT_FALSE(blockerOnStage());
+    }
 }
 
 // --- the default skin's buttons ------------------------------------------------------

@@ -89,7 +89,7 @@ public:
         copy(fs::path(DORVEL_SOURCE_DIR) / "deploy/services/assets/layouts.xml", "services/assets/layouts.xml");
         auto badge = rt::BitmapData::create(24, 24, true, 0xFFE8A33D);
         auto png = rt::encodePng(*badge);
-        write(folder_ / "subApplications/Pebble/badge.png", std::string(png.bytes.begin(), png.bytes.end()));
+        write(folder_ / "subApplications/Pebble/badge.png", std::string(png.value().begin(), png.value().end()));
         write(folder_ / "subApplications/subApplications.xml",
               R"(<subApplications><subApplication id="7001" defaultApp="false" name="Pebble"/></subApplications>)");
 

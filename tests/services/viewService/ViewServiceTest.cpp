@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "ViewTestRig.hpp"
@@ -53,13 +55,19 @@ TEST_F(ViewServiceTest, AFileThatDoesNotLoadOrParseStopsStartUpWithOneCriticalRe
     struct Case {
         const char* name;
         std::function<void(FakeAssetLoader&)> spoil;
+        const char* traced;  // the trace names the file at fault
     };
     const Case cases[] = {
-        {"registry missing", [](FakeAssetLoader& a) { a.files.erase("./subApplications/subApplications.xml"); }},
-        {"layouts missing", [](FakeAssetLoader& a) { a.files.erase("./services/assets/layouts.xml"); }},
-        {"both missing", [](FakeAssetLoader& a) { a.files.clear(); }},
+        {"registry missing", [](FakeAssetLoader& a) { a.files.erase("./subApplications/subApplications.xml"); },
+         "./subApplications/subApplications.xml could not be loaded"},
+        {"layouts missing", [](FakeAssetLoader& a) { a.files.erase("./services/assets/layouts.xml"); },
+         "./services/assets/layouts.xml could not be loaded"},
+        {"both missing", [](FakeAssetLoader& a) { a.files.clear(); }, " could not be loaded"},
         {"registry malformed",
-         [](FakeAssetLoader& a) { a.files["./subApplications/subApplications.xml"] = "<subApplications><oops>"; }},
+         [](FakeAssetLoader& a) { a.files["./subApplications/subApplications.xml"] = "<subApplications><oops>"; },
+         "./subApplications/subApplications.xml is not well-formed XML: "},
+        {"layouts malformed", [](FakeAssetLoader& a) { a.files["./services/assets/layouts.xml"] = "<layouts"; },
+         "./services/assets/layouts.xml is not well-formed XML: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +75,12 @@ TEST_F(ViewServiceTest, AFileThatDoesNotLoadOrParseStopsStartUpWithOneCriticalRe
         c.spoil(*assets);
         errors->reports.clear();
         *ready = 0;
+        base::DebugCapture capture;
         startService();
+        const auto& lines = capture.lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find("(onDataLoadError) ") != std::string::npos && l.find(c.traced) != std::string::npos;
+        })) << ::testing::PrintToString(lines);
         EXPECT_EQ(*ready, 0);
         EXPECT_THAT(errors->reports, ElementsAre(Report{"SEV_1_ERROR", "Failed to load critical data.", {}}));
         EXPECT_EQ(service->currentLayoutID(), 0u);

@@ -95,8 +95,7 @@ TEST_F(EngineTest, CellInputFollowsTypeBlockerAndBoardEvents) {
 TEST_F(EngineTest, SmokeResetClearsOnlySmokeFlags) {
     craft({"20,21,17,18"}, {"..00"});
     for (int c = 0; c < 4; ++c) GM::tileAt(c, 0)->blocker()->isSetOnThisDestroy = true;
-    GameEvent reset(GameEvent::BLOCKER_SMOKE_RESET);
-    GM::_dispatcher->dispatchEvent(reset);
+    GM::dispatchGameEvent(GameEvent::BLOCKER_SMOKE_RESET);
     EXPECT_FALSE(GM::tileAt(0, 0)->blocker()->isSetOnThisDestroy);
     EXPECT_FALSE(GM::tileAt(1, 0)->blocker()->isSetOnThisDestroy);
     EXPECT_TRUE(GM::tileAt(2, 0)->blocker()->isSetOnThisDestroy);

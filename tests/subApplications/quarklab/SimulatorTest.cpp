@@ -142,5 +142,109 @@ TEST(Simulator, EveryShippedLevelPrintsAStartBoard) {
         }
 }
 
+TEST(Simulator, ScriptedSwapsPrintOneMoveLineEach) {
+    // The crafted 3 x 2 board of the move: swapping (2,0) with (2,1) makes
+    // row 0 a run; swapping (0,0) with (1,0) changes nothing.
+    const std::string board = writeTemp("m3sim-move.json", R"([
+        [{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":0,"k":1,"p":0}],
+        [{"t":3,"b":0,"k":2,"p":0},{"t":3,"b":0,"k":3,"p":0},{"t":3,"b":0,"k":0,"p":0}]])");
+    const std::string script = writeTemp("m3sim-move.txt", "# a refused swap, a run, a wait\n\nswap 0 0 1 0\nswap 2 0 2 1\nwait 500\n");
+    auto run = m3sim(app + " --level 1:1 --seed 9 --board " + board + " --script " + script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 4u);
+    auto m1 = rt::json::parse(run.lines[1]).value();
+    auto m2 = rt::json::parse(run.lines[2]).value();
+    auto m3 = rt::json::parse(run.lines[3]).value();
+    EXPECT_EQ(m1["event"], "move");
+    EXPECT_EQ(m1["n"], 1);
+    EXPECT_EQ(m1["swap"], rt::json::parse("[0,0,1,0]").value());
+    EXPECT_EQ(m1["accepted"], false);
+    EXPECT_EQ(m1["movesLeft"], 30);
+    EXPECT_EQ(m1["board"], rt::json::parse(readFile(board)).value());
+    EXPECT_EQ(m2["accepted"], true);
+    EXPECT_EQ(m2["score"], 60);
+    EXPECT_EQ(m2["movesLeft"], 29);
+    for (const auto& r : m2["board"])
+        for (const auto& cell : r) EXPECT_FALSE(cell["k"].is_null()) << "the refill fills the run's cells";
+    EXPECT_TRUE(m3["swap"].is_null());
+    EXPECT_EQ(m3["n"], 3);
+    EXPECT_EQ(m3["score"], 60);
+}
+
+TEST(Simulator, MalformedScriptLinesAreNamed) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {{"swap 1 2 3\n", "script line 1: \"swap\" needs four"},
+                 {"# ok\nwait\n", "script line 2: \"wait\" needs"},
+                 {"\n\njump 1\n", "script line 3: unknown action \"jump\""},
+                 {"wait -5\n", "script line 1"}};
+    for (const auto& c : cases) {
+        auto run = m3sim(app + " --level 1:1 --script " + writeTemp("m3sim-bad.txt", c.text));
+        EXPECT_EQ(run.status, 2) << c.text;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.lines.empty() || run.lines[0].empty()) << "nothing printed before the fault";
+    }
+}
+
+// A shipped level played by the move finder to its result, twice: the same
+// output; the traced score operations add up to every printed score.
+TEST(Simulator, AutoPlaysAShippedLevelToItsResultTheSameWayTwice) {
+    const std::string args = app + " --level 1:3 --seed 11 --auto 200 --trace";
+    auto first = m3sim(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(m3sim(args).lines, first.lines);
+    int traced = 0, moves = 0;
+    bool ended = false;
+    std::vector<std::string> kinds;
+    for (const auto& line : first.lines) {
+        if (line.empty()) continue;
+        auto v = rt::json::parse(line);
+        ASSERT_TRUE(v.ok()) << line;
+        const std::string event = (*v)["event"];
+        kinds.push_back(event);
+        if (event == "score") traced += (*v)["points"].get<int>();
+        if (event == "move") {
+            ++moves;
+            EXPECT_EQ((*v)["score"].get<int>(), traced) << "move " << moves;
+            EXPECT_GE((*v)["movesLeft"].get<int>(), 0);
+        }
+        if (event == "end") {
+            ended = true;
+            EXPECT_EQ((*v)["score"].get<int>(), traced);
+            EXPECT_TRUE((*v)["won"].is_boolean());
+            const int stars = (*v)["stars"];
+            EXPECT_TRUE(stars >= 0 && stars <= 3);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(kinds.back(), "end");
+    for (const char* e : {"sound", "batch", "state"})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), e), kinds.end()) << e;
+}
+
+TEST(Simulator, EveryShippedLevelPlaysToAResult) {
+    for (int area = 1; area <= 4; ++area)
+        for (int level = 1; level <= 12; ++level) {
+            auto run = m3sim(app + " --level " + std::to_string(area) + ":" + std::to_string(level) +
+                             " --seed 2 --auto 400");
+            ASSERT_EQ(run.status, 0) << area << ":" << level << " " << run.err;
+            std::string last;
+            for (const auto& l : run.lines)
+                if (!l.empty()) last = l;
+            EXPECT_EQ(rt::json::parse(last).value()["event"], "end") << area << ":" << level;
+        }
+}
+
+TEST(Simulator, BenchPrintsItsFigureLast) {
+    auto run = m3sim(app + " --level 1:1 --seed 1 --auto 300 --bench");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string last;
+    for (const auto& l : run.lines)
+        if (!l.empty()) last = l;
+    EXPECT_EQ(last.rfind("m3sim moves_per_s=", 0), 0u) << last;
+}
+
 } // namespace
 } // namespace quarklab::test

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@
 #include "runtime/sound/SoundFormat.hpp"
 #include "services/assetLoaderService/AssetLoaderObject.hpp"
 #include "services/assetLoaderService/AssetTestRig.hpp"
+#include "utilities/mobileLayoutUtility/MobileLayoutUtility.hpp"
+#include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
 
 namespace assettest {
 namespace {
@@ -49,11 +52,13 @@ const fs::path kDeployed = fs::path(DORVEL_SOURCE_DIR) / "deploy/subApplications
 const std::vector<std::string> kPieces = {"BlueAtom",   "GreenAtom",  "PurpleAtom", "PinkAtom",  "YellowAtom",
                                           "OrangeAtom", "DropFlask1", "DropFlask2", "DropFlask3"};
 const std::vector<std::string> kColours(kPieces.begin(), kPieces.begin() + 6);
-const std::vector<std::string> kCells = {"BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2",
+const std::vector<std::string> kCells = {"EmptyTile", "BlankTile", "Radiation1Tile", "Radiation2Tile",
                                          "HighlightedTile"};
 const std::vector<std::string> kBlockers = {"ForceCage1", "ForceCage2", "Slime1", "Slime2", "Smoke1", "Smoke2"};
+// Shown at their own size, like blockers.
 const std::vector<std::string> kOverlays = {"PUStaticEffectBlastH", "PUStaticEffectBlastV",
-                                            "PUStaticEffectBlastUnstable", "PowerUpSingularity"};
+                                            "PUStaticEffectBlastUnstable"};
+const std::vector<std::string> kSingularity = {"Singularity"};
 const std::vector<std::string> kBoosters = {"BoosterSwap_On",   "BoosterSwap_Off",   "BoosterBreak_On",
                                             "BoosterBreak_Off", "Booster5Moves_On",  "Booster5Moves_Off",
                                             "Booster5Sec_On",   "Booster5Sec_Off"};
@@ -71,10 +76,14 @@ const std::vector<std::string> kSounds = {
 struct Variant {
     std::string prefix;
     int screenX, screenY;
-    int cell; // the size of one board cell of that design screen
+    int cell;    // the size of one board cell of that design screen
+    int unscaled; // blockers and overlays are shown unscaled: drawn for the screen the variant serves
 };
-const std::vector<Variant> kVariants = {
-    {"", 1137, 1137, 76}, {"1@", 320, 480, 34}, {"2@", 768, 1280, 80}, {"3@", 1080, 1920, 112}, {"4@", 1536, 2048, 152}};
+const std::vector<Variant> kVariants = {{"", 1137, 1137, 76, 44},
+                                        {"1@", 320, 480, 34, 34},
+                                        {"2@", 768, 1280, 80, 80},
+                                        {"3@", 1080, 1920, 112, 112},
+                                        {"4@", 1536, 2048, 152, 152}};
 
 // Effect sets in drawing order: description id, sheet id.
 const std::vector<std::pair<std::string, std::string>> kEffects = {
@@ -91,6 +100,19 @@ const std::vector<std::pair<std::string, std::string>> kEffects = {
 };
 
 std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
+
+// The mean colour of the 5 x 5 pixels around (x, y), channel by channel.
+std::array<double, 3> meanColour(const rt::BitmapData& image, int x, int y) {
+    std::array<double, 3> sum{};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const auto p = image.getPixel32(x + dx, y + dy);
+            for (int c = 0; c < 3; ++c) sum[c] += (p >> (16 - 8 * c)) & 0xFF;
+        }
+    for (auto& v : sum) v /= 25;
+    return sum;
+}
+
 
 std::set<std::string> namesOf(const AssetLoaderObject& group, const std::string& section) {
     std::set<std::string> names;
@@ -155,7 +177,7 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
         EXPECT_TRUE(errors->reports.empty());
 
         std::set<std::string> pictures;
-        for (const auto* list : {&kPieces, &kCells, &kBlockers, &kOverlays, &kBoosters})
+        for (const auto* list : {&kPieces, &kSingularity, &kCells, &kBlockers, &kOverlays, &kBoosters})
             pictures.insert(list->begin(), list->end());
         pictures.insert("gameAssets");
         EXPECT_EQ(namesOf(g, "Skin"), pictures);
@@ -166,6 +188,20 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
         EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("gameInfo")->source(),
                   "Quarklab/data/gameInfo.json");
         for (const auto& name : kSounds) EXPECT_NE(g.getAsset(name).as<rt::Sound>(), nullptr) << name;
+
+        // every skin the shipped configuration names is a picture of this map
+        if (shipped("Quarklab/data/configInfo.json")) {
+            const auto config = rt::json::Value::parse(g.getAsset("configInfo").text(), nullptr, false);
+            ASSERT_TRUE(config.is_object());
+            std::set<std::string> named{"HighlightedTile"};
+            for (const auto& e : config.value("AtomDetails", rt::json::Value::array())) named.insert(e.value("skin", ""));
+            for (const char* key : {"BlockerSkins", "TileSkins"})
+                for (const auto& e : config.value(key, rt::json::Value::array())) named.insert(e.get<std::string>());
+            for (const auto& e : config.value("PowerUpDetails", rt::json::Value::array()))
+                for (const auto& [key, value] : e.items()) named.insert(value.get<std::string>());
+            EXPECT_GE(named.size(), 19u);
+            for (const auto& name : named) EXPECT_NE(picture(g, name), nullptr) << name;
+        }
 
         // the flask pieces of the game screen, full size and small
         for (int i = 1; i <= 3; ++i) {
@@ -184,12 +220,13 @@ TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {
         SCOPED_TRACE("variant '" + v.prefix + "'");
         auto loaded = load("./subApplications/Quarklab/" + v.prefix + "assetMap.json", v.prefix);
         auto& g = *loaded.group;
-        for (const auto* list : {&kPieces, &kCells, &kBlockers, &kOverlays}) {
+        for (const auto* list : {&kPieces, &kSingularity, &kCells, &kBlockers, &kOverlays}) {
+            const int size = list == &kBlockers || list == &kOverlays ? v.unscaled : v.cell;
             for (const auto& name : *list) {
                 auto p = picture(g, name);
                 ASSERT_NE(p, nullptr) << name;
-                EXPECT_EQ(p->width(), v.cell) << name;
-                EXPECT_EQ(p->height(), v.cell) << name;
+                EXPECT_EQ(p->width(), size) << name;
+                EXPECT_EQ(p->height(), size) << name;
             }
         }
         for (const auto& name : kBoosters) {
@@ -200,18 +237,30 @@ TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {
         }
         const int c = v.cell / 2;
         // a hole shows nothing; pieces and cells are solid in the middle
-        auto blank = picture(g, "BlankTile");
+        auto blank = picture(g, "EmptyTile");
         for (int y = 0; y < v.cell; ++y)
             for (int x = 0; x < v.cell; ++x) ASSERT_EQ(alphaOf(blank->getPixel32(x, y)), 0u) << x << "," << y;
         for (const auto& name : kPieces) EXPECT_GT(alphaOf(picture(g, name)->getPixel32(c, c + v.cell / 8)), 200u) << name;
-        EXPECT_GT(alphaOf(picture(g, "PlainTile")->getPixel32(c, c)), 100u);
+        EXPECT_GT(alphaOf(picture(g, "BlankTile")->getPixel32(c, c)), 100u);
+        // radiation glows yellow-green over the plain cell, brighter at level 2
+        auto glow = [&](const std::string& name) {
+            const auto m = meanColour(*picture(g, name), c, c / 2);
+            return m[0] + m[1] - m[2];
+        };
+        EXPECT_GT(glow("Radiation1Tile"), glow("BlankTile") + 40);
+        EXPECT_GT(glow("Radiation2Tile"), glow("Radiation1Tile") + 20);
+        // the hint cell is lighter than the plain one
+        const auto plain = meanColour(*picture(g, "BlankTile"), c, c / 2);
+        const auto hint = meanColour(*picture(g, "HighlightedTile"), c, c / 2);
+        EXPECT_GT(hint[0] + hint[1] + hint[2], plain[0] + plain[1] + plain[2] + 150);
         // a cage leaves its piece visible: its middle is see-through somewhere
         for (const auto& name : {"ForceCage1", "ForceCage2"}) {
             auto cage = picture(g, name);
             int clear = 0;
-            for (int y = v.cell / 4; y < 3 * v.cell / 4; ++y)
-                for (int x = v.cell / 4; x < 3 * v.cell / 4; ++x) clear += alphaOf(cage->getPixel32(x, y)) < 140;
-            EXPECT_GT(clear, v.cell * v.cell / 20) << name;
+            const int b = v.unscaled;
+            for (int y = b / 4; y < 3 * b / 4; ++y)
+                for (int x = b / 4; x < 3 * b / 4; ++x) clear += alphaOf(cage->getPixel32(x, y)) < 140;
+            EXPECT_GT(clear, b * b / 20) << name;
         }
     }
 }
@@ -243,9 +292,9 @@ TEST_F(QuarklabAssetsTest, EachColourHasAShapeOfItsOwn) {
 
 TEST_F(QuarklabAssetsTest, SoundsAreShortMp3sThatTheAudioDeviceDecodes) {
     rt::EventLoop::install(&loop);
-    std::string why;
-    auto device = rt::SdlMixerBackend::open(&why);
-    ASSERT_TRUE(device) << why;
+    auto opened = rt::SdlMixerBackend::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    auto device = opened.value();
     for (const auto& name : kSounds) {
         const auto path = kDeployed / "sounds" / (name + ".mp3");
         std::ifstream in(path, std::ios::binary);
@@ -254,13 +303,13 @@ TEST_F(QuarklabAssetsTest, SoundsAreShortMp3sThatTheAudioDeviceDecodes) {
         ASSERT_TRUE(info) << name << ": " << info.error;
         EXPECT_EQ(info.format, rt::SoundFormat::Mp3) << name;
         auto sound = rt::Sound::fromBytes(bytes, name, device);
-        ASSERT_TRUE(sound) << sound.error;
+        ASSERT_TRUE(sound) << sound.error().message;
         if (name == "bgMusic") {
-            EXPECT_GT(sound.sound->length(), 10000) << name;
-            EXPECT_LT(sound.sound->length(), 60000) << name;
+            EXPECT_GT(sound.value()->length(), 10000) << name;
+            EXPECT_LT(sound.value()->length(), 60000) << name;
         } else {
-            EXPECT_GT(sound.sound->length(), 50) << name;
-            EXPECT_LT(sound.sound->length(), 2000) << name;
+            EXPECT_GT(sound.value()->length(), 50) << name;
+            EXPECT_LT(sound.value()->length(), 2000) << name;
         }
     }
     device->stopAll();
@@ -340,7 +389,63 @@ TEST_F(QuarklabAssetsTest, EffectSheetsAreCutByTheirDescriptions) {
     EXPECT_GT(cut["triggerBlastVDesc"][0].h, cut["triggerBlastVDesc"][0].w);
 }
 
-// ------------------------------------------------------------ snapshots
+// ------------------------------------------------------------ screens and snapshots
+
+// The screens of the device profiles, with the variant each picks.
+struct Screen {
+    std::string name, prefix;
+    double width, height;
+    bool device;
+};
+const std::vector<Screen> kScreens = {{"web", "", 650, 650, false},
+                                      {"android-phone", "2@", 720, 1280, true},
+                                      {"ios-phone", "2@", 640, 1136, true},
+                                      {"android-tablet", "3@", 1200, 1920, true},
+                                      {"ios-tablet", "4@", 1536, 2048, true}};
+
+// Pictures as the game takes them: cells and pieces scaled to the screen
+// (aspect kept, bitmap scaling), blockers and overlays at their own size.
+class QuarklabBoardTest : public QuarklabAssetsTest {
+protected:
+    void SetUp() override {
+        QuarklabAssetsTest::SetUp();
+        layout = std::make_shared<utilities::mobileLayoutUtility::MobileLayoutUtility>();
+        ASSERT_TRUE(svctest::startModule(core, layout, "MobileLayoutUtility", 1012, std::make_shared<int>(0), true));
+    }
+    void TearDown() override {
+        utilities::mobileLayoutUtility::ServiceUtilityAccessor::clear();
+        QuarklabAssetsTest::TearDown();
+    }
+    Loaded loadFor(const Screen& screen) {
+        deviceData->device = screen.device;
+        deviceData->screen = {screen.width, screen.height};
+        return load("./subApplications/Quarklab/" + screen.prefix + "assetMap.json", screen.prefix);
+    }
+    static rt::BitmapDataPtr scaled(AssetLoaderObject& group, const std::string& name) {
+        auto bitmap = group.getScaledAsset(name, std::nullopt, true, true).as<rt::Bitmap>();
+        return bitmap ? bitmap->bitmapData() : nullptr;
+    }
+    std::shared_ptr<utilities::mobileLayoutUtility::MobileLayoutUtility> layout;
+};
+
+// A cage, slime or smoke covers its cell, and an overlay its piece, on
+// every screen the game runs on: neither much smaller nor spilling over.
+TEST_F(QuarklabBoardTest, UnscaledPicturesMatchTheScaledCellsOnEveryScreen) {
+    for (const auto& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        auto loaded = loadFor(screen);
+        auto& g = *loaded.group;
+        auto cell = scaled(g, "BlankTile");
+        ASSERT_NE(cell, nullptr);
+        for (const auto& name : kPieces) EXPECT_EQ(scaled(g, name)->width(), cell->width()) << name;
+        for (const auto* list : {&kBlockers, &kOverlays})
+            for (const auto& name : *list) {
+                const double ratio = static_cast<double>(picture(g, name)->width()) / cell->width();
+                EXPECT_GT(ratio, 0.85) << name << " on a cell of " << cell->width();
+                EXPECT_LT(ratio, 1.25) << name << " on a cell of " << cell->width();
+            }
+    }
+}
 
 std::shared_ptr<rt::Bitmap> centred(const rt::BitmapDataPtr& data, double x, double y) {
     auto b = std::make_shared<rt::Bitmap>(data, true);
@@ -369,113 +474,118 @@ rt::BitmapDataPtr snapshot(rt::Stage& stage, const std::string& name) {
     auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
     const auto folder = fs::path(DORVEL_BINARY_DIR) / "tests/snapshots/quarklab";
     fs::create_directories(folder);
-    EXPECT_EQ(rt::savePng(*bitmap, (folder / (name + ".png")).string()), "");
+    EXPECT_TRUE(rt::savePng(*bitmap, (folder / (name + ".png")).string()));
     return bitmap;
 }
 
-double colourDistance(std::uint32_t a, std::uint32_t b) {
-    double d = 0;
-    for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
+double colourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
 // A board of every cell look, piece, blocker and power-up as the game
-// layers them: cells, pieces, blockers above the pieces, one hint.
-TEST_F(QuarklabAssetsTest, BoardSceneShowsEveryPieceBlockerAndOverlayAtItsCell) {
-    auto loaded = load("./subApplications/Quarklab/assetMap.json");
-    auto& g = *loaded.group;
-    const int cell = 76, pitch = cell + 2, cols = 9, rows = 9;
-    rt::Stage stage(980, rows * pitch + 60 + 150);
-    stage.addChild(background(stage.stageWidth(), stage.stageHeight()));
-    auto board = std::make_shared<rt::Sprite>();
-    board->setX(130 + cell / 2.0);
-    board->setY(30 + cell / 2.0);
-    stage.addChild(board);
-    auto cells = board->addChild(std::make_shared<rt::Sprite>());
-    auto pieces = board->addChild(std::make_shared<rt::Sprite>());
-    auto blockers = board->addChild(std::make_shared<rt::Sprite>());
+// layers them (cells, pieces, blockers above the pieces, one hint), on the
+// web page and on a phone, with the booster buttons under it.
+TEST_F(QuarklabBoardTest, BoardSceneShowsEveryPieceBlockerAndOverlayAtItsCell) {
+    for (const auto& screen : {kScreens[0], kScreens[1]}) {
+        SCOPED_TRACE(screen.name);
+        auto loaded = loadFor(screen);
+        auto& g = *loaded.group;
+        const int cell = scaled(g, "BlankTile")->width();
+        const int pitch = cell + 2, cols = 9, rows = 9;
+        rt::Stage stage(static_cast<int>(screen.width), static_cast<int>(screen.height));
+        stage.addChild(background(stage.stageWidth(), stage.stageHeight()));
+        auto board = std::make_shared<rt::Sprite>();
+        board->setX(std::round((screen.width - (cols - 1) * pitch) / 2));
+        board->setY(std::round(screen.height * 0.12 + cell / 2.0));
+        stage.addChild(board);
+        auto cells = board->addChild(std::make_shared<rt::Sprite>());
+        auto pieces = board->addChild(std::make_shared<rt::Sprite>());
+        auto blockers = board->addChild(std::make_shared<rt::Sprite>());
 
-    // '.' hole, 'r' / 'R' radiation 1 / 2, 'h' hint, anything else plain
-    const char* cellCodes[rows] = {"..ppppp..", ".ppppppp.", "ppprRpppp", "pppppppph", "ppppppphp",
-                                   "pprRprrpp", "ppppppppp", ".ppppppp.", "..ppppp.."};
-    // digits: colours 0-5, 6-8 flasks; h / v / u blasts and unstable on colour 0-2; s singularity; '-' none
-    const char* pieceCodes[rows] = {"--01234--", "-5012345-", "3h4v5u012", "012345104", "4s0123334",
-                                    "123450123", "7-6-8-012", "-2345012-", "--45012--"};
-    // 'c' / 'C' cage 1 / 2, 'l' / 'L' slime 1 / 2, 'k' / 'K' smoke 1 / 2 (on an empty cell)
-    const char* blockerCodes[rows] = {"---------", "---------", "---------", "c-C------", "---------",
-                                      "---------", "-k-K-----", "--l-L----", "---------"};
-    const std::map<char, std::string> cellNames = {{'.', "BlankTile"}, {'r', "RadiationTile1"}, {'R', "RadiationTile2"},
-                                                   {'h', "HighlightedTile"}, {'p', "PlainTile"}};
-    const std::map<char, std::string> blockerNames = {{'c', "ForceCage1"}, {'C', "ForceCage2"}, {'l', "Slime1"},
-                                                      {'L', "Slime2"},     {'k', "Smoke1"},     {'K', "Smoke2"}};
-    const std::map<char, std::string> overlayNames = {
-        {'h', "PUStaticEffectBlastH"}, {'v', "PUStaticEffectBlastV"}, {'u', "PUStaticEffectBlastUnstable"}};
+        // '.' hole, 'r' / 'R' radiation 1 / 2, 'h' hint, anything else plain
+        const char* cellCodes[rows] = {"..ppppp..", ".ppppppp.", "ppprRpppp", "pppppppph", "ppppppphp",
+                                       "pprRprrpp", "ppppppppp", ".ppppppp.", "..ppppp.."};
+        // digits: colours 0-5, flasks 6-8; h / v / u blasts and unstable on a colour; s singularity; '-' none
+        const char* pieceCodes[rows] = {"--01234--", "-5012345-", "3h4v5u012", "012345104", "4s0123334",
+                                        "123450123", "7-6-8-012", "-2345012-", "--45012--"};
+        // 'c' / 'C' cage 1 / 2, 'l' / 'L' slime 1 / 2, 'k' / 'K' smoke 1 / 2 (on an empty cell)
+        const char* blockerCodes[rows] = {"---------", "---------", "---------", "c-C------", "---------",
+                                          "---------", "-k-K-----", "--l-L----", "---------"};
+        const std::map<char, std::string> cellNames = {{'.', "EmptyTile"},       {'r', "Radiation1Tile"},
+                                                       {'R', "Radiation2Tile"},  {'h', "HighlightedTile"},
+                                                       {'p', "BlankTile"}};
+        const std::map<char, std::string> blockerNames = {{'c', "ForceCage1"}, {'C', "ForceCage2"},
+                                                          {'l', "Slime1"},     {'L', "Slime2"},
+                                                          {'k', "Smoke1"},     {'K', "Smoke2"}};
+        const std::map<char, std::string> overlayNames = {
+            {'h', "PUStaticEffectBlastH"}, {'v', "PUStaticEffectBlastV"}, {'u', "PUStaticEffectBlastUnstable"}};
 
-    auto at = [&](int col, int row) { return std::pair<double, double>(col * pitch, row * pitch); };
-    struct Expect {
-        double x, y;
-        std::string picture;
-    };
-    std::vector<Expect> expected;
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            const auto [x, y] = at(col, row);
-            cells->addChild(centred(picture(g, cellNames.at(cellCodes[row][col])), x, y));
-            const char p = pieceCodes[row][col];
-            std::string pieceName;
-            if (p >= '0' && p <= '8') pieceName = kPieces[p - '0'];
-            if (overlayNames.count(p)) pieceName = kColours[(row + col) % 3];
-            if (p == 's') pieceName = "PowerUpSingularity";
-            if (!pieceName.empty()) {
-                auto piece = std::make_shared<rt::Sprite>();
-                piece->addChild(centred(picture(g, pieceName), 0, 0));
-                if (overlayNames.count(p)) piece->addChild(centred(picture(g, overlayNames.at(p)), 0, 0));
-                if (cellCodes[row][col] == 'h') piece->setFilters({rt::GlowFilter{0xFFFFFF, 1, 6, 6, 5}});
-                piece->setX(x);
-                piece->setY(y);
-                pieces->addChild(piece);
-                if (!overlayNames.count(p) && blockerCodes[row][col] == '-' && cellCodes[row][col] == 'p')
-                    expected.push_back({x, y, pieceName});
+        auto at = [&](int col, int row) { return std::pair<double, double>(col * pitch, row * pitch); };
+        struct Expect {
+            double x, y;
+            std::string picture;
+        };
+        std::vector<Expect> expected;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col) {
+                const auto [x, y] = at(col, row);
+                cells->addChild(centred(scaled(g, cellNames.at(cellCodes[row][col])), x, y));
+                const char p = pieceCodes[row][col];
+                std::string pieceName;
+                if (p >= '0' && p <= '8') pieceName = kPieces[p - '0'];
+                if (overlayNames.count(p)) pieceName = kColours[(row + col) % 3];
+                if (p == 's') pieceName = "Singularity";
+                if (!pieceName.empty()) {
+                    auto piece = std::make_shared<rt::Sprite>();
+                    piece->addChild(centred(scaled(g, pieceName), 0, 0));
+                    if (overlayNames.count(p)) piece->addChild(centred(picture(g, overlayNames.at(p)), 0, 0));
+                    if (cellCodes[row][col] == 'h') piece->setFilters({rt::GlowFilter{0xFFFFFF, 1, 6, 6, 5}});
+                    piece->setX(x);
+                    piece->setY(y);
+                    pieces->addChild(piece);
+                    if (p >= '0' && p <= '8' && blockerCodes[row][col] == '-' && cellCodes[row][col] == 'p')
+                        expected.push_back({x, y, pieceName});
+                }
+                const char b = blockerCodes[row][col];
+                if (b != '-') blockers->addChild(centred(picture(g, blockerNames.at(b)), x, y));
             }
-            const char b = blockerCodes[row][col];
-            if (b != '-') blockers->addChild(centred(picture(g, blockerNames.at(b)), x, y));
+
+        // the booster buttons under the board, on and off
+        const double dockY = board->y() + rows * pitch + cell;
+        const double step = screen.width / 9;
+        for (std::size_t i = 0; i < kBoosters.size(); ++i)
+            stage.addChild(centred(scaled(g, kBoosters[i]), step * (i + 1), dockY));
+        auto shot = snapshot(stage, "board-" + screen.name);
+
+        // Each plain piece shows at its cell's centre in its own colour.
+        ASSERT_FALSE(expected.empty());
+        for (const auto& e : expected) {
+            auto own = scaled(g, e.picture);
+            const int sx = static_cast<int>(std::lround(board->x() + e.x));
+            const int sy = static_cast<int>(std::lround(board->y() + e.y)) + cell / 8;
+            const int ox = own->width() / 2, oy = own->height() / 2 + cell / 8;
+            EXPECT_LT(colourDistance(meanColour(*shot, sx, sy), meanColour(*own, ox, oy)), 40)
+                << e.picture << " at " << e.x << "," << e.y;
         }
-
-    // the booster dock under the board
-    const double dockY = rows * pitch + 30 + 70;
-    for (std::size_t i = 0; i < kBoosters.size(); i += 2) {
-        stage.addChild(centred(picture(g, kBoosters[i]), 30 + 60 + i * 116.0, dockY));
-        stage.addChild(centred(picture(g, kBoosters[i + 1]), 30 + 60 + i * 116.0 + 116, dockY));
+        // The blast overlays show over their piece: the horizontal bar right
+        // of the centre, the vertical one below it, brighter than any piece.
+        auto brightness = [&](double bx, double by) {
+            const auto p = shot->getPixel32(static_cast<int>(std::lround(board->x() + bx)),
+                                            static_cast<int>(std::lround(board->y() + by)));
+            return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        };
+        const auto [hx, hy] = at(1, 2);
+        const auto [vx, vy] = at(3, 2);
+        EXPECT_GT(brightness(hx + cell * 0.3, hy), 600u);
+        EXPECT_GT(brightness(vx, vy + cell * 0.3), 600u);
+        // Smoke hides its empty cell in light grey.
+        const auto [kx, ky] = at(1, 6);
+        EXPECT_GT(brightness(kx, ky), 300u);
     }
-    auto shot = snapshot(stage, "board");
-
-    // Each plain piece shows at its cell's centre in its own colour.
-    ASSERT_FALSE(expected.empty());
-    for (const auto& e : expected) {
-        auto own = picture(g, e.picture);
-        const int sx = static_cast<int>(std::lround(board->x() + e.x));
-        const int sy = static_cast<int>(std::lround(board->y() + e.y)) + cell / 8;
-        EXPECT_LT(colourDistance(shot->getPixel32(sx, sy), own->getPixel32(cell / 2, cell / 2 + cell / 8)), 40)
-            << e.picture << " at " << e.x << "," << e.y;
-    }
-    // The blast overlays show over their piece: the horizontal bar right of
-    // the centre, the vertical one below it, both brighter than the piece.
-    auto brightness = [&](double bx, double by) {
-        const auto p = shot->getPixel32(static_cast<int>(std::lround(board->x() + bx)),
-                                        static_cast<int>(std::lround(board->y() + by)));
-        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
-    };
-    const auto [hx, hy] = at(1, 2);
-    const auto [vx, vy] = at(3, 2);
-    EXPECT_GT(brightness(hx + cell * 0.3, hy), 600u);
-    EXPECT_GT(brightness(vx, vy + cell * 0.3), 600u);
-    // Smoke hides its cell; a double cage is brighter than the single one.
-    const auto [kx, ky] = at(1, 6);
-    EXPECT_GT(brightness(kx, ky), 300u);
 }
 
 // One frame from the middle of every effect over a strip of the board.
-TEST_F(QuarklabAssetsTest, EffectFramesSnapshot) {
+TEST_F(QuarklabBoardTest, EffectFramesSnapshot) {
     auto loaded = load("./subApplications/Quarklab/sharedAssets/blitting@assetMap.json");
     auto& g = *loaded.group;
     rt::Stage stage(10 * 300, 300);

@@ -21,8 +21,8 @@ GAME = "Quarklab"
 VARIANTS = {"": ("base", 1137, 1137), "1@": ("1", 320, 480), "2@": ("2", 768, 1280),
             "3@": ("3", 1080, 1920), "4@": ("4", 1536, 2048)}
 
-BOARD_PICTURES = (list(PIECES) + list(FLASKS) + ["PowerUpSingularity"] +
-                  ["BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2", "HighlightedTile"] +
+BOARD_PICTURES = (list(PIECES) + list(FLASKS) + ["Singularity"] +
+                  ["EmptyTile", "BlankTile", "Radiation1Tile", "Radiation2Tile", "HighlightedTile"] +
                   ["ForceCage1", "ForceCage2", "Slime1", "Slime2", "Smoke1", "Smoke2"] +
                   ["PUStaticEffectBlastH", "PUStaticEffectBlastV", "PUStaticEffectBlastUnstable"] +
                   ["Booster%s_%s" % (k, s) for k in ("Swap", "Break", "5Moves", "5Sec") for s in ("On", "Off")])

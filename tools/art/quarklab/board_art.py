@@ -6,8 +6,9 @@ power-up overlays and the booster buttons.
 Usage: /usr/bin/python3 tools/art/quarklab/board_art.py deploy/subApplications/Quarklab
 
 Every picture of one variant is drawn on the same cell size (one board cell
-of that variant's design screen), so pieces, cells and blockers line up when
-they are centred on a cell. Booster buttons are BOOSTER_SCALE cells wide."""
+of that variant's design screen), so pieces and cells line up when they are
+centred on a cell; blockers and overlays are drawn for the screen the variant serves
+(UNSCALED_SIZE). Booster buttons are BOOSTER_SCALE cells wide."""
 import math
 import os
 import sys
@@ -22,6 +23,13 @@ from artlib import (Rng, heart_points, jagged_ring, linear, polygon, radial, reg
 # 1137x1137 (no prefix), 320x480 (1@), 768x1280 (2@), 1080x1920 (3@) and
 # 1536x2048 (4@); a board nine cells wide fits each of them.
 VARIANTS = {"base": 76, "1": 34, "2": 80, "3": 112, "4": 152}
+# The game draws blockers and the power-up overlays at their pictures' own
+# size, while cells and pieces are scaled from the design screen to the real
+# one. A device picks the variant whose design height is nearest its screen,
+# so there the two agree closely; the map without prefix serves the web
+# page, whose 650 x 650 stage scales a 76-pixel cell to 43: its unscaled
+# pictures are drawn at that size.
+UNSCALED_SIZE = {"base": 44}
 BOOSTER_SCALE = 1.5
 
 # colour -> (highlight, body, shade, rim)
@@ -310,7 +318,7 @@ def cell_panel(ctx, fill_top, fill_bottom, edge):
 
 def draw_tile(S, kind):
     s, ctx = surface(S, S)
-    if kind == "BlankTile":
+    if kind == "EmptyTile":
         return s  # a hole in the board shows nothing
     ctx.scale(S, S)
     if kind == "HighlightedTile":
@@ -322,8 +330,8 @@ def draw_tile(S, kind):
         ctx.stroke()
         return s
     cell_panel(ctx, (0.1, 0.16, 0.42, 0.62), (0.05, 0.08, 0.27, 0.68), (0.55, 0.65, 1, 0.28))
-    if kind.startswith("RadiationTile"):
-        strong = kind.endswith("2")
+    if kind.startswith("Radiation"):
+        strong = kind == "Radiation2Tile"
         ctx.save()
         rounded_rect(ctx, 0.03, 0.03, 0.94, 0.94, 0.16)
         ctx.clip()
@@ -564,30 +572,36 @@ def booster_icon(ctx, kind):
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     if kind == "Swap":
-        for sgn in (1, -1):
-            ctx.save()
-            ctx.translate(0.5, 0.5)
-            ctx.rotate(0 if sgn == 1 else math.pi)
+        # two atoms trading places along two curved arrows
+        for (x, y, light, dark) in [(0.3, 0.66, (0.75, 0.9, 1), (0.15, 0.45, 1)), (0.7, 0.34, (1, 0.95, 0.6), (1, 0.7, 0.05))]:
+            ctx.arc(x, y, 0.11, 0, 2 * math.pi)
+            ctx.set_source(radial(x, y, 0, x - 0.04, y - 0.04, 0.11, [(0, light + (1,)), (1, dark + (1,))]))
+            ctx.fill_preserve()
+            ctx.set_source_rgba(*outline)
+            ctx.set_line_width(0.025)
+            ctx.stroke()
+        for a0, a1 in ((200, 290), (20, 110)):
+            r = 0.27
+            t0, t1 = math.radians(a0), math.radians(a1)
             ctx.new_path()
-            ctx.arc(0, 0, 0.2, math.radians(200), math.radians(340))
-            for w, c in [(0.11, outline), (0.06, white)]:
+            ctx.arc(0.5, 0.5, r, t0, t1 - 0.12)
+            for w, colour in [(0.1, outline), (0.05, white)]:
                 ctx.set_line_width(w)
-                ctx.set_source_rgba(*c)
+                ctx.set_source_rgba(*colour)
                 ctx.stroke_preserve()
             ctx.new_path()
-            tip = (0.2 * math.cos(math.radians(340)), 0.2 * math.sin(math.radians(340)))
-            ctx.move_to(tip[0] + 0.1, tip[1] - 0.02)
-            ctx.line_to(tip[0] - 0.02, tip[1] + 0.12)
-            ctx.line_to(tip[0] - 0.07, tip[1] - 0.07)
+            px, py = 0.5 + r * math.cos(t1 - 0.12), 0.5 + r * math.sin(t1 - 0.12)
+            tx, ty = -math.sin(t1 - 0.12), math.cos(t1 - 0.12)
+            nx, ny = math.cos(t1 - 0.12), math.sin(t1 - 0.12)
+            ctx.move_to(px + tx * 0.11, py + ty * 0.11)
+            ctx.line_to(px + nx * 0.075, py + ny * 0.075)
+            ctx.line_to(px - nx * 0.075, py - ny * 0.075)
             ctx.close_path()
             ctx.set_source_rgba(*outline)
             ctx.set_line_width(0.05)
             ctx.stroke_preserve()
             ctx.set_source_rgba(*white)
             ctx.fill()
-            ctx.restore()
-        soft_blob(ctx, 0.35, 0.6, 0.07, (0.5, 0.8, 1), 1)
-        soft_blob(ctx, 0.65, 0.4, 0.07, (1, 0.6, 0.9), 1)
     elif kind == "Break":
         # an atom under a hammer
         ctx.arc(0.42, 0.6, 0.15, 0, 2 * math.pi)
@@ -635,18 +649,8 @@ def booster_icon(ctx, kind):
             ctx.set_source_rgba(0.35, 0.75, 1, 0.6)
             ctx.fill()
             text_colour, shadow = outline, (1, 1, 1, 0)
-            size = 0.24
+            size = 0.19
         else:
-            # footsteps of a move behind the label
-            for (x, y, a) in [(0.3, 0.3, -20), (0.7, 0.26, 20)]:
-                ctx.save()
-                ctx.translate(x, y)
-                ctx.rotate(math.radians(a))
-                ctx.scale(0.6, 1)
-                ctx.arc(0, 0, 0.09, 0, 2 * math.pi)
-                ctx.restore()
-                ctx.set_source_rgba(1, 1, 1, 0.5)
-                ctx.fill()
             text_colour, shadow = white, outline
             size = 0.36
         ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
@@ -723,6 +727,7 @@ def draw_booster(S, kind, on):
 def main(out_root):
     written = 0
     for folder, S in VARIANTS.items():
+        B = UNSCALED_SIZE.get(folder, S)
         out = os.path.join(out_root, "art", folder)
         os.makedirs(out, exist_ok=True)
         pics = {}
@@ -730,17 +735,17 @@ def main(out_root):
             pics[kind] = draw_piece(S, kind)
         for i, kind in enumerate(FLASKS, start=1):
             pics[kind] = draw_flask(S, kind, i)
-        pics["PowerUpSingularity"] = draw_singularity(S)
-        for kind in ("BlankTile", "PlainTile", "RadiationTile1", "RadiationTile2", "HighlightedTile"):
+        pics["Singularity"] = draw_singularity(S)
+        for kind in ("EmptyTile", "BlankTile", "Radiation1Tile", "Radiation2Tile", "HighlightedTile"):
             pics[kind] = draw_tile(S, kind)
-        pics["ForceCage1"] = draw_cage(S, 1)
-        pics["ForceCage2"] = draw_cage(S, 2)
-        pics["Slime1"] = draw_slime(S, 1)
-        pics["Slime2"] = draw_slime(S, 2)
-        pics["Smoke1"] = draw_smoke(S, 1)
-        pics["Smoke2"] = draw_smoke(S, 2)
+        pics["ForceCage1"] = draw_cage(B, 1)
+        pics["ForceCage2"] = draw_cage(B, 2)
+        pics["Slime1"] = draw_slime(B, 1)
+        pics["Slime2"] = draw_slime(B, 2)
+        pics["Smoke1"] = draw_smoke(B, 1)
+        pics["Smoke2"] = draw_smoke(B, 2)
         for kind in ("PUStaticEffectBlastH", "PUStaticEffectBlastV", "PUStaticEffectBlastUnstable"):
-            pics[kind] = draw_overlay(S, kind)
+            pics[kind] = draw_overlay(B, kind)
         for kind in ("Swap", "Break", "5Moves", "5Sec"):
             pics["Booster%s_On" % kind] = draw_booster(S, kind, True)
             pics["Booster%s_Off" % kind] = draw_booster(S, kind, False)

@@ -54,7 +54,18 @@ def attack(t, a):
     return min(1.0, t / a) if a > 0 else 1.0
 
 
-def tone(freq, dur, decay=0.3, atk=0.004, partials=((1, 1.0),), glide_to=None, glide_time=None, vibrato=0.0):
+def end_fade(i, n, tail):
+    """A raised-cosine fade over the last `tail` of n samples (at least 5 ms),
+    so no sound stops on a step, however low its pitch."""
+    length = max(0.005 * RATE, tail * n)
+    left = n - i
+    if left >= length:
+        return 1.0
+    return 0.5 - 0.5 * math.cos(math.pi * left / length)
+
+
+def tone(freq, dur, decay=0.3, atk=0.004, partials=((1, 1.0),), glide_to=None, glide_time=None, vibrato=0.0,
+         tail=0.2):
     """A tone of a few sine partials with an exponential decay; the pitch
     can glide (exponentially) to glide_to over glide_time."""
     out = []
@@ -73,14 +84,11 @@ def tone(freq, dur, decay=0.3, atk=0.004, partials=((1, 1.0),), glide_to=None, g
             phase[k] += TAU * f * mult / RATE
             # upper partials fade faster, like struck bars and bells
             v += amp * math.sin(phase[k]) * math.exp(-t * (mult - 1) * 3.0 / max(decay, 0.05))
-        e = attack(t, atk) * env_exp(t, decay)
-        # a 5 ms fade at the end so no tone stops on a step
-        e *= min(1.0, (n - i) / (0.005 * RATE))
-        out.append(v * e)
+        out.append(v * attack(t, atk) * env_exp(t, decay) * end_fade(i, n, tail))
     return out
 
 
-def noise(dur, seed, decay=0.2, atk=0.002, lowpass=None, highpass=None, sweep=None):
+def noise(dur, seed, decay=0.2, atk=0.002, lowpass=None, highpass=None, sweep=None, tail=0.15):
     """Filtered white noise. sweep: (start Hz, end Hz) of a one-pole low-pass."""
     rng = Rng(seed)
     out = []
@@ -103,12 +111,11 @@ def noise(dur, seed, decay=0.2, atk=0.002, lowpass=None, highpass=None, sweep=No
             hp_out = alpha * (hp_out + x - hp_prev_in)
             hp_prev_in = x
             x = hp_out
-        e = attack(t, atk) * env_exp(t, decay) * min(1.0, (n - i) / (0.005 * RATE))
-        out.append(x * e)
+        out.append(x * attack(t, atk) * env_exp(t, decay) * end_fade(i, n, tail))
     return out
 
 
-def saw(freq, dur, decay, glide_to=None, harmonics=12, cutoff_decay=None, atk=0.005):
+def saw(freq, dur, decay, glide_to=None, harmonics=12, cutoff_decay=None, atk=0.005, tail=0.2):
     parts = [(h, (1.0 / h)) for h in range(1, harmonics + 1)]
     out = []
     phase = 0.0
@@ -123,7 +130,7 @@ def saw(freq, dur, decay, glide_to=None, harmonics=12, cutoff_decay=None, atk=0.
                 break
             damp = math.exp(-t * h / cutoff_decay) if cutoff_decay else 1.0
             v += amp * damp * math.sin(phase * h)
-        out.append(v * attack(t, atk) * env_exp(t, decay) * min(1.0, (n - i) / (0.005 * RATE)))
+        out.append(v * attack(t, atk) * env_exp(t, decay) * end_fade(i, n, tail))
     return out
 
 
@@ -162,14 +169,14 @@ def zap(f0=1800, f1=160, dur=0.42):
 
 
 def boom(dur=1.3, f0=95, f1=32):
-    body = tone(f0, dur, decay=0.45, atk=0.004, partials=((1, 1.0), (2, 0.25)), glide_to=f1, glide_time=dur * 0.7)
+    body = tone(f0, dur, decay=0.32, atk=0.004, partials=((1, 1.0), (2, 0.25)), glide_to=f1, glide_time=dur * 0.7)
     rumble = noise(dur, 9, decay=0.4, lowpass=220)
     return [a + b * 1.6 for a, b in zip(body, rumble)]
 
 
 def swell(dur, seed=3):
     """A rising noise swell that ends loud."""
-    raw = noise(dur, seed, decay=1000, sweep=(300, 5000))
+    raw = noise(dur, seed, decay=1000, sweep=(300, 5000), tail=0.03)
     n = len(raw)
     return [v * (i / n) ** 2.2 for i, v in enumerate(raw)]
 

@@ -16,7 +16,7 @@ public:
     explicit FileLoaderEvent(std::string type, bool bubbles = false, bool cancelable = false)
         : rt::Event(std::move(type), bubbles, cancelable) {}
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<FileLoaderEvent>(*this); }
+    DORVEL_EVENT_CLONE(FileLoaderEvent)
 };
 
 } // namespace services::assetLoaderService::events

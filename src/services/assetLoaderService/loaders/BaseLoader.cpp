@@ -1,6 +1,7 @@
 #include "services/assetLoaderService/loaders/BaseLoader.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/net/NetEvents.hpp"
@@ -102,15 +103,15 @@ void MediaLoader::startFileLoading() {
 }
 
 void MediaLoader::onFileLoaded(rt::Event&) {
-    rt::Sound::LoadResult sound;
+    std::optional<rt::Sound::LoadResult> sound;
     if (transfer_) sound = rt::Sound::fromBytes(transfer_->bytes(), fileLoader_ ? fileLoader_->fullFileName() : "");
     retire(transfer_);
     if (!fileLoader_) return;
-    if (!sound) {
-        fileLoader_->traceThroughService("[MediaLoader] (onFileLoaded) " + sound.error);
+    if (!sound || !*sound) {
+        fileLoader_->traceThroughService("[MediaLoader] (onFileLoaded) " + (sound ? sound->error().message : ""));
         return fail();
     }
-    fileLoader_->setLoadedFile(LoadedAsset(std::static_pointer_cast<rt::Object>(sound.sound)));
+    fileLoader_->setLoadedFile(LoadedAsset(std::static_pointer_cast<rt::Object>(sound->value())));
     fileLoader_->traceThroughService("File " + fileLoader_->fullFileName() + " is loaded");
     fileLoader_->fileLoaded();
 }

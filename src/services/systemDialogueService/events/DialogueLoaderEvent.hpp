@@ -20,7 +20,7 @@ public:
 
     const std::shared_ptr<rt::DisplayObject>& skinClip() const { return skinClip_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<DialogueLoaderEvent>(*this); }
+    DORVEL_EVENT_CLONE(DialogueLoaderEvent)
 
 private:
     std::shared_ptr<rt::DisplayObject> skinClip_;

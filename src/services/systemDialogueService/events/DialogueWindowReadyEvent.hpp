@@ -20,7 +20,7 @@ public:
 
     const std::shared_ptr<interfaces::IDialogueWindow>& dialogueWindow() const { return dialogueWindow_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<DialogueWindowReadyEvent>(*this); }
+    DORVEL_EVENT_CLONE(DialogueWindowReadyEvent)
 
 private:
     std::shared_ptr<interfaces::IDialogueWindow> dialogueWindow_;

@@ -22,7 +22,7 @@ public:
     const rt::remoting::Value& amfLoginResponse() const { return amfLoginResponse_; }
     void setAmfLoginResponse(rt::remoting::Value v) { amfLoginResponse_ = std::move(v); }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<LoginReceivedEvent>(*this); }
+    DORVEL_EVENT_CLONE(LoginReceivedEvent)
 
 private:
     rt::remoting::Value amfLoginResponse_;
@@ -37,7 +37,7 @@ public:
         : rt::Event(std::move(type)), name(std::move(name)), password(std::move(password)) {}
     std::string name;
     std::string password;
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<LoginRequestEvent>(*this); }
+    DORVEL_EVENT_CLONE(LoginRequestEvent)
 };
 
 }  // namespace services::transportHTTPService::events

@@ -40,7 +40,7 @@ public:
     void setRequest(std::shared_ptr<IRequest> r) { _request = std::move(r); }
     std::string requestType() const override { return _request ? _request->requestType() : std::string(); }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<TransportHTTPEvent>(*this); }
+    DORVEL_EVENT_CLONE(TransportHTTPEvent)
 
     std::shared_ptr<IRequest> _request;
 

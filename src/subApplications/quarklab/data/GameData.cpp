@@ -96,7 +96,12 @@ int LevelInfo::totalDroperCount() const {
 
 bool LevelInfo::isColour(int t) const {
     if (t < 0 || t >= static_cast<int>(atomDetails.size())) return false;
-    return atomDetails[t].skin.find(Config::text("AtomName", "Atom")) != std::string::npos;
+    if (colours_.size() != atomDetails.size()) {
+        const std::string atomName = Config::text("AtomName", "Atom");
+        colours_.clear();
+        for (const auto& d : atomDetails) colours_.push_back(d.skin.find(atomName) != std::string::npos);
+    }
+    return colours_[static_cast<std::size_t>(t)] != 0;
 }
 
 AreaInfo::AreaInfo(const Value& area) {

@@ -48,6 +48,12 @@ public:
     bool _scorePass = false;
     bool conditionPass = false;
 
+    // Decides whether the level is over; see the game's level rules. With
+    // showWin a met goal in bonus mode opens the result.
+    bool evaluate(bool showWin = false);
+    // The score check: stars, their sounds, and the score condition.
+    WinLoseConditionData checkScore();
+
     // "1:15" for 75 seconds; hours are not shown.
     static std::string timeText(int seconds);
 

@@ -53,6 +53,10 @@ public:
     // Whether piece type t names a colour of this level: its skin contains
     // the configuration's AtomName.
     bool isColour(int t) const;
+
+private:
+    // Which kinds are colours, worked out on first use.
+    mutable std::vector<char> colours_;
 };
 
 } // namespace quarklab

@@ -14,7 +14,7 @@ public:
     static constexpr const char* BLOCKER_SMOKE_RESET = "resetSmokeBlocker";
 
     explicit GameEvent(std::string type) : rt::Event(std::move(type), false, false) {}
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<GameEvent>(*this); }
+    DORVEL_EVENT_CLONE(GameEvent)
 };
 
 } // namespace quarklab

@@ -59,6 +59,13 @@ void Blocker::setType(int type) {
 
 Tile::Tile() {
     setMouseChildren(false);
+    setMouseEnabled(false);
+    // The pointer listeners stay attached; the input state gates them, which
+    // is the same to every caller and spares re-registering them at every
+    // switch of the board's input.
+    addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
+    addEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
+    addEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
     GameManager::addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
     GameManager::addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
     GameManager::addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
@@ -92,17 +99,13 @@ void Tile::setBlocker(std::shared_ptr<Blocker> blocker) {
 void Tile::enable() {
     if (inputEnabled_) return;
     inputEnabled_ = true;
-    addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
-    addEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
-    addEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
+    setMouseEnabled(true);
 }
 
 void Tile::disable() {
     if (!inputEnabled_) return;
     inputEnabled_ = false;
-    removeEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
-    removeEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
-    removeEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
+    setMouseEnabled(false);
 }
 
 void Tile::toggleHint(bool on) {
@@ -127,6 +130,9 @@ int Tile::getNextBlitCurrentFrame(const std::string&, int totalFrames) {
 
 void Tile::destroy() {
     disable();
+    removeEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
+    removeEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
+    removeEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
     if (subscribed_) {
         GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
         GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
@@ -154,9 +160,15 @@ void Tile::onGameEvent(rt::Event& e) {
     }
 }
 
-void Tile::onPress(rt::Event&) { GameManager::onTilePress(col, row); }
-void Tile::onOver(rt::Event&) { GameManager::onTileOver(col, row); }
-void Tile::onUp(rt::Event&) { GameManager::onTileUp(col, row); }
+void Tile::onPress(rt::Event&) {
+    if (inputEnabled_) GameManager::onTilePress(col, row);
+}
+void Tile::onOver(rt::Event&) {
+    if (inputEnabled_) GameManager::onTileOver(col, row);
+}
+void Tile::onUp(rt::Event&) {
+    if (inputEnabled_) GameManager::onTileUp(col, row);
+}
 
 // --- Atom ------------------------------------------------------------------------
 

@@ -38,6 +38,8 @@ void HeadlessGame::showInGameComment(int areaId, const std::string& commentType)
 void HeadlessGame::createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) {
     record("createWinLoseScreen " + std::to_string(stars));
     resultShown = true;
+    resultWon = true;
+    for (const auto& c : conditions) resultWon = resultWon && c.pass();
     resultConditions = conditions;
     resultStars = stars;
 }
@@ -63,6 +65,7 @@ int HeadlessGame::getConsumable(const std::string& itemName) {
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -95,6 +98,7 @@ std::optional<std::string> HeadlessGame::loadDefinitions(const std::string& conf
     GameManager::reset();
     DataModel::reset();
     AtomSynthesizer::reset();
+    ScoreManager::reset();
     References::configInfo = std::move(*config);
     if (auto e = readGameDefinitions(gameInfoText)) return e;
     References::configInfo["TileWidth"] = TILE_SIZE;
@@ -128,6 +132,18 @@ void HeadlessGame::buildLevel(bool newCells) {
         GameManager::_gameInfo->setTimeLeft(level->time);
     else if (level)
         GameManager::_gameInfo->setMovesLeft(level->moves);
+}
+
+} // namespace quarklab
+
+namespace quarklab {
+
+void HeadlessGame::startLevel() {
+    resultShown = false;
+    buildLevel();
+    GameManager::startGameTimer();
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
 }
 
 } // namespace quarklab

@@ -39,6 +39,9 @@ public:
     // flask counters, then cells, the piece factory and the initial pieces,
     // the layers, and the level's moves or time.
     void buildLevel(bool newCells = true);
+    // buildLevel, then what the end of the loading bar does: the countdown
+    // handler, and on a time level the countdown itself.
+    void startLevel();
 
     std::shared_ptr<rt::BitmapData> getScaledAsset(const std::string& assetName) override;
     std::shared_ptr<rt::BitmapData> getAsset(const std::string& assetName) override;
@@ -54,6 +57,9 @@ public:
     void disableCloseGameButton(bool hide) override { record(hide ? "disableCloseGameButton hide" : "disableCloseGameButton"); }
     void doHostSequence(const std::string& name, int priority) override;
     void showInGameComment(int areaId, const std::string& commentType) override;
+    void showBoosts() override { record("showBoosts"); }
+    void pause(bool paused) override { record(paused ? "pause true" : "pause false"); }
+    void onUneventfulMove() override { ++uneventfulMoves; }
     void createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) override;
     void disablePurchasing() override { record("disablePurchasing"); }
     void playSound(const std::string& soundId) override;
@@ -66,6 +72,7 @@ public:
     std::function<void(const std::string&)> onSound;
     // The result handed to the end-of-level flow, when there was one.
     bool resultShown = false;
+    bool resultWon = false;
     std::vector<WinLoseConditionData> resultConditions;
     int resultStars = 0;
 
@@ -74,6 +81,7 @@ public:
     std::map<std::string, int> consumables;
     std::string scoreText, movesOrTimeText;
     int pointsBar = 0;
+    int uneventfulMoves = 0;
 
 private:
     void record(std::string line) {

@@ -45,6 +45,12 @@ public:
     virtual void disableCloseGameButton(bool hide = false) = 0;
     virtual void doHostSequence(const std::string& name, int priority) = 0;
     virtual void showInGameComment(int areaId, const std::string& commentType) = 0;
+    // The dock's boosters of the level's in-game profile, and the screen's
+    // paused look (tint, dock off) or its normal look.
+    virtual void showBoosts() = 0;
+    virtual void pause(bool paused) = 0;
+    // One settled move without a comment, for the comments panel.
+    virtual void onUneventfulMove() = 0;
 
     // --- screen controller -----------------------------------------------------
     virtual void createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) = 0;

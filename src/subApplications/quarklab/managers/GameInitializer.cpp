@@ -63,10 +63,8 @@ struct RunKinds {
     int singularity = 0;
     RunKinds() {
         singularity = Config::integer("SingularityAtomType", 100);
-        if (const auto& level = DataModel::currentLevelInfo()) {
-            const std::string atomName = Config::text("AtomName", "Atom");
-            for (const auto& d : level->atomDetails) colour.push_back(d.skin.find(atomName) != std::string::npos);
-        }
+        if (const auto& level = DataModel::currentLevelInfo())
+            for (int k = 0; k < static_cast<int>(level->atomDetails.size()); ++k) colour.push_back(level->isColour(k));
     }
     bool formsRuns(int t) const {
         return t == singularity || (t >= 0 && t < static_cast<int>(colour.size()) && colour[t]);
@@ -234,17 +232,16 @@ Group GameInitializer::getGroup(int col, int row, int dCol, int dRow, int size) 
     if (!start) return nullptr;
     const int type = start->type();
     if (!currentKinds->formsRuns(type)) return nullptr;
-    auto group = std::make_shared<AtomList>();
-    group->push_back(GM::_atoms[col][row]);
-    int c = col + dCol, r = row + dRow;
-    while (c < GM::_totalCols && r < GM::_totalRows) {
+    int length = 1;
+    for (int c = col + dCol, r = row + dRow; c < GM::_totalCols && r < GM::_totalRows; c += dCol, r += dRow) {
         const Atom* next = GM::atomAt(c, r);
         if (!next || next->type() != type) break;
-        group->push_back(GM::_atoms[c][r]);
-        c += dCol;
-        r += dRow;
+        ++length;
     }
-    if (static_cast<int>(group->size()) < size) return nullptr;
+    if (length < size) return nullptr;
+    auto group = std::make_shared<AtomList>();
+    group->reserve(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k) group->push_back(GM::_atoms[col + k * dCol][row + k * dRow]);
     return group;
 }
 
@@ -285,12 +282,48 @@ std::vector<Group> GameInitializer::getFormedGroups() {
 std::optional<Move> GameInitializer::findFirstMove() {
     // Only exchanges the player can make: both cells hold a piece and carry
     // no blocker (a caged or slimed piece cannot be selected or dragged onto).
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
+    //
+    // On a board without runs, a run after an exchange passes through one of
+    // the two cells, so each try looks only there, on a grid of kinds; a
+    // board that has runs already is tried the long way.
+    const int cols = GM::_totalCols, rows = GM::_totalRows;
+    const int size = std::max(1, Config::integer("SizeGroupStandard", 3));
+    const RunKinds kinds;
+    std::vector<int> grid(static_cast<std::size_t>(cols * rows), -1);
+    auto at = [&](int c, int r) -> int& { return grid[static_cast<std::size_t>(c * rows + r)]; };
+    int unique = -2;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (const Atom* a = GM::atomAt(c, r)) at(c, r) = kinds.formsRuns(a->type()) ? a->type() : unique--;
+    auto runThrough = [&](int c, int r) {
+        const int k = at(c, r);
+        if (k < 0) return false;
+        int h = 1, v = 1;
+        for (int x = c - 1; x >= 0 && at(x, r) == k; --x) ++h;
+        for (int x = c + 1; x < cols && at(x, r) == k; ++x) ++h;
+        if (h >= size) return true;
+        for (int y = r - 1; y >= 0 && at(c, y) == k; --y) ++v;
+        for (int y = r + 1; y < rows && at(c, y) == k; ++y) ++v;
+        return v >= size;
+    };
+    bool runsStand = false;
+    for (int c = 0; c < cols && !runsStand; ++c)
+        for (int r = 0; r < rows && !runsStand; ++r) runsStand = runThrough(c, r);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
             if (!pieceFree(c, r)) continue;
             const int targets[2][2] = {{c + 1, r}, {c, r + 1}};
             for (const auto& t : targets) {
-                if (t[0] >= GM::_totalCols || t[1] >= GM::_totalRows || !pieceFree(t[0], t[1])) continue;
+                if (t[0] >= cols || t[1] >= rows || !pieceFree(t[0], t[1])) continue;
+                bool run;
+                if (runsStand) {
+                    run = true;
+                } else {
+                    std::swap(at(c, r), at(t[0], t[1]));
+                    run = runThrough(c, r) || runThrough(t[0], t[1]);
+                    std::swap(at(c, r), at(t[0], t[1]));
+                }
+                if (!run) continue;
                 GM::swapAtoms(c, r, t[0], t[1]);
                 auto groups = getFormedGroups();
                 GM::swapAtoms(c, r, t[0], t[1]);

@@ -1,15 +1,18 @@
 #pragma once
 // The rules engine of the running level: board state, input, the move
-// cycle and the engine's timers. All state is static; one level runs at a
-// time.
+// cycle, refill, flasks, shuffle, hint, bonus and the engine's timers. All
+// state is static; one level runs at a time.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/events/EventDispatcher.hpp"
+#include "runtime/loop/Timer.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
+#include "subApplications/quarklab/game/PowerUp.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 
 namespace quarklab {
@@ -23,6 +26,11 @@ public:
     static constexpr const char* BOOSTER_MODE_NORMAL = "normal";
     static constexpr const char* BOOSTER_MODE_SWAP = "swap";
     static constexpr const char* BOOSTER_MODE_BREAK = "break";
+    static constexpr int HINT_DELAY_MS = 10000;
+    static constexpr int COUNTDOWN_MS = 1000;
+    static constexpr int BONUS_STEP_MS = 2000;
+    // Rounds of the shuffle before it keeps the board it has.
+    static constexpr int MAX_SHUFFLES = 100;
 
     // [column][row]; row 0 on top.
     static std::vector<std::vector<AtomPtr>> _atoms;
@@ -35,39 +43,107 @@ public:
     static std::unique_ptr<rt::EventDispatcher> _dispatcher;
     static std::string boosterMode;
     static std::string _swapDirection;
+    static AtomPtr _atom1;
+    static AtomPtr _atom2;
+    static AtomList _hintAtoms;
+    static std::vector<Tile*> _hintTiles;
+    static std::vector<int> powerTypes;
+    static int bonusCount;
+    static AtomList destroyedDropers;
+    static std::unique_ptr<rt::Timer> _hintTimer;
+    static std::unique_ptr<rt::Timer> _timeoutTimer;
+    static std::unique_ptr<rt::Timer> bonusTimer;
+    // Swaps whose check started something, and swaps that slid back.
+    static int acceptedSwaps;
+    static int refusedSwaps;
 
-    // Starts a level's engine state for the game screen.
+    // --- hooks of the power-up and booster parts ---------------------------------
+    // The power-up step of the check: the pieces a combination of the
+    // listed pieces destroys (none without a handler).
+    static std::function<AtomList(AtomList&)> processPowerUps;
+    // The break booster's claim on a press; true when it took it.
+    static std::function<bool(int, int)> boosterPress;
+    // A "Switch" booster consumed by a free swap that collected flasks.
+    static std::function<void()> consumeSwitch;
+    // The cell effect of a cage or smoke losing a level.
+    static std::function<void(Tile&)> tileEffect;
+
     static void init(IGameApplication* gameScreen);
 
     static bool boardInputOn() { return boardInputOn_; }
+    static bool moveInProgress() { return moveInProgress_; }
 
+    // The board-wide GameEvent listeners (the cells), called in the order
+    // they subscribed; a second subscription of the same pair is ignored,
+    // and a listener removed during a dispatch is not called by it.
     static void addEventListener(const std::string& type, rt::Callback listener);
     static void removeEventListener(const std::string& type, const rt::Callback& listener);
+    static void dispatchGameEvent(const char* type);
 
-    // Exchanges the two cells' pieces in _atoms and rewrites their col and
-    // row; no check, no display change.
     static void swapAtoms(int col1, int row1, int col2, int row2);
 
-    // Input on (TILE_ENABLE and the quit button) or off.
     static void enableTiles(bool on);
-    // TILE_DISABLE only; the quit button is not touched.
     static void disableTitles();
 
     static void onTilePress(int col, int row);
     static void onTileOver(int col, int row);
     static void onTileUp(int col, int row);
 
-    // The piece at a cell, or nullptr outside the grid or on an empty cell.
+    static void onSwapComplete(AtomList& atoms, const std::string& kind);
+    static void onDestroyComplete(AtomList& atoms);
+    static void onFallComplete(AtomList& atoms);
+
+    // The check on a short list of pieces: true when it started something.
+    static bool checkDestroy(AtomList list);
+    static std::vector<Group> getGroupsFromAtoms(const AtomList& list);
+
+    static AtomList createNewAtoms();
+    static AtomList getDropersToBlast();
+    static void decreaseBeakerCount(const AtomList& atoms);
+    static void shuffle();
+    static void checkMoves();
+    static void glowHint(rt::Event&);
+    static void clearHint();
+
+    static bool blowExistingPowerUps(bool addBonus = true);
+    static void createBonusList(std::vector<int>& list, int moves);
+    static void addBonusPowerUps();
+    static void addToGridBonusPowerUps(int counter);
+    static void resetBonusTimer(int counter);
+    static void onBonusTimerTick(rt::Event&);
+
+    static void startGameTimer();
+    static void countdownTime(rt::Event&);
+    static void deductMove();
+    static void setScore(int change);
+    static void pause(bool paused);
+    static void restartHintTimer();
+    static void restartTimeoutTimer();
+    static void stopTimers();
+    static void stopBonusTimer();
+    static void cleanUpAtomsInHolder(bool willExitApp);
+
+    // Puts a power-up of `kind` made from the piece in the piece's cell.
+    static std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind);
+    // Starts a batch of the move cycle (the move then counts as running).
+    static void startBatch(const std::string& kind, AtomList atoms);
+    // When a move is running and nothing moves any more: refill, or the
+    // settle step. Called after every report of the motion driver, so that
+    // a move whose last activity reports nothing still ends.
+    static void resumeIfIdle();
+    static void queueTileEffect(Tile& tile);
+    static bool isFlaskKind(int type);
+
     static Atom* atomAt(int col, int row);
     static Tile* tileAt(int col, int row);
 
-    // Drops every board object and the dispatcher's listeners (tests and the
-    // simulator start each level from nothing).
     static void reset();
 
 private:
     static void dispatch(const char* type);
+    static void settle();
     static bool boardInputOn_;
+    static bool moveInProgress_;
 };
 
 } // namespace quarklab

@@ -28,7 +28,7 @@ public:
 
     SimpleButton* simpleButtonRef() const { return button_; }
 
-    std::unique_ptr<rt::Event> clone() const override { return std::make_unique<SimpleButtonEvent>(*this); }
+    DORVEL_EVENT_CLONE(SimpleButtonEvent)
 
 private:
     SimpleButton* button_;

@@ -48,7 +48,9 @@ TransportServiceObject::TransportServiceObject(core::ICore* core, std::string se
 TransportServiceObject::~TransportServiceObject() {
     *alive_ = false;
     if (loopTimer_) rt::EventLoop::current().cancel(loopTimer_);
-    if (timer_) timer_->resetTimer();
+    // The timer object stays with the timer service; a late tick finds this
+    // object gone (alive_) and does nothing. Nothing is raised from here: at
+    // shut-down the event bus may already be gone.
 }
 
 bool TransportServiceObject::loggedIn() const { return owner_ && owner_->loggedIn(); }

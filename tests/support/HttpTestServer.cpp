@@ -1,6 +1,7 @@
 #include "support/HttpTestServer.hpp"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -13,12 +14,11 @@
 #include <chrono>
 #include <cstring>
 
+#include <httplib.h>
+
 namespace testsupport {
 
 namespace {
-
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
-constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 // A listening socket on 127.0.0.1; -1 on failure. port 0 picks a free one.
 int listenLoopback(int port, int& boundPort) {
@@ -45,71 +45,29 @@ void wake(int fd) {
     (void)!::write(fd, &one, sizeof(one));
 }
 
-bool sendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 bool sameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return std::string(s);
-}
-
-const char* reason(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+// The server library has no way to hang up without an answer; the server's
+// end of that one connection (local port = the server's, peer port = the
+// client's) is shut down instead, so the client sees the connection drop.
+void hangUp(int serverPort, int clientPort) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (!end || *end || fd < 0) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t ll = sizeof(local), pl = sizeof(peer);
+        if (::getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &ll) != 0 || local.sin_family != AF_INET) continue;
+        if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) ::shutdown(int(fd), SHUT_RDWR);
     }
-}
-
-bool hasHeader(const Headers& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return sameText(h.first, name); });
-}
-
-// Parses the request line and headers of head (without the final blank line).
-bool parseHead(std::string_view head, HttpRequest& req) {
-    const auto lineEnd = head.find("\r\n");
-    const std::string_view line = head.substr(0, lineEnd);
-    const auto sp1 = line.find(' ');
-    const auto sp2 = line.rfind(' ');
-    if (sp1 == std::string_view::npos || sp2 == sp1) return false;
-    req.method = std::string(line.substr(0, sp1));
-    const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-    const auto q = target.find('?');
-    req.path = std::string(target.substr(0, q));
-    if (q != std::string_view::npos) req.query = std::string(target.substr(q + 1));
-    std::size_t pos = lineEnd == std::string_view::npos ? head.size() : lineEnd + 2;
-    while (pos < head.size()) {
-        auto end = head.find("\r\n", pos);
-        if (end == std::string_view::npos) end = head.size();
-        const std::string_view h = head.substr(pos, end - pos);
-        const auto colon = h.find(':');
-        if (colon != std::string_view::npos) req.headers.emplace_back(trim(h.substr(0, colon)), trim(h.substr(colon + 1)));
-        pos = end + 2;
-    }
-    return true;
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -120,18 +78,34 @@ std::string HttpRequest::header(std::string_view name) const {
     return {};
 }
 
+HttpTestServer::HttpTestServer() = default;
 HttpTestServer::~HttpTestServer() { stop(); }
 
 bool HttpTestServer::start(int port) {
     if (running()) return true;
-    listenFd_ = listenLoopback(port, port_);
-    if (listenFd_ < 0) return false;
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    auto server = std::make_unique<httplib::Server>();
+    // One request per connection, as "Connection: close".
+    server->set_keep_alive_max_count(1);
+    server->set_payload_max_length(64 * 1024 * 1024);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+    const std::string any = ".*";
+    server->Get(any, handler);
+    server->Post(any, handler);
+    server->Put(any, handler);
+    server->Patch(any, handler);
+    server->Delete(any, handler);
+    server->Options(any, handler);
+    const int bound = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) return false;
+    port_ = bound;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
     }
-    acceptor_ = std::thread([this] { acceptLoop(); });
+    server_ = std::move(server);
+    listener_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+    // stop() only reaches a server that is already listening.
+    for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -140,15 +114,11 @@ void HttpTestServer::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
     }
     changed_.notify_all();
-    wake(wakeFd_);
-    acceptor_.join();
-    reapWorkers(true);
-    ::close(listenFd_);
-    ::close(wakeFd_);
-    listenFd_ = wakeFd_ = -1;
+    server_->stop();
+    listener_.join();
+    server_.reset();
 }
 
 std::string HttpTestServer::url(std::string_view path) const {
@@ -188,48 +158,6 @@ bool HttpTestServer::waitForRequests(std::size_t count, int timeoutMs) const {
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return requests_.size() >= count; });
 }
 
-void HttpTestServer::reapWorkers(bool all) {
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (all || it->done->load()) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void HttpTestServer::acceptLoop() {
-    for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) {
-                ::close(fd);
-                return;
-            }
-            openFds_.insert(fd);
-        }
-        reapWorkers(false);
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        workers_.push_back(Worker{std::thread([this, fd, done] {
-                                      serve(fd);
-                                      {
-                                          std::lock_guard<std::mutex> lock(mutex_);
-                                          openFds_.erase(fd);
-                                          ::close(fd);
-                                      }
-                                      done->store(true);
-                                  }),
-                                  done});
-    }
-}
-
 bool HttpTestServer::sleepUnlessStopped(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping_; });
@@ -251,31 +179,21 @@ HttpResponse HttpTestServer::answer(const HttpRequest& request) {
     }
 }
 
-void HttpTestServer::serve(int fd) {
-    std::string buffer;
-    std::size_t headEnd;
-    char chunk[16 * 1024];
-    auto receive = [&] {
-        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n > 0) buffer.append(chunk, static_cast<std::size_t>(n));
-        return n > 0;
-    };
-    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-        if (buffer.size() > kMaxHeaderBytes || !receive()) return;
-    }
+void HttpTestServer::serve(const httplib::Request& in, httplib::Response& out) {
     HttpRequest req;
-    if (!parseHead(std::string_view(buffer).substr(0, headEnd), req)) {
-        sendAll(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        return;
+    req.method = in.method;
+    // The target as sent (the library decodes its own path).
+    const std::string& target = in.target.empty() ? in.path : in.target;
+    const auto q = target.find('?');
+    req.path = target.substr(0, q);
+    if (q != std::string::npos) req.query = target.substr(q + 1);
+    for (const auto& [k, v] : in.headers) {
+        if (sameText(k, "REMOTE_ADDR") || sameText(k, "REMOTE_PORT") || sameText(k, "LOCAL_ADDR") ||
+            sameText(k, "LOCAL_PORT"))
+            continue;  // added by the library, not sent by the client
+        req.headers.emplace_back(k, v);
     }
-    const std::string length = req.header("Content-Length");
-    const std::size_t bodyBytes = length.empty() ? 0 : std::strtoull(length.c_str(), nullptr, 10);
-    if (bodyBytes > kMaxBodyBytes) return;
-    if (sameText(req.header("Expect"), "100-continue") && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
-    buffer.erase(0, headEnd + 4);
-    while (buffer.size() < bodyBytes)
-        if (!receive()) return;
-    req.body = buffer.substr(0, bodyBytes);
+    req.body = in.body;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(req);
@@ -283,14 +201,18 @@ void HttpTestServer::serve(int fd) {
     changed_.notify_all();
 
     const HttpResponse res = answer(req);
-    if (res.delayMs > 0 && !sleepUnlessStopped(res.delayMs)) return;
-    if (res.dropConnection) return;
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
-    for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
-    if (!hasHeader(res.headers, "Content-Length")) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    if (req.method != "HEAD") out += res.body;
-    if (sendAll(fd, out)) ::shutdown(fd, SHUT_WR);
+    if ((res.delayMs > 0 && !sleepUnlessStopped(res.delayMs)) || res.dropConnection) {
+        hangUp(port_, in.remote_port);
+        return;
+    }
+    out.status = res.status;
+    std::string contentType;
+    for (const auto& [k, v] : res.headers) {
+        if (sameText(k, "Content-Type")) contentType = v;
+        else if (!sameText(k, "Content-Length")) out.set_header(k.c_str(), v);
+    }
+    out.set_content(res.body, contentType.c_str());
+    if (contentType.empty()) out.headers.erase("Content-Type");
 }
 
 // --- TcpTestListener ---

@@ -1,9 +1,10 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 for tests: routes registered by the
-// test, every request recorded, one thread per connection, one request per
+// A small HTTP/1.1 server on 127.0.0.1 for tests, on the cpp-httplib server:
+// routes registered by the test, every request recorded, one request per
 // connection ("Connection: close"). start() binds an ephemeral port unless
-// given one (a restart can take the old port back). stop() cuts delays and
-// open connections short.
+// given one (a restart can take the old port back). stop() cuts delays
+// short; a delayed answer cut short, and a dropped one, hang up without
+// any answer.
 
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +19,12 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace testsupport {
 
@@ -63,7 +70,7 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
 class HttpTestServer {
 public:
-    HttpTestServer() = default;
+    HttpTestServer();
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -71,7 +78,7 @@ public:
     // False when the port cannot be bound.
     bool start(int port = 0);
     void stop();
-    bool running() const { return listenFd_ >= 0; }
+    bool running() const { return server_ != nullptr; }
     int port() const { return port_; }
     // "http://127.0.0.1:<port>" + path.
     std::string url(std::string_view path = "/") const;
@@ -90,28 +97,19 @@ public:
     bool waitForRequests(std::size_t count, int timeoutMs) const;
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void acceptLoop();
-    void serve(int fd);
+    void serve(const httplib::Request& in, httplib::Response& out);
     HttpResponse answer(const HttpRequest& request);
     bool sleepUnlessStopped(int ms);
-    void reapWorkers(bool all);
 
-    int listenFd_ = -1;
-    int wakeFd_ = -1;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread listener_;
     int port_ = 0;
-    std::thread acceptor_;
-    std::list<Worker> workers_;  // acceptor thread only, and stop() after joining it
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::map<std::pair<std::string, std::string>, HttpHandler> routes_;
     std::vector<HttpRequest> requests_;
-    std::set<int> openFds_;
 };
 
 // A loopback TCP listener that records every byte it receives, for clients

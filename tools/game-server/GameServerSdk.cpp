@@ -1,27 +1,220 @@
 #include "tools/game-server/GameServerSdk.hpp"
 
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "runtime/data/Json.hpp"
+
 namespace gs {
 
 namespace amf = rt::remoting;
 
+namespace {
+
+amf::Value element(const std::string& id, amf::Value data) {
+    auto e = amf::makeObject();
+    e->set("id", id);
+    e->set("data", std::move(data));
+    return amf::Value(amf::makeArray({amf::Value(e)}));
+}
+
+amf::Value ok(amf::Value data) { return element("ok", std::move(data)); }
+
+amf::Value failure(const std::string& message) {
+    auto d = amf::makeObject();
+    d->set("message", message);
+    return element("error", amf::Value(d));
+}
+
+std::string text(const amf::Value& v) {
+    if (v.isString()) return v.asString();
+    if (v.isNumber()) {
+        double d = v.asNumber();
+        if (d == double(std::int64_t(d))) return std::to_string(std::int64_t(d));
+        return std::to_string(d);
+    }
+    return {};
+}
+
+std::vector<std::string> textList(const amf::Value& v) {
+    std::vector<std::string> out;
+    auto n = v.node();
+    if (!n || n->kind != amf::NodeKind::Array) return out;
+    for (const auto& item : static_cast<const amf::Array&>(*n).dense) out.push_back(text(item));
+    return out;
+}
+
+// The user id inside a signed request "signature.payload" (payload:
+// base64url JSON with user_id); the signature is not checked by this
+// stand-in.
+std::string signedRequestUser(const std::string& signedRequest) {
+    auto dot = signedRequest.find('.');
+    if (dot == std::string::npos) return {};
+    std::string payload = signedRequest.substr(dot + 1);
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string decoded;
+    int bits = 0, value = 0;
+    for (char c : payload) {
+        auto at = alphabet.find(c == '+' ? '-' : c == '/' ? '_' : c);
+        if (at == std::string::npos) continue;
+        value = value << 6 | int(at);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            decoded.push_back(char((value >> bits) & 0xFF));
+        }
+    }
+    auto json = rt::json::parse(decoded);
+    if (!json || !json->is_object() || !json->contains("user_id")) return {};
+    const auto& id = (*json)["user_id"];
+    return id.is_string() ? id.get<std::string>() : id.is_number() ? std::to_string(id.get<long long>()) : std::string();
+}
+
+}  // namespace
+
 std::string SdkHandler::eventName(const std::vector<amf::Value>& args) {
-    for (const auto& a : args)
-        if (auto* o = a.object(); o && o->get("event").isString()) return o->get("event").asString();
-    return "API.event";
+    return args.size() >= 2 && args[1].isString() ? args[1].asString() : std::string("API.event");
 }
 
 amf::Value SdkHandler::errorReply(const std::string& kind, const std::string& message) {
-    auto element = amf::makeObject();
-    element->set("id", kind);
-    auto data = amf::makeObject();
-    data->set("message", message);
-    element->set("data", amf::Value(data));
-    return amf::Value(amf::makeArray({amf::Value(element)}));
+    auto d = amf::makeObject();
+    d->set("message", message);
+    return element(kind == "fatal" ? "fatal" : "error", amf::Value(d));
+}
+
+std::optional<std::string> SdkHandler::userOfSession(const std::string& sessionId) {
+    if (sessionId.empty()) return std::nullopt;
+    auto rows = store_.query("SELECT userId FROM sdk_sessions WHERE sessionId = ?", {sessionId});
+    if (rows.empty() || !rows[0][0]) return std::nullopt;
+    return rows[0][0];
+}
+
+std::string SdkHandler::socialIdOf(const std::string& userId) {
+    auto rows = store_.query("SELECT socialId FROM users WHERE id = ?", {userId});
+    return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+amf::Value SdkHandler::logIn(const std::string& socialId) {
+    if (socialId.empty()) return failure("The login could not be verified.");
+    store_.query("INSERT OR IGNORE INTO users (userName, socialId) VALUES (?, ?)", {"player" + socialId, socialId});
+    auto rows = store_.query("SELECT id FROM users WHERE socialId = ?", {socialId});
+    if (rows.empty() || !rows[0][0]) return failure("The login could not be stored.");
+    static const char* hex = "0123456789abcdef";
+    std::random_device random;
+    std::string sessionId;
+    for (int i = 0; i < 32; ++i) sessionId.push_back(hex[random() % 16]);
+    store_.query("INSERT INTO sdk_sessions (sessionId, userId) VALUES (?, ?)", {sessionId, *rows[0][0]});
+    return ok(amf::Value(sessionId));
 }
 
 amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
-    (void)store_;
-    return errorReply("error", "Unknown event " + eventName(args));
+    if (args.size() < 3 || !args[2].object()) return failure("API.event takes a session id, an event name and an object");
+    const std::string sessionId = text(args[0]);
+    const std::string name = eventName(args);
+    const amf::Value& o = args[2];
+
+    if (name == "VersionCheck") {
+        auto d = amf::makeObject();
+        d->set("version", text(o.member("version")));
+        d->set("current", true);
+        return ok(amf::Value(d));
+    }
+    if (name == "LoggedIn") {
+        if (o.member("credentials").isString()) return logIn(signedRequestUser(o.member("credentials").asString()));
+        if (text(o.member("token")).empty()) return failure("The social login has no access token.");
+        return logIn(text(o.member("id")));
+    }
+    if (name == "PurchaseValidate" || name == "MobilePurchase") {
+        const std::string info = text(o.member("confirmationInfo"));
+        auto user = userOfSession(sessionId);
+        // A receipt is accepted when it names a sku the server sells.
+        std::string sku;
+        for (const auto& row : store_.query("SELECT sku FROM skus", {}))
+            if (row[0] && !row[0]->empty() && info.find(*row[0]) != std::string::npos) sku = *row[0];
+        store_.query("INSERT INTO purchases (userId, market, sku, receipt, accepted) VALUES (?, ?, ?, ?, ?)",
+                     {user, text(o.member("marketId")), sku, info, sku.empty() ? "0" : "1"});
+        if (sku.empty()) return failure("The purchase could not be validated.");
+        auto d = amf::makeObject();
+        d->set("sku", sku);
+        return ok(amf::Value(d));
+    }
+
+    auto user = userOfSession(sessionId);
+    if (!user) return failure("Not logged in.");
+
+    if (name == "UpdateGameData") {
+        const std::string key = text(o.member("key"));
+        const double metric = o.member("metric").isNumber() ? o.member("metric").asNumber() : -1;
+        store_.query("INSERT OR REPLACE INTO saves (userId, key, value, metric) VALUES (?, ?, ?, ?)",
+                     {*user, key, text(o.member("data")), std::to_string(metric)});
+        return ok(true);
+    }
+    if (name == "ListGameData") {
+        const std::string key = text(o.member("key"));
+        const int top = int(o.member("top").asNumber());
+        const int bottom = int(o.member("bottom").asNumber());
+        const bool each = o.member("each").asBool();
+        const double metric = o.member("metric").isNumber() ? o.member("metric").asNumber() : -1;
+        // The player's own rows and, when friends are named, theirs.
+        std::vector<std::string> accounts{socialIdOf(*user)};
+        for (const auto& f : textList(o.member("friends"))) accounts.push_back(f);
+        struct Row {
+            std::string account, key, data;
+            double metric;
+        };
+        std::vector<Row> rows;
+        for (const auto& account : accounts) {
+            if (account.empty()) continue;
+            auto found = store_.query(
+                "SELECT s.value, s.metric FROM saves s JOIN users u ON u.id = s.userId WHERE u.socialId = ? AND s.key = ?",
+                {account, key});
+            for (const auto& r : found) {
+                const double m = r[1] ? std::stod(*r[1]) : -1;
+                if (metric != -1 && key == "UserLevel" && m != metric) continue;
+                rows.push_back({account, key, r[0].value_or(""), m});
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.metric > b.metric; });
+        if (each) {
+            std::vector<Row> best;
+            for (const auto& r : rows)
+                if (std::none_of(best.begin(), best.end(), [&](const Row& b) { return b.account == r.account; }))
+                    best.push_back(r);
+            rows = best;
+        }
+        if (top > 0 && int(rows.size()) > top) rows.resize(top);
+        if (bottom > 0 && int(rows.size()) > bottom) rows.erase(rows.begin(), rows.end() - bottom);
+        auto list = amf::makeArray();
+        for (const auto& r : rows) {
+            auto row = amf::makeObject();
+            row->set("account", r.account);
+            row->set("key", r.key);
+            row->set("data", r.data);
+            row->set("metric", r.metric);
+            list->dense.emplace_back(row);
+        }
+        return ok(amf::Value(list));
+    }
+    if (name == "ListInventory") return ok(amf::Value(amf::makeArray()));
+    if (name == "ListFriendItems") {
+        auto list = amf::makeArray();
+        for (const auto& r : store_.query("SELECT fromAccount, sku FROM friend_items WHERE userId = ?", {*user})) {
+            auto item = amf::makeObject();
+            item->set("from", r[0].value_or(""));
+            item->set("sku", r[1].value_or(""));
+            list->dense.emplace_back(item);
+        }
+        return ok(amf::Value(list));
+    }
+    if (name == "ConsumeItem" || name == "FilterFriends" || name == "FriendReply" || name == "FriendRequest") {
+        auto d = amf::makeObject();
+        auto friends = amf::makeArray();
+        for (const auto& f : textList(o.member("friends"))) friends->dense.emplace_back(f);
+        d->set("friends", amf::Value(friends));
+        return ok(amf::Value(d));
+    }
+    return failure("Unknown event " + name);
 }
 
 }  // namespace gs

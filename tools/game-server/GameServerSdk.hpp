@@ -1,6 +1,10 @@
 #pragma once
-// The "API.event" calls of the stand-in game server.
+// The "API.event" calls of the stand-in game server: arguments (session id,
+// event name, event object); the reply is a list whose first element has
+// `id` ("ok", "error" or "fatal") and `data`. "LoggedIn" opens a session
+// (its id is the data); game-data rows are {account, key, data, metric}.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,10 @@ public:
     rt::remoting::Value errorReply(const std::string& kind, const std::string& message);
 
 private:
+    std::optional<std::string> userOfSession(const std::string& sessionId);
+    std::string socialIdOf(const std::string& userId);
+    rt::remoting::Value logIn(const std::string& socialId);
+
     Store& store_;
 };
 

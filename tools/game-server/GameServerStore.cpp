@@ -16,6 +16,8 @@ CREATE TABLE IF NOT EXISTS friends (userId INTEGER NOT NULL, friendId INTEGER NO
 CREATE TABLE IF NOT EXISTS purchases (id INTEGER PRIMARY KEY, userId INTEGER, market TEXT, sku TEXT, receipt TEXT,
   accepted INTEGER);
 CREATE TABLE IF NOT EXISTS skus (sku TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS sdk_sessions (sessionId TEXT PRIMARY KEY, userId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS friend_items (userId INTEGER NOT NULL, fromAccount TEXT, sku TEXT);
 )sql";
 }  // namespace
 

@@ -37,6 +37,10 @@ TransportHTTPService::TransportHTTPService() : ServiceBase(typeid(TransportHTTPS
 
 TransportHTTPService::~TransportHTTPService() {
     if (g_instance == this) g_instance = nullptr;
+    // The shared connection's transfers belong to the running loop: end them
+    // with the service, not at program exit.
+    proxies::AMFServerProxy::resetShared();
+    TransportAMFServiceObject::resetSharedState();
 }
 
 TransportHTTPService* TransportHTTPService::instance() { return g_instance; }

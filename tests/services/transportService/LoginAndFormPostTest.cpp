@@ -182,3 +182,57 @@ TEST_F(AgainstGameServer, ServerErrorRepliesAndMissingKey) {
 
 }  // namespace
 }  // namespace transporttest
+
+namespace transporttest {
+namespace {
+
+// The stand-in server's "API.event" protocol, over a connection of its own.
+TEST_F(AgainstGameServer, SdkEventsLogInStoreAndListGameData) {
+    startServer(R"({"rules":[{"match":"ConsumeItem","action":"fatal","message":"Banned"}]})");
+    remoting::NetConnection connection;
+    connection.connect(server->base() + "/amf");
+    std::vector<remoting::Value> replies;
+    auto send = [&](const std::string& session, const std::string& name, std::vector<std::pair<std::string, remoting::Value>> members) {
+        auto o = remoting::makeObject();
+        o->set("gameId", 1);
+        for (auto& [k, v] : members) o->set(k, v);
+        const std::size_t before = replies.size();
+        connection.call("API.event",
+                        remoting::Responder{[&](const remoting::Value& v) { replies.push_back(v); },
+                                            [&](const remoting::Value& v) { replies.push_back(v); }},
+                        {remoting::Value(session), remoting::Value(name), remoting::Value(o)});
+        EXPECT_TRUE(waitFor([&] { return replies.size() > before; })) << name;
+        return replies.empty() ? remoting::Value() : replies.back();
+    };
+    auto first = [](const remoting::Value& reply) {
+        auto n = reply.node();
+        return n && n->kind == remoting::NodeKind::Array && !static_cast<remoting::Array&>(*n).dense.empty()
+                   ? static_cast<remoting::Array&>(*n).dense[0]
+                   : remoting::Value();
+    };
+
+    EXPECT_EQ(first(send("", "UpdateGameData", {{"key", "0"}, {"data", "{}"}})).member("id").asString(), "error")
+        << "no session";
+    auto login = first(send("", "LoggedIn", {{"marketId", 3}, {"socialNetworkId", 4}, {"id", "777"}, {"token", "t"}, {"version", "1"}}));
+    ASSERT_EQ(login.member("id").asString(), "ok");
+    const std::string session = login.member("data").asString();
+    ASSERT_EQ(session.size(), 32u);
+
+    for (auto [key, metric] : {std::pair{"A1_L1", 300.0}, std::pair{"A1_L2", 500.0}})
+        EXPECT_EQ(first(send(session, "UpdateGameData", {{"key", key}, {"data", "{\"name\":\"ann\"}"}, {"metric", metric}}))
+                      .member("id")
+                      .asString(),
+                  "ok");
+    auto listed = first(send(session, "ListGameData",
+                             {{"key", "A1_L2"}, {"friends", remoting::Value(remoting::makeArray())}, {"top", 8}, {"each", true}}));
+    ASSERT_EQ(listed.member("id").asString(), "ok");
+    EXPECT_EQ(rt::json::stringify(remoting::toJson(listed.member("data"))),
+              R"([{"account":"777","key":"A1_L2","data":"{\"name\":\"ann\"}","metric":500}])");
+
+    auto fatal = first(send(session, "ConsumeItem", {{"sku", "life"}, {"quantity", 1}}));
+    EXPECT_EQ(fatal.member("id").asString(), "fatal");
+    EXPECT_EQ(fatal.member("data").member("message").asString(), "Banned");
+}
+
+}  // namespace
+}  // namespace transporttest

@@ -111,7 +111,7 @@ TEST_F(RemoteObjectChannel, ErrorRecordsBySeverity) {
     logIn();
     struct Case {
         const char* severity;
-        const char* message;
+        std::string message;
         bool success;                     // the success callback is called
         std::vector<std::string> reports;  // what is reported
     };
@@ -119,11 +119,14 @@ TEST_F(RemoteObjectChannel, ErrorRecordsBySeverity) {
         {"SEV_3_ERROR", "X", true, {"SEV_3_ERROR|X"}},
         {"SEV_3_ERROR", "", true, {}},
         {"SEV_2_ERROR", "Y", true, {"SEV_2_ERROR|Y"}},
+        // A server's text is shown as plain text of bounded length.
+        {"SEV_3_ERROR", "line\nbreak", true, {"SEV_3_ERROR|linebreak"}},
+        {"SEV_3_ERROR", std::string(600, 'w'), true, {"SEV_3_ERROR|" + std::string(500, 'w') + "..."}},
         // Reported once, as a connection loss.
         {"SEV_1_ERROR", "Z", false, {kCantConnect}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.severity) + " " + c.message);
+        SCOPED_TRACE(std::string(c.severity) + " " + c.message.substr(0, 20));
         sent.clear();
         errors->reports.clear();
         auto a = amfObject();
@@ -226,6 +229,17 @@ TEST_F(RemoteObjectChannel, TimeOutFreesTheSlotAndTheLateReplyIsDropped) {
     EXPECT_EQ(sent[2].command, "Game.after");
     answer(2, remoting::Value(remoting::makeObject()));
     EXPECT_EQ(heard, (std::vector<std::string>{"slow error 1024", "other success", "after success"}));
+}
+
+TEST_F(RemoteObjectChannel, ALoginWithoutAnswerEndsTheCheckAtTheTimeOut) {
+    core.flashVars = {{"userName", "ann"}, {"password", "pw"}, {"AMFdomain", "http://127.0.0.1:9/amf"}};
+    ASSERT_FALSE(startTransport());
+    ASSERT_EQ(sent.size(), 1u);
+    loop.advance(ts::serviceObject::TransportServiceObject::REQUEST_TIMEOUT_MS);
+    EXPECT_EQ(ready, 1) << "ready although the server never answered";
+    EXPECT_FALSE(transport->loggedIn());
+    EXPECT_EQ(loginEvents.take(), (std::vector<std::string>{"LOGIN_FAILED_EVENT"}));
+    EXPECT_TRUE(sent[0].cancelled);
 }
 
 TEST(WSession, TagIsStoredScrambled) {

@@ -250,7 +250,8 @@ void AMFServerProxy::onResult(const remoting::Value& reply) {
     auto error = remoting::recordOf<amf::WError>(reply.member("error"));
     if (!error || error->severity() != "SEV_1_ERROR") {
         callBack(true, ProxyReply{true, {}, reply}, "");
-        if (error && !error->message().empty() && owner_) Report::ERROR(*owner_, error->severity(), error->message());
+        if (error && !error->message().empty() && owner_)
+            Report::ERROR(*owner_, error->severity(), serviceObject::serverMessageForPopup(error->message()));
         runQueue();
         return;
     }

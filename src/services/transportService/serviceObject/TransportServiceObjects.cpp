@@ -20,6 +20,16 @@ bool isLoginCall(const std::string& name) {
     return name.find("login") != std::string::npos || name.find("Login") != std::string::npos;
 }
 
+std::string serverMessageForPopup(const std::string& message) {
+    std::string out;
+    for (char c : message)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) out.push_back(c);
+    if (out.size() <= SERVER_MESSAGE_CAP) return out;
+    std::size_t cut = SERVER_MESSAGE_CAP;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return out.substr(0, cut) + "...";
+}
+
 // ------------------------------------------------------------ base
 
 TransportServiceObject::TransportServiceObject(core::ICore* core, std::string serviceName)
@@ -38,7 +48,9 @@ TransportServiceObject::TransportServiceObject(core::ICore* core, std::string se
 TransportServiceObject::~TransportServiceObject() {
     life_.end();
     if (loopTimer_) rt::EventLoop::current().cancel(loopTimer_);
-    if (timer_) timer_->resetTimer();
+    // The timer object stays with the timer service; a late tick finds this
+    // object gone (alive_) and does nothing. Nothing is raised from here: at
+    // shut-down the event bus may already be gone.
 }
 
 bool TransportServiceObject::loggedIn() const { return owner_ && owner_->loggedIn(); }
@@ -145,6 +157,7 @@ void TransportServiceObject::handlePHPErrorResponse(int status, const std::optio
         decoded = *d;
         std::replace(decoded.begin(), decoded.end(), '+', ' ');
     }
+    decoded = serverMessageForPopup(decoded);
     if (status == 0) {
         Report::ERROR(*this, Report::SEV_2_ERROR(), decoded);
     } else if (decoded.empty()) {

@@ -150,5 +150,11 @@ private:
 
 bool isLoginCall(const std::string& name);
 
+// A server's message as it may be shown in a popup: plain text (control
+// characters removed), at most SERVER_MESSAGE_CAP bytes, cut on a character
+// boundary and marked with "...".
+inline constexpr std::size_t SERVER_MESSAGE_CAP = 500;
+std::string serverMessageForPopup(const std::string& message);
+
 }  // namespace serviceObject
 }  // namespace services::transportHTTPService

@@ -53,6 +53,7 @@ protected:
         sounds.clear();
         scores.clear();
         batches.clear();
+        queueOps.clear();
         triggerPoints = 0;
         EngineTrace::sink = [this](const rt::json::Value& v) {
             if (v["event"] == "sound") sounds.push_back(v["id"].get<std::string>());
@@ -63,6 +64,9 @@ protected:
                     triggerPoints += v["points"].get<int>();
             }
             if (v["event"] == "batch" && v["kind"] == "destroy") batches.push_back(rt::json::stringify(v["cells"]));
+            if (v["event"] == "fire") queueOps.push_back("fire " + rt::json::stringify(v["kind"]) + rt::json::stringify(v["cell"]));
+            if (v["event"] == "queue")
+                queueOps.push_back(v["op"].get<std::string>() + " " + rt::json::stringify(v["cells"]));
         };
     }
 
@@ -122,6 +126,7 @@ protected:
     std::vector<std::string> sounds;
     std::vector<std::string> scores;
     std::vector<std::string> batches;  // cells of each destroy batch, as JSON
+    std::vector<std::string> queueOps;  // conversion queue: "end|front|take cells"
     int triggerPoints = 0;             // the power-ups' own scores
 
     // Fires the power-ups at the cells in one destroy batch and plays it out.
@@ -588,6 +593,85 @@ TEST_F(PlayTest, TimeLevelsCountDownEachSecondToTheirResult) {
     EXPECT_TRUE(game.resultShown) << "out of time below the pass score: the result follows at once";
     EXPECT_FALSE(game.resultWon);
     EXPECT_FALSE(GM::_timeoutTimer->running());
+}
+
+} // namespace
+} // namespace quarklab::test
+
+namespace quarklab::test {
+namespace {
+
+// Two power-ups swapped together: the destroy batches in order, the
+// conversion queue's entries (where each went and when it was taken) and
+// the power-ups' own scores.
+TEST_F(PlayTest, PowerUpCombinations) {
+    namespace PT = PowerUpType;
+    const struct {
+        const char* name;
+        std::vector<std::tuple<int, int, int>> powerUps;  // col, row, kind
+        int c1, r1, c2, r2;                               // the swap
+        std::vector<double> random;                       // draws from the swap on
+        std::vector<std::string> batches;                 // the first destroy batches
+        std::vector<std::string> queue;                   // fired power-ups and queue entries, in order
+        int points;
+    } cases[] = {
+        // The carrier sweeps its row and its column; the partner is taken and fires nothing.
+        {"blast + blast", {{1, 2, PT::BLAST_HORIZONTAL}, {2, 2, PT::BLAST_VERTICAL}}, 1, 2, 2, 2, {},
+         {"[[2,2]]", "[[1,2],[3,2]]", "[[2,1],[2,3]]", "[[0,2],[4,2]]", "[[2,0],[2,4]]"},
+         {"fire 16[2,2]"}, 260},
+        // Diagonals, both sweeps, then the four converted blasts as one entry
+        // at the front, taken after the sweeps; they fire together.
+        {"blast + unstable", {{1, 2, PT::UNSTABLE}, {2, 2, PT::BLAST_HORIZONTAL}}, 1, 2, 2, 2,
+         {0, 0, 0, 0, 0, 0, 0, 0}, {"[[2,2]]", "[[1,1],[3,1],[1,3],[3,3]]", "[[1,2],[3,2]]", "[[2,1],[2,3]]", "[[0,2],[4,2]]",
+         "[[2,0],[2,4]]", "[[0,0],[0,1],[0,3],[0,4]]"},
+         {"fire 32[2,2]", "front [[0,0],[0,1],[0,3],[0,4]]", "fire 16[2,2]", "take [[0,0],[0,1],[0,3],[0,4]]",
+         "fire 1[0,0]", "fire 1[0,1]", "fire 1[0,3]", "fire 1[0,4]"}, 570},
+        // The 5 x 5 square clipped at the corner; four conversions, each its own
+        // entry at the end, the last converted taken first.
+        {"unstable + unstable", {{0, 0, PT::UNSTABLE}, {1, 0, PT::UNSTABLE}}, 0, 0, 1, 0,
+         {0, 0, 0, 0}, {"[[1,0]]", "[[0,0],[0,1],[0,2],[1,1],[1,2],[2,0],[2,1],[2,2],[3,0],[3,1],[3,2]]", "[[1,4]]"},
+         {"fire 256[1,0]", "end [[0,3]]", "end [[0,4]]", "end [[1,3]]", "end [[1,4]]", "take [[1,4]]",
+         "take [[1,3]]", "fire 1024[1,4]", "fire 1024[1,3]", "take [[0,4]]", "take [[0,3]]",
+         "fire 1024[0,4]", "fire 1024[0,3]"}, 490},
+        // Every piece of the blast's colour becomes a blast (the partner keeps
+        // its direction); one fires at once, the singularity goes to the front.
+        {"blast + singularity", {{1, 2, PT::SINGULARITY}, {2, 2, PT::BLAST_VERTICAL}}, 1, 2, 2, 2,
+         std::vector<double>(18, 0.0), {"[[0,1]]", "[[1,1]]"},
+         {"end [[0,4]]", "end [[1,0]]", "end [[1,2]]", "end [[1,3]]", "end [[3,1]]", "end [[3,4]]",
+         "end [[4,0]]", "end [[4,3]]", "front [[2,2]]", "fire 1[0,1]", "take [[4,3]]", "fire 1[4,3]",
+         "take [[4,0]]", "take [[3,4]]", "fire 1[4,0]", "fire 1[3,4]", "take [[3,1]]", "fire 1[3,1]",
+         "take [[1,3]]", "fire 1[1,3]", "take [[1,2]]", "take [[1,0]]", "take [[0,4]]", "take [[2,2]]",
+         "fire 2[1,2]", "fire 1[1,1]", "fire 1[0,4]", "fire 64[2,3]"}, 440},
+        // As above with unstable pieces; the singularity ends with its square.
+        {"unstable + singularity", {{1, 2, PT::UNSTABLE}, {2, 2, PT::SINGULARITY}}, 2, 2, 1, 2,
+         std::vector<double>(9, 0.0), {"[[0,0]]", "[[1,1],[1,0],[0,1]]"},
+         {"end [[0,3]]", "end [[2,1]]", "end [[2,2]]", "end [[2,4]]", "end [[3,0]]", "end [[3,3]]",
+         "end [[4,2]]", "front [[1,2]]", "fire 2048[0,0]", "take [[4,2]]", "take [[3,3]]", "fire 2048[4,2]",
+         "fire 2048[3,3]", "take [[3,0]]", "take [[2,4]]", "take [[2,2]]", "fire 2048[3,0]", "take [[2,1]]",
+         "fire 2048[2,4]", "fire 2048[2,2]", "fire 2048[2,1]", "take [[0,3]]", "take [[1,2]]",
+         "fire 2048[0,3]", "fire 512[1,4]"}, 820},
+        // Colours 0, 4 and 3 (a flask is drawn and refused); colour 0 glides
+        // in with the partner, the 7 x 7 square takes the rest; nothing fires.
+        {"singularity + singularity", {{1, 2, PT::SINGULARITY}, {2, 2, PT::SINGULARITY}}, 1, 2, 2, 2,
+         {0.75, 0.05, 0.45, 0.35}, {
+         "[[0,1],[0,2],[0,4],[1,0],[1,1],[1,3],[1,4],[2,0],[2,2],[2,3],[3,1],[3,2],[3,4],[4,0],[4,1],[4,3],[4,4]]"},
+         {}, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play({row(5), row(5), row(5), row(5), row(5)}, {"01201", "12012", "20120", "01201", "12012"}, "", false);
+        for (auto [col, r, kind] : c.powerUps) GM::placePowerUp(GM::_atoms[col][r], kind);
+        rt::Random::script(c.random);
+        swap(c.c1, c.r1, c.c2, c.r2);
+        ASSERT_GE(batches.size(), c.batches.size());
+        EXPECT_EQ(std::vector<std::string>(batches.begin(), batches.begin() + static_cast<long>(c.batches.size())),
+                  c.batches);
+        EXPECT_EQ(queueOps, c.queue);
+        EXPECT_EQ(triggerPoints, c.points);
+        EXPECT_TRUE(GM::_queuedAtoms.empty());
+        EXPECT_TRUE(GM::boardInputOn());
+        GM::reset();
+    }
 }
 
 } // namespace

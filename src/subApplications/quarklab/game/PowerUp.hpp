@@ -3,6 +3,7 @@
 // starts. The kind is a PowerUpType bit (or a combined ComboType role).
 
 #include <functional>
+#include <vector>
 
 #include "subApplications/quarklab/game/Atom.hpp"
 
@@ -19,6 +20,8 @@ public:
     int powerType() const override { return powerType_; }
     // Writing draws the power-up's skin.
     void setPowerType(int powerType);
+    // A combined role: written without redrawing the piece.
+    void setComboType(int code) { powerType_ = code; }
 
     // The colour the piece had before it became a singularity.
     int originalAtomType = -1;
@@ -66,9 +69,19 @@ public:
     static int destroyAoEAtoms(const Atom& atom, AtomList& list);
 };
 
+// The entries a combination puts into the conversion queue.
+using QueueList = std::vector<AtomList>;
+
 class UnstablePowerUp : public ExplodingPowerUp {
 public:
     AtomList getDestroyAtoms() override;
+    // Blast + unstable: the carrier's diagonals; the converted blasts form
+    // one entry of the queue list.
+    static void getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, QueueList& queue);
+    // Unstable + unstable: the square; one entry per converted piece.
+    static void getDestroyAtomsFromUnstableCombo(PowerUp& carrier, AtomList& destroy, QueueList& queue);
+    // A converted unstable piece: its 3x3 block.
+    static void getDestroyAtomsFromConvert(PowerUp& piece, AtomList& destroy);
     std::string className() const override { return "UnstablePowerUp"; }
 };
 
@@ -79,6 +92,14 @@ public:
     int singularityType = 0;
     AtomList getDestroyAtoms() override;
     std::string className() const override { return "SingularityPowerUp"; }
+
+    static void getBlastComboAtoms(SingularityPowerUp& singularity, AtomList& destroy, QueueList& queue);
+    static void getUnstableComboAtoms(SingularityPowerUp& singularity, AtomList& destroy, QueueList& queue,
+                                      PowerUp& partner);
+    static void getSingularityComboAtoms(PowerUp& carrier, AtomList& gravitation, const AtomPtr& partner);
+    static void getDestroyAtomsFromBlastCombo(PowerUp& singularity, AtomList& destroy);
+    static void getDestroyAtomsFromUnstableCombo(PowerUp& singularity, AtomList& destroy);
+    static void getDestroyAtomsFromSingularityCombo(PowerUp& carrier, AtomList& destroy);
 };
 
 } // namespace quarklab

@@ -286,7 +286,57 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         comment(CommentType::USE_HAIR_BALL);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
         break;
-    default: break;  // combinations and conversions are not fired here
+    case ComboType::COMBO_BLAST:
+        SoundManager::playSound(AssetName::SFX_COMBO_BLAST_BLAST);
+        comment(CommentType::COMBO);
+        startBlastRoutine(powerUp);
+        break;
+    case ComboType::COMBO_BLAST_UNSTABLE: {
+        SoundManager::playSound(AssetName::SFX_COMBO_BLAST_UNSTABLE);
+        comment(CommentType::COMBO);
+        AtomList destroy;
+        QueueList queue;
+        UnstablePowerUp::getBlastComboAtoms(powerUp, destroy, queue);
+        // All converted blasts as one entry, taken after every other one.
+        GameManager::queueAtFront(queue.empty() ? AtomList{} : std::move(queue.front()));
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        powerUp.setComboType(ComboType::COMBO_BLAST);
+        animatePowerUp(powerUp);
+        break;
+    }
+    case ComboType::COMBO_BLAST_SINGULARITY: {
+        SoundManager::playSound(AssetName::SFX_COMBO_BLAST_SINGULARITY);
+        comment(CommentType::COMBO_HAIR_BALL);
+        AtomList destroy;
+        SingularityPowerUp::getDestroyAtomsFromBlastCombo(powerUp, destroy);
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        break;
+    }
+    case ComboType::COMBO_UNSTABLE_UNSTABLE: {
+        SoundManager::playSound(AssetName::SFX_COMBO_UNSTABLE_UNSTABLE);
+        comment(CommentType::COMBO);
+        AtomList destroy;
+        QueueList queue;
+        UnstablePowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy, queue);
+        for (auto& entry : queue) GameManager::queueAtEnd(std::move(entry));
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        break;
+    }
+    case ComboType::COMBO_UNSTABLE_SINGULARITY: {
+        comment(CommentType::COMBO_HAIR_BALL);
+        AtomList destroy;
+        SingularityPowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy);
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        break;
+    }
+    case ComboType::CONVERT_UNSTABLE_UNSTABLE:
+    case ComboType::CONVERT_UNSTABLE_SINGULARITY: {
+        AtomList destroy;
+        UnstablePowerUp::getDestroyAtomsFromConvert(powerUp, destroy);
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        break;
+    }
+    default: break;  // a combined singularity pair ends through its pull
     }
 }
 

@@ -70,6 +70,14 @@ void hostSequence(const char* key) {
 
 PowerUp* asPowerUp(const AtomPtr& a) { return a ? dynamic_cast<PowerUp*>(a.get()) : nullptr; }
 
+void traceQueue(const char* op, const AtomList& entry) {
+    if (!EngineTrace::on()) return;
+    rt::json::Value cells = rt::json::Value::array();
+    for (const auto& a : entry)
+        if (a) cells.push_back({a->col, a->row});
+    EngineTrace::emit({{"event", "queue"}, {"op", op}, {"cells", cells}});
+}
+
 bool isBlast(int kind) { return kind == PowerUpType::BLAST_HORIZONTAL || kind == PowerUpType::BLAST_VERTICAL; }
 
 int kindCost(int kind) {
@@ -339,6 +347,7 @@ void GameManager::onDestroyComplete(AtomList& atoms) {
     while (!_queuedAtoms.empty()) {
         AtomList entry = std::move(_queuedAtoms.back());
         _queuedAtoms.pop_back();
+        traceQueue("take", entry);
         for (auto& a : entry)
             if (auto* p = asPowerUp(a)) p->queued = false;
         // An entry with nothing in it starts nothing: the next entry, or the
@@ -413,12 +422,13 @@ std::vector<Group> GameManager::getGroupsFromAtoms(const AtomList& list) {
 bool GameManager::checkDestroy(AtomList list) {
     const bool swapCheck = list.size() == 2 && _atom1 && _atom2 && list[0] == _atom1 && list[1] == _atom2;
     if (swapCheck) ScoreManager::resetMultiplier();
+    // Read before the pair rule writes the combined role into the pair.
+    const bool bothSingularities = swapCheck && _atom1->powerType() == PowerUpType::SINGULARITY &&
+                                   _atom2->powerType() == PowerUpType::SINGULARITY;
     AtomList destroyAtoms = processPowerUps ? processPowerUps(list)
                             : ScoreManager::cascadeMultiplier() == 1 ? PowerUp::processPowerUps(list)
                                                                      : AtomList{};
-    if (swapCheck && _atom1->powerType() == PowerUpType::SINGULARITY &&
-        _atom2->powerType() == PowerUpType::SINGULARITY)
-        return true;
+    if (bothSingularities) return true;
     const bool comboWillTrigger = !destroyAtoms.empty();
     const std::vector<Group> groups = getGroupsFromAtoms(list);
 
@@ -604,6 +614,16 @@ std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& atom, int kind
     atom->destroy();
     if (EngineTrace::on()) EngineTrace::emit({{"event", "powerUp"}, {"kind", kind}, {"cell", {p->col, p->row}}});
     return p;
+}
+
+void GameManager::queueAtEnd(AtomList entry) {
+    traceQueue("end", entry);
+    _queuedAtoms.push_back(std::move(entry));
+}
+
+void GameManager::queueAtFront(AtomList entry) {
+    traceQueue("front", entry);
+    _queuedAtoms.insert(_queuedAtoms.begin(), std::move(entry));
 }
 
 // --- refill and flasks -------------------------------------------------------------------

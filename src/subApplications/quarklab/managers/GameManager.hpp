@@ -129,6 +129,10 @@ public:
 
     // Puts a power-up of `kind` made from the piece in the piece's cell.
     static std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind);
+    // The conversion queue: the move cycle takes the last entry, so an entry
+    // put at the end is taken next and one put at the front after all others.
+    static void queueAtEnd(AtomList entry);
+    static void queueAtFront(AtomList entry);
     // Starts a batch of the move cycle (the move then counts as running).
     static void startBatch(const std::string& kind, AtomList atoms);
     // When a move is running and nothing moves any more: refill, or the

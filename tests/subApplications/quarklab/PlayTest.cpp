@@ -674,5 +674,64 @@ TEST_F(PlayTest, PowerUpCombinations) {
     }
 }
 
+// The in-game boosters through the cell handlers: what each acts on, what
+// it consumes, the mode left armed and the moves.
+TEST_F(PlayTest, BoostersInPlay) {
+    const struct {
+        const char* name;
+        std::vector<std::string> codes, kinds;
+        const char* mode;
+        std::vector<int> action;  // a press (C R) or a swap (C1 R1 C2 R2)
+        std::vector<std::string> consumed;
+        const char* modeAfter;
+        int movesLeft;
+        std::string top;  // the crafted rows afterwards ("" skips)
+    } cases[] = {
+        // A swap that forms nothing stands and costs a Switch, not a move.
+        {"free swap", {"3,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_SWAP, {0, 0, 1, 0}, {"Switch"},
+         GM::BOOSTER_MODE_NORMAL, 20, "102/120"},
+        // A swap that forms a run is an ordinary move; the Switch stays armed.
+        {"swap forming a run", {"3,3,3", "3,3,3"}, {"010", "101"}, GM::BOOSTER_MODE_SWAP, {1, 0, 1, 1}, {},
+         GM::BOOSTER_MODE_SWAP, 19, ""},
+        // A force cage loses a level; the piece stays.
+        {"cage", {"17,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {"Atom Smasher"},
+         GM::BOOSTER_MODE_NORMAL, 20, "012/120"},
+        // Slime: nothing to break, nothing consumed.
+        {"slime", {"18,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {},
+         GM::BOOSTER_MODE_BREAK, 20, "012/120"},
+        // A flask is an ordinary press.
+        {"flask", {"3,3,3", "3,3,3"}, {"a12", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {},
+         GM::BOOSTER_MODE_BREAK, 20, "a12/120"},
+        // A plain piece is destroyed and refilled (colour 3 drawn); its
+        // radiation cell is cleaned and scores although no swap came before.
+        {"piece", {"3,3,3", "3,1,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {1, 1}, {"Atom Smasher"},
+         GM::BOOSTER_MODE_NORMAL, 20, "032/110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.codes, c.kinds);
+        std::vector<std::string> consumed;
+        GM::consumeBooster = [&consumed](const std::string& type) { consumed.push_back(type); };
+        GM::boosterMode = c.mode;
+        refill("3");
+        if (c.action.size() == 4) {
+            swap(c.action[0], c.action[1], c.action[2], c.action[3]);
+        } else {
+            pointer(c.action[0], c.action[1], rt::MouseEvent::MOUSE_DOWN);
+            settle();
+        }
+        EXPECT_EQ(consumed, c.consumed);
+        EXPECT_EQ(GM::boosterMode, c.modeAfter);
+        EXPECT_EQ(GM::_gameInfo->movesLeft(), c.movesLeft);
+        if (!c.top.empty()) EXPECT_EQ(top(), c.top);
+        if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::FORCE_CAGE_1);
+        if (std::string(c.name) == "flask") EXPECT_EQ(GM::_atom1.get(), GM::atomAt(0, 0));
+        if (std::string(c.name) == "piece") EXPECT_GT(score(), 0);
+        GM::consumeBooster = nullptr;
+        GM::boosterMode = GM::BOOSTER_MODE_NORMAL;
+        GM::reset();
+    }
+}
+
 } // namespace
 } // namespace quarklab::test

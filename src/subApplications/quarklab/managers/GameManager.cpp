@@ -47,6 +47,7 @@ std::unique_ptr<rt::Timer> GameManager::bonusTimer;
 std::function<AtomList(AtomList&)> GameManager::processPowerUps;
 std::function<bool(int, int)> GameManager::boosterPress;
 std::function<void()> GameManager::consumeSwitch;
+std::function<void(const std::string&)> GameManager::consumeBooster;
 std::function<void(Tile&)> GameManager::tileEffect;
 int GameManager::acceptedSwaps = 0;
 int GameManager::refusedSwaps = 0;
@@ -271,12 +272,63 @@ void GameManager::onTilePress(int col, int row) {
     Atom* a = atomAt(col, row);
     if (!t) return;
     if (!a && !(t->blocker() && BlockerType::isSmoke(t->blocker()->type()))) return;
-    if (boosterPress && boosterPress(col, row)) return;
+    if (boosterPress ? boosterPress(col, row) : checkBreakBooster(col, row)) return;
     if (t->blocker() || !a) return;
     if (_atom1)
         if (Tile* prev = tileAt(_atom1->col, _atom1->row)) prev->setAlpha(1);
     _atom1 = _atoms[col][row];
     t->setAlpha(0.5);
+}
+
+void GameManager::useBooster(const std::string& type) {
+    SoundManager::playSound("boostUsed");
+    boosterMode = BOOSTER_MODE_NORMAL;
+    if (EngineTrace::on()) EngineTrace::emit({{"event", "booster"}, {"type", type}});
+    if (consumeBooster) consumeBooster(type);
+}
+
+bool GameManager::checkBreakBooster(int col, int row) {
+    if (boosterMode != BOOSTER_MODE_BREAK) return false;
+    Tile* t = tileAt(col, row);
+    if (!t) return false;
+    // Pieces broken before the first swap since start-up score as a first wave.
+    if (ScoreManager::cascadeMultiplier() < 1) ScoreManager::resetMultiplier();
+    const AtomPtr a = _atoms[col][row];
+    if (const auto b = t->blocker()) {
+        const int kind = b->type();
+        if (BlockerType::isForceCage(kind)) {
+            if (a) TileManager::processForceCages(*a);
+        } else if (BlockerType::isSmoke(kind)) {
+            TileManager::processSmoke(t);
+            if (const auto left = t->blocker()) left->isSetOnThisDestroy = false;
+        } else {
+            return false;  // slime: nothing to break, the booster stays armed
+        }
+        useBooster("Atom Smasher");
+        AtomList falls = createNewAtoms();
+        if (falls.empty()) {
+            enableTiles(true);
+        } else {
+            enableTiles(false);
+            startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
+        }
+        return true;
+    }
+    if (!a) return false;
+    const auto& level = DataModel::currentLevelInfo();
+    auto* p = asPowerUp(a);
+    if (p && p->powerType() == PowerUpType::SINGULARITY) {
+        useBooster("Atom Smasher");
+        enableTiles(false);
+        p->triggered = true;
+        AtomMover::animatePowerUp(*p);
+        return true;
+    }
+    if (!p && !(level && level->isColour(a->type()))) return false;  // a flask: an ordinary press
+    useBooster("Atom Smasher");
+    enableTiles(false);
+    startBatch(AtomMoveType::TYPE_DESTROY, AtomList{a});
+    return true;
 }
 
 void GameManager::onTileUp(int col, int row) {
@@ -319,7 +371,23 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
             deductMove();
             return;
         }
-        if (boosterMode == BOOSTER_MODE_SWAP) return;  // a free swap stands (booster)
+        if (boosterMode == BOOSTER_MODE_SWAP) {
+            // A free swap: the pieces stay swapped, no move is taken.
+            if (contains(_hintAtoms, _atom1) || contains(_hintAtoms, _atom2)) {
+                clearHint();
+                restartHintTimer();
+            }
+            _atom1.reset();
+            _atom2.reset();
+            useBooster("Switch");
+            moveInProgress_ = false;
+            if (!GameInitializer::hasMoves()) {
+                hostSequence("SequenceShuffle");
+                shuffle();
+            }
+            enableTiles(true);
+            return;
+        }
         ++refusedSwaps;
         startBatch(AtomMoveType::TYPE_UNSWAP, AtomList{_atom1, _atom2});
         return;
@@ -434,7 +502,12 @@ bool GameManager::checkDestroy(AtomList list) {
 
     AtomList flasks = getDropersToBlast();
     if (!flasks.empty() && (!swapCheck || boosterMode == BOOSTER_MODE_SWAP)) {
-        if (boosterMode == BOOSTER_MODE_SWAP && groups.empty() && consumeSwitch) consumeSwitch();
+        if (boosterMode == BOOSTER_MODE_SWAP && groups.empty()) {
+            if (consumeSwitch)
+                consumeSwitch();
+            else
+                useBooster("Switch");
+        }
         for (auto& f : flasks)
             if (!contains(destroyAtoms, f)) destroyAtoms.push_back(f);
     }

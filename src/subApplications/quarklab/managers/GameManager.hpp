@@ -63,6 +63,12 @@ public:
     static std::function<AtomList(AtomList&)> processPowerUps;
     // The break booster's claim on a press; true when it took it.
     static std::function<bool(int, int)> boosterPress;
+    // Takes one booster item of the type from the player's inventory; the
+    // engine has already returned to the normal mode.
+    static std::function<void(const std::string&)> consumeBooster;
+    // The "Atom Smasher" action on a pressed cell; true when it took the press.
+    static bool checkBreakBooster(int col, int row);
+    static void useBooster(const std::string& type);
     // A "Switch" booster consumed by a free swap that collected flasks.
     static std::function<void()> consumeSwitch;
     // The cell effect of a cage or smoke losing a level.

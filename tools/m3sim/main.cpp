@@ -38,7 +38,9 @@ using rt::json::Value;
 namespace {
 
 struct Action {
-    enum Kind { Swap, Wait } kind = Swap;
+    enum Kind { Swap, Wait, Booster } kind = Swap;
+    std::string booster;  // the booster's type name
+    int cells = 0;        // 0, one cell (C R) or a swap (C1 R1 C2 R2)
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     long long ms = 0;
 };
@@ -158,6 +160,22 @@ std::optional<std::string> readScript(const std::string& path, std::vector<Actio
                 !parseWhole(words[3], a.c2) || !parseWhole(words[4], a.r2))
                 return where + "\"swap\" needs four whole numbers C1 R1 C2 R2";
             a.kind = Action::Swap;
+        } else if (words[0] == "booster") {
+            // booster NAME [C R] or, for the Switch, booster Switch C1 R1 C2 R2.
+            std::size_t end = words.size();
+            long long dummy = 0;
+            while (end > 1 && parseWhole(words[end - 1], dummy)) --end;
+            for (std::size_t i = 1; i < end; ++i) a.booster += (i > 1 ? " " : "") + words[i];
+            const int numbers = static_cast<int>(words.size() - end);
+            int* slots[4] = {&a.c1, &a.r1, &a.c2, &a.r2};
+            for (int i = 0; i < numbers && i < 4; ++i) parseWhole(words[end + static_cast<std::size_t>(i)], *slots[i]);
+            const bool ok = (a.booster == "Atom Smasher" && numbers == 2) || (a.booster == "Switch" && numbers == 4) ||
+                            ((a.booster == "Add Moves" || a.booster == "15 Seconds") && numbers == 0);
+            if (!ok)
+                return where + "\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
+                               "\"15 Seconds\"";
+            a.cells = numbers / 2;
+            a.kind = Action::Booster;
         } else if (words[0] == "wait") {
             if (words.size() != 2 || !parseWhole(words[1], a.ms) || a.ms < 0)
                 return where + "\"wait\" needs a whole number of milliseconds";
@@ -220,11 +238,21 @@ public:
     // One action; false when the engine got stuck.
     bool act(const Action& a, bool printLine) {
         const int accepted = GameManager::acceptedSwaps;
-        if (a.kind == Action::Swap) {
+        consumed_ = Value::array();
+        GameManager::consumeBooster = [this](const std::string& type) { consumed_.push_back(type); };
+        if (a.kind == Action::Swap || (a.kind == Action::Booster && a.cells == 2)) {
+            if (a.kind == Action::Booster) GameManager::pressBooster(a.booster);
             pointer(a.c1, a.r1, rt::MouseEvent::MOUSE_DOWN);
             pointer(a.c2, a.r2, rt::MouseEvent::MOUSE_OVER);
             pointer(a.c2, a.r2, rt::MouseEvent::MOUSE_UP);
             if (!runUntilSettled(loop_, game_)) return false;
+        } else if (a.kind == Action::Booster) {
+            GameManager::pressBooster(a.booster);
+            if (a.cells == 1) {
+                pointer(a.c1, a.r1, rt::MouseEvent::MOUSE_DOWN);
+                pointer(a.c1, a.r1, rt::MouseEvent::MOUSE_UP);
+            }
+            if (!game_.resultShown && !runUntilSettled(loop_, game_)) return false;
         } else {
             loop_.runUntil(loop_.now() + a.ms);
             if (!game_.resultShown && !runUntilSettled(loop_, game_)) return false;
@@ -235,7 +263,13 @@ public:
             Value m = Value::object();
             m["event"] = "move";
             m["n"] = n_;
-            m["swap"] = a.kind == Action::Swap ? Value::array({a.c1, a.r1, a.c2, a.r2}) : Value(nullptr);
+            const bool swapped = a.kind == Action::Swap || (a.kind == Action::Booster && a.cells == 2);
+            m["swap"] = swapped ? Value::array({a.c1, a.r1, a.c2, a.r2}) : Value(nullptr);
+            if (a.kind == Action::Booster) {
+                m["booster"] = a.booster;
+                m["consumed"] = consumed_;
+                m["mode"] = GameManager::boosterMode;
+            }
             m["accepted"] = GameManager::acceptedSwaps != accepted;
             m["score"] = GameManager::_gameInfo->score();
             m["movesLeft"] = GameManager::_gameInfo->movesLeft();
@@ -306,6 +340,7 @@ private:
     const Options& o_;
     HeadlessGame game_;
     int n_ = 0;
+    Value consumed_ = Value::array();  // boosters used up by the current action
     int resolved_ = 0;
     bool endPrinted_ = false;
 };

@@ -171,6 +171,33 @@ TEST(Simulator, ScriptedSwapsPrintOneMoveLineEach) {
     EXPECT_EQ(m3["score"], 60);
 }
 
+// Boosters pressed through the script: the Switch makes a swap that forms
+// nothing stand, the Atom Smasher breaks one piece, Add Moves adds moves;
+// each line names what it used up.
+TEST(Simulator, ScriptedBoostersActThroughTheEngine) {
+    const std::string board = writeTemp("m3sim-boost.json", R"([
+        [{"t":3,"b":0,"k":0,"p":0},{"t":3,"b":0,"k":1,"p":0},{"t":3,"b":0,"k":2,"p":0}],
+        [{"t":3,"b":0,"k":2,"p":0},{"t":3,"b":0,"k":3,"p":0},{"t":3,"b":0,"k":0,"p":0}]])");
+    const std::string script =
+        writeTemp("m3sim-boost.txt", "booster Switch 0 0 1 0\nbooster Atom Smasher 1 1\nbooster Add Moves\n");
+    auto run = m3sim(app + " --level 1:1 --seed 9 --board " + board + " --script " + script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_GE(run.lines.size(), 4u);
+    auto m1 = rt::json::parse(run.lines[1]).value();
+    auto m2 = rt::json::parse(run.lines[2]).value();
+    auto m3 = rt::json::parse(run.lines[3]).value();
+    EXPECT_EQ(m1["booster"], "Switch");
+    EXPECT_EQ(m1["consumed"], rt::json::parse(R"(["Switch"])").value());
+    EXPECT_EQ(m1["movesLeft"], 30);
+    EXPECT_EQ(m1["board"][0][0]["k"], 2);  // columns of cells
+    EXPECT_EQ(m1["board"][1][0]["k"], 0);
+    EXPECT_EQ(m2["consumed"], rt::json::parse(R"(["Atom Smasher"])").value());
+    EXPECT_EQ(m2["mode"], "normal");
+    EXPECT_EQ(m2["movesLeft"], 30);
+    EXPECT_EQ(m3["consumed"], rt::json::parse(R"(["Add Moves"])").value());
+    EXPECT_GT(m3["movesLeft"].get<int>(), 30);
+}
+
 TEST(Simulator, MalformedScriptLinesAreNamed) {
     const struct {
         const char* text;
@@ -178,7 +205,9 @@ TEST(Simulator, MalformedScriptLinesAreNamed) {
     } cases[] = {{"swap 1 2 3\n", "script line 1: \"swap\" needs four"},
                  {"# ok\nwait\n", "script line 2: \"wait\" needs"},
                  {"\n\njump 1\n", "script line 3: unknown action \"jump\""},
-                 {"wait -5\n", "script line 1"}};
+                 {"wait -5\n", "script line 1"},
+                 {"booster Atom Smasher\n", "script line 1: \"booster\" needs"},
+                 {"booster Rocket 1 1\n", "script line 1: \"booster\" needs"}};
     for (const auto& c : cases) {
         auto run = m3sim(app + " --level 1:1 --script " + writeTemp("m3sim-bad.txt", c.text));
         EXPECT_EQ(run.status, 2) << c.text;

@@ -287,6 +287,27 @@ void GameManager::useBooster(const std::string& type) {
     if (consumeBooster) consumeBooster(type);
 }
 
+bool GameManager::pressBooster(const std::string& type) {
+    if (type == "Switch") {
+        boosterMode = boosterMode == BOOSTER_MODE_SWAP ? BOOSTER_MODE_NORMAL : BOOSTER_MODE_SWAP;
+    } else if (type == "Atom Smasher") {
+        boosterMode = boosterMode == BOOSTER_MODE_BREAK ? BOOSTER_MODE_NORMAL : BOOSTER_MODE_BREAK;
+    } else if (type == "Add Moves") {
+        if (_gameInfo)
+            _gameInfo->setMovesLeft(_gameInfo->movesLeft() +
+                                    static_cast<int>(Config::number("BoostData", "InGameMove", 5)));
+        useBooster(type);
+    } else if (type == "15 Seconds") {
+        if (_gameInfo)
+            _gameInfo->setTimeLeft(_gameInfo->timeLeft() +
+                                   static_cast<int>(Config::number("BoostData", "InGameTime", 15)));
+        useBooster(type);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool GameManager::checkBreakBooster(int col, int row) {
     if (boosterMode != BOOSTER_MODE_BREAK) return false;
     Tile* t = tileAt(col, row);

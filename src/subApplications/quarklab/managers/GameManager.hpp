@@ -69,6 +69,10 @@ public:
     // The "Atom Smasher" action on a pressed cell; true when it took the press.
     static bool checkBreakBooster(int col, int row);
     static void useBooster(const std::string& type);
+    // A press on an in-game booster button with items left: "Switch" and
+    // "Atom Smasher" arm their mode, "Add Moves" and "15 Seconds" act at
+    // once. False for any other name.
+    static bool pressBooster(const std::string& type);
     // A "Switch" booster consumed by a free swap that collected flasks.
     static std::function<void()> consumeSwitch;
     // The cell effect of a cage or smoke losing a level.

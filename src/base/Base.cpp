@@ -27,9 +27,9 @@ std::vector<std::string> Base::getDependencyList() const {
 }
 
 rt::Callback Base::guardedCallback(std::function<void(rt::Event&)> fn) {
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     return rt::Callback::fromFunction([alive, fn = std::move(fn)](rt::Event& e) {
-        if (!alive.expired()) fn(e);
+        if (alive) fn(e);
     });
 }
 

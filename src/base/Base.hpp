@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "base/IBase.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/Callback.hpp"
@@ -77,7 +78,7 @@ private:
     bool coreInitDone_ = false;
     rt::Callback viewUnloadedListener_;
     // Expires with the module, so listeners left on the core do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 } // namespace base

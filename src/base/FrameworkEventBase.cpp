@@ -49,6 +49,15 @@ FrameworkEventBase::FrameworkEventBase(Built built, core::ICore* core, std::stri
       uniqueIdentifier_(std::move(uniqueIdentifier)),
       viewID_(viewID) {
     if (built.bus.expired()) {
+        // The error service raises an event of its own for every report; with
+        // the bus gone (shut-down) that event would land here again and report
+        // again without end, so one chain of reports makes this report once.
+        static bool reporting = false;
+        if (reporting) return;
+        reporting = true;
+        struct Done {
+            ~Done() { reporting = false; }
+        } done;
         Report::ERROR(*this, Report::SEV_3_ERROR(),
                       "Event failed to get a reference to Event Dispatcher Service, the identifier established might "
                       "be incorrect");

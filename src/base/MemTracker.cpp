@@ -53,15 +53,15 @@ void MemTracker::gcAndCheck(std::function<void(const MemTrackerReport&)> callbac
 
 void MemTracker::gcRound(int roundsLeft, std::function<void(const MemTrackerReport&)> callback) {
     auto& loop = rt::EventLoop::current();
-    std::weak_ptr<bool> alive = alive_;
+    const rt::LifeToken::Watch alive = life_.watch();
     if (roundsLeft < 0) {
         loop.post([this, alive, callback = std::move(callback)] {
-            if (!alive.expired() && callback) callback(reportAll());
+            if (alive && callback) callback(reportAll());
         });
         return;
     }
     auto next = [this, alive, roundsLeft, callback = std::move(callback)]() mutable {
-        if (!alive.expired()) gcRound(roundsLeft - 1, std::move(callback));
+        if (alive) gcRound(roundsLeft - 1, std::move(callback));
     };
     if (roundsLeft > 0) {
         loop.post(std::move(next));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/events/Object.hpp"
 
 namespace rt {
@@ -66,7 +67,7 @@ private:
 
     rt::Stage* stage_;
     std::map<std::string, std::vector<Tracked>> tracked_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 } // namespace base

@@ -19,16 +19,16 @@ SingleFileLoader::SingleFileLoader(std::string fileLocation, bool isCode, Callba
 }
 
 SingleFileLoader::~SingleFileLoader() {
-    *alive_ = false;
+    life_.end();
 }
 
 void SingleFileLoader::loadFile(const LoaderContext* context) {
     if (isCode_) {
         auto moduleLoader = context && context->moduleLoader ? context->moduleLoader
                                                              : std::make_shared<const rt::ModuleLoader>();
-        std::weak_ptr<bool> alive = alive_;
+        const rt::LifeToken::Watch alive = life_.watch();
         moduleLoader->loadAsync(fileLocation_, [this, alive](const rt::ModuleLoadResult& result) {
-            if (alive.expired()) return;
+            if (!alive) return;
             if (result) {
                 fileLoadedHandler(result.value().mainObject);
             } else {

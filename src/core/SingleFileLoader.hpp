@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "runtime/loop/LifeToken.hpp"
 #include "contracts/ICore.hpp"
 #include "runtime/events/Event.hpp"
 #include "runtime/events/Object.hpp"
@@ -58,7 +59,7 @@ private:
     std::string failureText_;
     std::unique_ptr<rt::URLLoader> textLoader_;
     // Lets a code load that completes after this loader is gone do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 } // namespace core

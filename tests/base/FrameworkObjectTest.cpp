@@ -8,6 +8,7 @@
 #include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
 #include "base/fakes/FakeCore.hpp"
+#include "support/FakeErrorService.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "serviceBase/ServiceEvent.hpp"
 #include "serviceBase/ServiceEventBase.hpp"
@@ -114,6 +115,36 @@ TEST_F(FrameworkObjects, EventWithoutBusBuildsItsOwnIdentifierAndReports) {
     EXPECT_EQ(routed[0],
               "[] Attempt to report error failed, error service is not available null Event failed to get a reference "
               "to Event Dispatcher Service, the identifier established might be incorrect null null");
+}
+
+// An error service that raises an event for each report, as the real one
+// does: without a bus that event reports the missing bus, once, and not
+// again from inside its own report.
+TEST_F(FrameworkObjects, EventWithoutBusInsideAReportReportsOnce) {
+    struct RaisingErrorService : testsupport::FakeErrorService {
+        core::ICore* bare = nullptr;
+        void reportError(const base::ReportSource& source, const std::optional<std::string>& severity,
+                         const std::string& message, const std::optional<base::ErrorObject>& object,
+                         const std::optional<std::vector<int>>& views) override {
+            FakeErrorService::reportError(source, severity, message, object, views);
+            if (reports.size() > 5) return;  // the test fails below rather than overflowing the stack
+            serviceBase::ServiceEventBase raised(bare, "ErrorService", "SEV_3_ERROR", nullptr);
+        }
+    };
+    fakes::FakeCore bare;  // no bus: the event bus is gone
+    auto errors = std::make_shared<RaisingErrorService>();
+    errors->bare = &bare;
+    bare.services["ErrorService"] = errors;
+    errors->setBaseProperties(&bare, "ErrorService", 0);
+    errors->coreInit();  // binds itself as the error service of reports
+    errors->reports.clear();
+
+    serviceBase::ServiceEventBase first(&bare, "TimerService", "timerComplete", nullptr);
+    ASSERT_EQ(errors->reports.size(), 1u);
+    EXPECT_THAT(errors->reports[0].message, ::testing::HasSubstr("failed to get a reference to Event Dispatcher"));
+    // A later event without a bus reports again.
+    serviceBase::ServiceEventBase second(&bare, "TimerService", "timerComplete", nullptr);
+    EXPECT_EQ(errors->reports.size(), 2u);
 }
 
 TEST_F(FrameworkObjects, CloneKeepsTheValuesButNotTheFlags) {

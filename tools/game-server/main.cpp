@@ -122,6 +122,29 @@ void sleepUnlessStopped(int ms) {
     else stopChanged.wait_for(lock, std::chrono::milliseconds(ms), stopped);
 }
 
+// The scenario actions that act on the HTTP answer itself, the same on both
+// endpoints: silence (no answer until the server stops), delay (then the
+// normal answer), an HTTP status, or a body that does not decode. Returns
+// true when the answer is settled.
+bool answeredByTransportRule(const std::optional<Rule>& rule, httplib::Response& res, const char* garbage,
+                             const char* garbageType) {
+    if (!rule) return false;
+    if (rule->action == "silence") {
+        sleepUnlessStopped(-1);
+        return true;
+    }
+    if (rule->action == "delay") sleepUnlessStopped(rule->ms);
+    if (rule->action == "status") {
+        res.status = rule->status;
+        return true;
+    }
+    if (rule->action == "garbage") {
+        res.set_content(garbage, garbageType);
+        return true;
+    }
+    return false;
+}
+
 // ---- the remote-object gateway
 
 amf::Value errorRecord(const std::string& severity, const std::string& message) {
@@ -243,19 +266,7 @@ public:
             const std::string name = ruleName(m.target, args);
             std::optional<Rule> rule = scenario_.take(name);
             Answer a;
-            if (rule && rule->action == "silence") {
-                sleepUnlessStopped(-1);
-                return;
-            }
-            if (rule && rule->action == "delay") sleepUnlessStopped(rule->ms);
-            if (rule && rule->action == "status") {
-                res.status = rule->status;
-                return;
-            }
-            if (rule && rule->action == "garbage") {
-                res.set_content("<html>not an envelope</html>", "text/html");
-                return;
-            }
+            if (answeredByTransportRule(rule, res, "<html>not an envelope</html>", "text/html")) return;
             if (rule && rule->action == "fault") {
                 a = {false, fault("Server.Processing", rule->message.empty() ? "Internal error" : rule->message,
                                   "at Gateway.handle (stand-in)")};
@@ -347,19 +358,7 @@ public:
         std::string name = command.substr(0, command.find('('));
         std::optional<Rule> rule = scenario_.take(name);
         std::string xml;
-        if (rule && rule->action == "silence") {
-            sleepUnlessStopped(-1);
-            return;
-        }
-        if (rule && rule->action == "delay") sleepUnlessStopped(rule->ms);
-        if (rule && rule->action == "status") {
-            res.status = rule->status;
-            return;
-        }
-        if (rule && rule->action == "garbage") {
-            res.set_content("a=zz%%", "application/x-www-form-urlencoded");
-            return;
-        }
+        if (answeredByTransportRule(rule, res, "a=zz%%", "application/x-www-form-urlencoded")) return;
         if (rule && rule->action == "error") {
             xml = "<error status=\"" + xmlEscape(rule->severity) + "\" message=\"" + xmlEscape(formEncode(rule->message)) + "\"/>";
         } else if (auto stored = store_.formReply(name)) {

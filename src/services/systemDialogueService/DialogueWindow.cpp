@@ -228,21 +228,28 @@ std::shared_ptr<rt::TextField> DialogueWindow::makeLayoutText(const std::string&
     return field;
 }
 
+// A button's label: not selectable, not hit by the pointer, in the popup's
+// font and the label colour.
+std::shared_ptr<rt::TextField> DialogueWindow::makeButtonLabel(rt::TextAlign align, double size) const {
+    auto field = std::make_shared<rt::TextField>();
+    field->setSelectable(false);
+    field->setMouseEnabled(false);
+    rt::TextFormat format;
+    format.color = BUTTON_LABEL_COLOR;
+    format.align = align;
+    format.size = size;
+    format.font = fontName();
+    field->setDefaultTextFormat(format);
+    return field;
+}
+
 std::shared_ptr<rt::DisplayObject> DialogueWindow::makeDefaultButton(const char* className, const char* label,
                                                                      rt::Point at) {
     auto button = createFromSkin(className);
     if (!button || !button->asContainer()) return nullptr;
     button->setWidth(BUTTON_WIDTH);
     button->setHeight(BUTTON_HEIGHT);
-    auto field = std::make_shared<rt::TextField>();
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    rt::TextFormat format;
-    format.color = BUTTON_LABEL_COLOR;
-    format.align = rt::TextAlign::Left;
-    format.size = 18;
-    format.font = fontName();
-    field->setDefaultTextFormat(format);
+    auto field = makeButtonLabel(rt::TextAlign::Left, 18);
     // Placed with its first box, then sized about that box's centre, which
     // centres the label on the art.
     field->setX(at.x);
@@ -420,15 +427,7 @@ std::shared_ptr<rt::Sprite> DialogueWindow::makePlainButton(const char* label, s
     g.beginFill(fill);
     g.drawRoundRect(0, 0, BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_HEIGHT, BUTTON_HEIGHT);
     g.endFill();
-    auto field = std::make_shared<rt::TextField>();
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    rt::TextFormat format;
-    format.color = BUTTON_LABEL_COLOR;
-    format.align = rt::TextAlign::Center;
-    format.size = 20;
-    format.font = fontName();
-    field->setDefaultTextFormat(format);
+    auto field = makeButtonLabel(rt::TextAlign::Center, 20);
     field->setWidth(BUTTON_WIDTH);
     field->setAutoSize(rt::AutoSize::Center);
     field->setText(label);

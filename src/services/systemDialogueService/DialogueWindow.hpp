@@ -25,6 +25,7 @@
 
 #include "runtime/loop/LifeToken.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/text/TextFormat.hpp"
 #include "serviceBase/ServiceObjectBase.hpp"
 #include "services/assetLoaderService/interfaces/IFileLoaderObject.hpp"
 #include "services/systemDialogueService/interfaces/IDialogueWindow.hpp"
@@ -154,6 +155,7 @@ private:
     // a plain panel with the title, the prompt and the same buttons.
     void buildPlainLayout();
     std::shared_ptr<rt::Sprite> makePlainButton(const char* label, std::uint32_t fill);
+    std::shared_ptr<rt::TextField> makeButtonLabel(rt::TextAlign align, double size) const;
     // The skin of the default layout failed: the plain layout takes its
     // place; a general layout's popup is removed.
     void skinFailed(const std::string& why);

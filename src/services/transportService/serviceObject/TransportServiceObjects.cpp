@@ -49,7 +49,7 @@ TransportServiceObject::~TransportServiceObject() {
     life_.end();
     if (loopTimer_) rt::EventLoop::current().cancel(loopTimer_);
     // The timer object stays with the timer service; a late tick finds this
-    // object gone (alive_) and does nothing. Nothing is raised from here: at
+    // object gone (its life token) and does nothing. Nothing is raised from here: at
     // shut-down the event bus may already be gone.
 }
 

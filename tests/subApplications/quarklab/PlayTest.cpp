@@ -674,6 +674,21 @@ TEST_F(PlayTest, PowerUpCombinations) {
     }
 }
 
+// Two singularities asked for more colours than the list holds: every
+// colour is drawn in, the draw ends, and the final square is the carrier.
+TEST_F(PlayTest, SingularityPairColourDrawIsBounded) {
+    play({row(5), row(5), row(5), row(5), row(5)}, {"01201", "12012", "20120", "01201", "12012"}, "", false);
+    References::configInfo["ComboData"]["SingularitySingularityTypeCount"] = 99;
+    GM::placePowerUp(GM::_atoms[1][2], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[2][2], PowerUpType::SINGULARITY);
+    rt::Random::script(std::vector<double>(4, 0.7));  // flasks only: refused until the draws run out
+    swap(1, 2, 2, 2);
+    ASSERT_FALSE(batches.empty());
+    EXPECT_EQ(batches[0], "[[2,2]]");
+    EXPECT_EQ(triggerPoints, (23 + 1) * 20);  // 23 pieces drawn in; the square holds the carrier alone
+    EXPECT_TRUE(GM::boardInputOn());
+}
+
 // The in-game boosters through the cell handlers: what each acts on, what
 // it consumes, the mode left armed and the moves.
 TEST_F(PlayTest, BoostersInPlay) {

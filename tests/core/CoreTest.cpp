@@ -252,8 +252,8 @@ TEST_F(CoreTest, StartingToLoadSetsThePrefixAndTheLoaderContext) {
 
 TEST_F(CoreTest, LoadedDefinitionsComeFromTheSharedClassRegistry) {
     struct Registered : rt::Object {};
-    rt::ClassRegistry::instance().registerClass("coretest::Registered",
-                                                [] { return std::make_shared<Registered>(); });
+    ASSERT_TRUE(rt::ClassRegistry::instance().registerClass("coretest::Registered",
+                                                            [] { return std::make_shared<Registered>(); }));
     auto factory = core->getLoadedDefinition("coretest::Registered");
     ASSERT_TRUE(factory);
     EXPECT_NE(std::dynamic_pointer_cast<Registered>(factory()), nullptr);

@@ -65,23 +65,25 @@ ClassRegistry& ClassRegistry::instance() {
     return *registry;
 }
 
-bool ClassRegistry::registerClass(const std::string& name, Factory factory) {
-    if (name.empty() || !factory) return false;
+Result<void, Error> ClassRegistry::registerClass(const std::string& name, Factory factory) {
+    if (name.empty()) return Error{"a class needs a name"};
+    if (!factory) return Error{"the class \"" + name + "\" has no factory"};
     std::lock_guard<std::mutex> lock(mutex_);
     auto& entry = classes_[name];
     if (entry.type) forgetType(name, *entry.type);
     entry = Entry{std::move(factory), std::nullopt};
-    return true;
+    return {};
 }
 
-bool ClassRegistry::registerClass(const std::string& name, const std::type_info& type, Factory factory) {
-    if (name.empty() || !factory) return false;
+Result<void, Error> ClassRegistry::registerClass(const std::string& name, const std::type_info& type, Factory factory) {
+    if (name.empty()) return Error{"a class needs a name"};
+    if (!factory) return Error{"the class \"" + name + "\" has no factory"};
     std::lock_guard<std::mutex> lock(mutex_);
     auto& entry = classes_[name];
     if (entry.type) forgetType(name, *entry.type);
     entry = Entry{std::move(factory), std::type_index(type)};
     typeNames_[std::type_index(type)] = name;
-    return true;
+    return {};
 }
 
 // The type no longer answers to `name`; it falls back to another name it is

@@ -44,22 +44,22 @@ public:
     static ClassRegistry& instance();
 
     // Registers a class under name, replacing any class of that name (skin
-    // libraries may replace symbols). False, and nothing changes, for an
+    // libraries may replace symbols). Fails, and nothing changes, for an
     // empty name or an empty factory.
-    bool registerClass(const std::string& name, Factory factory);
+    Result<void, Error> registerClass(const std::string& name, Factory factory);
     // As above, and objects whose dynamic type is `type` report `name` as
     // their qualified class name (the latest registration of a type wins).
-    bool registerClass(const std::string& name, const std::type_info& type, Factory factory);
+    Result<void, Error> registerClass(const std::string& name, const std::type_info& type, Factory factory);
 
     // T made with make_shared<T>(), under the given or the derived name.
     template <class T>
-    bool registerClass(const std::string& name) {
+    Result<void, Error> registerClass(const std::string& name) {
         static_assert(std::is_base_of_v<Object, T>, "registered classes derive from rt::Object");
         static_assert(std::is_default_constructible_v<T>, "give a factory for classes without a default constructor");
         return registerClass(name, typeid(T), [] { return std::shared_ptr<Object>(std::make_shared<T>()); });
     }
     template <class T>
-    bool registerClass() {
+    Result<void, Error> registerClass() {
         return registerClass<T>(derivedClassName(typeid(T)));
     }
 
@@ -95,11 +95,12 @@ std::string qualifiedClassName(const Object& object);
 // The class name without package ("ErrorService").
 std::string simpleClassName(const Object& object);
 
-// Registers T when constructed; used by DORVEL_REGISTER_CLASS.
+// Registers T when constructed; used by DORVEL_REGISTER_CLASS. A registrar
+// always has a name and a factory, so its registration cannot fail.
 template <class T>
 struct ClassRegistrar {
-    ClassRegistrar() { ClassRegistry::instance().template registerClass<T>(); }
-    explicit ClassRegistrar(const char* name) { ClassRegistry::instance().template registerClass<T>(name); }
+    ClassRegistrar() { (void)ClassRegistry::instance().template registerClass<T>(); }
+    explicit ClassRegistrar(const char* name) { (void)ClassRegistry::instance().template registerClass<T>(name); }
 };
 
 } // namespace rt

@@ -56,29 +56,29 @@ FontRegistry::~FontRegistry() {
     g_object_unref(fontMap_);
 }
 
-std::optional<std::string> FontRegistry::registerFontFile(const std::filesystem::path& file,
-                                                         const std::string& fontName) {
-    if (fontName.empty()) return std::string("a font needs a name");
+rt::Result<void, rt::Error> FontRegistry::registerFontFile(const std::filesystem::path& file,
+                                                          const std::string& fontName) {
+    if (fontName.empty()) return rt::Error{"a font needs a name"};
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "font file not found: " + file.string();
+    if (!std::filesystem::is_regular_file(file, ec)) return rt::Error{"font file not found: " + file.string()};
 
     const auto* path = reinterpret_cast<const FcChar8*>(file.c_str());
     int count = 0;
     FcPattern* pattern = FcFreeTypeQuery(path, 0, nullptr, &count);
-    if (!pattern) return "not a font file: " + file.string();
+    if (!pattern) return rt::Error{"not a font file: " + file.string()};
     Face face{fontName, familyOf(pattern), styleOf(pattern), std::filesystem::absolute(file, ec)};
     FcPatternDestroy(pattern);
-    if (face.family.empty()) return "font file has no family name: " + file.string();
+    if (face.family.empty()) return rt::Error{"font file has no family name: " + file.string()};
 
     std::lock_guard lock(mutex_);
     const bool known = std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) {
         return f.fontName == face.fontName && f.file == face.file;
     });
-    if (known) return std::nullopt;
-    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), path)) return "font file could not be added: " + file.string();
+    if (known) return {};
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), path)) return rt::Error{"font file could not be added: " + file.string()};
     faces_.push_back(std::move(face));
     fontsChanged();
-    return std::nullopt;
+    return {};
 }
 
 std::vector<FontInfo> FontRegistry::enumerateFonts(bool embeddedOnly) const {

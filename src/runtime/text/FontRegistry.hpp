@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontMap PangoFontMap;
 
@@ -42,11 +44,11 @@ public:
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
-    // Registers the face(s) of `file` under fontName. Returns an error text
+    // Registers the face(s) of `file` under fontName. Fails with a reason
     // when the name is empty, the file is missing or is not a font file;
     // nothing changes then. Registering the same file under the same name
     // again changes nothing.
-    std::optional<std::string> registerFontFile(const std::filesystem::path& file, const std::string& fontName);
+    rt::Result<void, rt::Error> registerFontFile(const std::filesystem::path& file, const std::string& fontName);
 
     // Registered fonts in registration order; unless embeddedOnly, followed
     // by the device font families, sorted by name.

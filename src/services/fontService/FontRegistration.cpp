@@ -6,18 +6,18 @@
 
 namespace services::fontService {
 
-std::optional<std::string> registerFontClass(const rt::ClassRegistry::Factory& fontClass, const std::string& classId,
-                                             const std::string& pathPrefix) {
-    if (!fontClass) return "the font library has no class " + classId;
+rt::Result<void, rt::Error> registerFontClass(const rt::ClassRegistry::Factory& fontClass, const std::string& classId,
+                                              const std::string& pathPrefix) {
+    if (!fontClass) return rt::Error{"the font library has no class " + classId};
     const auto instance = std::dynamic_pointer_cast<interfaces::FontClass>(fontClass());
-    if (!instance) return "the class " + classId + " of the font library is not a font";
+    if (!instance) return rt::Error{"the class " + classId + " of the font library is not a font"};
     // The file is relative to the library's folder: an absolute path or an
     // address is refused before the prefix could make it look relative.
     const std::string named = instance->fontFile();
     const std::string relative = pathPrefix + named;
     const bool outside = named.starts_with('/') || rt::fs::isUrl(named);
     const auto file = outside ? std::nullopt : rt::fs::resolveInApp(relative);
-    if (!file) return "the font file " + named + " lies outside the application folder";
+    if (!file) return rt::Error{"the font file " + named + " lies outside the application folder"};
     return rt::FontRegistry::shared().registerFontFile(*file, instance->fontName());
 }
 

@@ -4,15 +4,16 @@
 // (the path prefix) and must lie inside the application folder: a font
 // class never makes the service read a file elsewhere.
 
-#include <optional>
 #include <string>
+
+#include "runtime/data/Result.hpp"
 
 #include "runtime/modules/ClassRegistry.hpp"
 
 namespace services::fontService {
 
-// Nothing on success; otherwise why the font could not be registered.
-std::optional<std::string> registerFontClass(const rt::ClassRegistry::Factory& fontClass, const std::string& classId,
-                                             const std::string& pathPrefix);
+// Fails with why the font could not be registered.
+rt::Result<void, rt::Error> registerFontClass(const rt::ClassRegistry::Factory& fontClass, const std::string& classId,
+                                              const std::string& pathPrefix);
 
 } // namespace services::fontService

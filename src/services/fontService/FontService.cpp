@@ -58,9 +58,10 @@ void FontService::onLibraryLoaded(AssetLoaderEvent&) {
     const auto library = fileLoader_;
     releaseFileLoader();
     for (const auto& classId : fontsToRegister_) {
-        if (const auto problem = registerFontClass(library->getAssetClass(classId), classId, pathPrefix())) {
-            traceOut("Font " + classId + " not registered: " + *problem);
-            Report::ERROR(*this, Report::SEV_4_ERROR(), "Font " + classId + " not registered: " + *problem);
+        if (const auto registered = registerFontClass(library->getAssetClass(classId), classId, pathPrefix()); !registered) {
+            const std::string& problem = registered.error().message;
+            traceOut("Font " + classId + " not registered: " + problem);
+            Report::ERROR(*this, Report::SEV_4_ERROR(), "Font " + classId + " not registered: " + problem);
         }
     }
     availableFonts_.clear();

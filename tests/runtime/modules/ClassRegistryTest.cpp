@@ -73,12 +73,14 @@ TEST(ClassRegistry, CreatesNewObjectsReplacesAndUnregisters) {
 
 TEST(ClassRegistry, RefusesEmptyRegistrationsAndSurvivesFailingFactories) {
     EXPECT_FALSE(registry().registerClass("", [] { return std::make_shared<rt::Object>(); }));
-    EXPECT_FALSE(registry().registerClass("registry.test::NoFactory", rt::ClassRegistry::Factory{}));
+    const auto noFactory = registry().registerClass("registry.test::NoFactory", rt::ClassRegistry::Factory{});
+    ASSERT_FALSE(noFactory);
+    EXPECT_EQ(noFactory.error().message, "the class \"registry.test::NoFactory\" has no factory");
     EXPECT_FALSE(registry().contains("registry.test::NoFactory"));
 
-    registry().registerClass("registry.test::Throws",
-                             []() -> std::shared_ptr<rt::Object> { throw std::runtime_error("broken"); });
-    registry().registerClass("registry.test::MakesNothing", [] { return std::shared_ptr<rt::Object>(); });
+    ASSERT_TRUE(registry().registerClass("registry.test::Throws",
+                                         []() -> std::shared_ptr<rt::Object> { throw std::runtime_error("broken"); }));
+    ASSERT_TRUE(registry().registerClass("registry.test::MakesNothing", [] { return std::shared_ptr<rt::Object>(); }));
     // The failure says what went wrong, with the exception's own text.
     const auto thrown = registry().create("registry.test::Throws");
     ASSERT_FALSE(thrown);
@@ -91,8 +93,8 @@ TEST(ClassRegistry, RefusesEmptyRegistrationsAndSurvivesFailingFactories) {
 TEST(ClassRegistry, ReverseNameFollowsTheLatestRegistrationOfTheType) {
     registryTest::Aliased obj;
     EXPECT_EQ(rt::qualifiedClassName(obj), "registryTest::Aliased");
-    registry().registerClass<registryTest::Aliased>("first.pkg::Aliased");
-    registry().registerClass<registryTest::Aliased>("second.pkg::Alias");
+    ASSERT_TRUE(registry().registerClass<registryTest::Aliased>("first.pkg::Aliased"));
+    ASSERT_TRUE(registry().registerClass<registryTest::Aliased>("second.pkg::Alias"));
     EXPECT_EQ(rt::qualifiedClassName(obj), "second.pkg::Alias");
     EXPECT_EQ(rt::simpleClassName(obj), "Alias");
 

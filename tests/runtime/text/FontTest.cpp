@@ -89,8 +89,8 @@ protected:
 TEST_F(FontRegistryTest, RegisteredFileIsListedAsEmbedded) {
     EXPECT_TRUE(FontRegistry::shared().enumerateFonts(true).empty());
     const auto file = copyFont(kMonoBold, "display.ttf");
-    EXPECT_EQ(FontRegistry::shared().registerFontFile(file, "Impact"), std::nullopt);
-    EXPECT_EQ(FontRegistry::shared().registerFontFile(file, "Impact"), std::nullopt) << "again: no change";
+    EXPECT_TRUE(FontRegistry::shared().registerFontFile(file, "Impact").ok());
+    EXPECT_TRUE(FontRegistry::shared().registerFontFile(file, "Impact").ok()) << "again: no change";
 
     const std::vector<FontInfo> embedded = FontRegistry::shared().enumerateFonts(true);
     EXPECT_EQ(embedded, (std::vector<FontInfo>{{"Impact", "bold", FontType::Embedded}}));
@@ -106,15 +106,15 @@ TEST_F(FontRegistryTest, RegisteredFileIsListedAsEmbedded) {
 TEST_F(FontRegistryTest, BadRegistrationsAreRefusedAndChangeNothing) {
     const auto notAFont = dir_ / "notes.ttf";
     std::ofstream(notAFont) << "this is not a font";
-    EXPECT_TRUE(FontRegistry::shared().registerFontFile(dir_ / "missing.ttf", "Impact").has_value());
-    EXPECT_TRUE(FontRegistry::shared().registerFontFile(notAFont, "Impact").has_value());
-    EXPECT_TRUE(FontRegistry::shared().registerFontFile(dir_, "Impact").has_value()) << "a folder";
-    EXPECT_TRUE(FontRegistry::shared().registerFontFile(kMonoBold, "").has_value());
+    EXPECT_FALSE(FontRegistry::shared().registerFontFile(dir_ / "missing.ttf", "Impact").ok());
+    EXPECT_FALSE(FontRegistry::shared().registerFontFile(notAFont, "Impact").ok());
+    EXPECT_FALSE(FontRegistry::shared().registerFontFile(dir_, "Impact").ok()) << "a folder";
+    EXPECT_FALSE(FontRegistry::shared().registerFontFile(kMonoBold, "").ok());
     EXPECT_TRUE(FontRegistry::shared().enumerateFonts(true).empty());
 }
 
 TEST_F(FontRegistryTest, EmbedFontsDrawsTheRegisteredFaceAndFallsBackToDeviceFonts) {
-    ASSERT_EQ(FontRegistry::shared().registerFontFile(copyFont(kMonoBold, "display.ttf"), "Impact"), std::nullopt);
+    ASSERT_TRUE(FontRegistry::shared().registerFontFile(copyFont(kMonoBold, "display.ttf"), "Impact").ok());
     EXPECT_EQ(familiesFor("Impact", "Hello", true), std::vector<std::string>{"DejaVu Sans Mono"});
     EXPECT_EQ(familiesFor("Impact", "Hello", false), std::vector<std::string>{"Roboto Condensed"})
         << "device fonts do not see the registered face";
@@ -130,7 +130,7 @@ TEST_F(FontRegistryTest, FieldsLaidOutBeforeARegistrationPickItUpWhenDrawn) {
     field.setEmbedFonts(true);
     field.setText("Hello");
     ASSERT_EQ(field.fontFamiliesUsed(), std::vector<std::string>{"Roboto Condensed"});
-    ASSERT_EQ(FontRegistry::shared().registerFontFile(copyFont(kMonoBold, "display.ttf"), "Impact"), std::nullopt);
+    ASSERT_TRUE(FontRegistry::shared().registerFontFile(copyFont(kMonoBold, "display.ttf"), "Impact").ok());
     RenderContext ctx;  // no cairo context: nothing is drawn, the layout is brought up to date
     field.renderContent(ctx);
     EXPECT_EQ(field.fontFamiliesUsed(), std::vector<std::string>{"DejaVu Sans Mono"});

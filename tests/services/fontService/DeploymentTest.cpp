@@ -81,9 +81,9 @@ TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceAndLicence) {
     EXPECT_TRUE(std::filesystem::is_regular_file(app / font->fontFile()));
     EXPECT_TRUE(std::filesystem::is_regular_file(app / "fonts/LICENSE-Apache-2.0.txt"));
 
-    const auto problem = services::fontService::registerFontClass(
+    const auto registered = services::fontService::registerFontClass(
         [] { return rt::ClassRegistry::instance().create("Impact").value(); }, "Impact", "./");
-    EXPECT_EQ(problem, std::nullopt) << problem.value_or("");
+    EXPECT_TRUE(registered.ok()) << (registered ? "" : registered.error().message);
     EXPECT_EQ(rt::FontRegistry::shared().embeddedFamily("Impact"), "Roboto Condensed");
 }
 

@@ -48,6 +48,9 @@ inline std::string oneLevel(const std::vector<std::string>& rows, const std::str
 
 class EngineTest : public ::testing::Test {
 protected:
+    // Draws past a case's scripted values (refills after a cascade) come
+    // from a fixed seed, so that every run of a test sees the same board.
+    void SetUp() override { rt::Random::seed(1); }
     void TearDown() override {
         GameManager::reset();
         rt::Random::clearScript();

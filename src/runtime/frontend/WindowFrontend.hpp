@@ -32,8 +32,9 @@ namespace rt::frontend {
 
 class WindowFrontend : public Frontend {
 public:
-    // How often SDL events are taken, in milliseconds.
-    static constexpr int kPumpMs = 8;
+    // How often SDL events are taken, in milliseconds: once a frame at the
+    // 60 frames a second, so input is never later than the frame it moves.
+    static constexpr int kPumpMs = 16;
 
     explicit WindowFrontend(std::string title);
     ~WindowFrontend() override;

@@ -29,7 +29,8 @@ public:
 class RecordingErrors : public serviceBase::ServiceBase, public base::IErrorServiceReportTarget {
 public:
     std::vector<std::string> reports;  // "severity|message"
-    RecordingErrors() : ServiceBase(typeid(RecordingErrors)) {}
+    // A subclass passes its own type, which names the service.
+    explicit RecordingErrors(const std::type_info& type = typeid(RecordingErrors)) : ServiceBase(type) {}
     void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
                      const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>&) override {
         reports.push_back(severity.value_or("none") + "|" + message);

@@ -9,6 +9,7 @@
 #include "base/ServiceUtilityAccessor.hpp"
 #include "contracts/events/ViewEvent.hpp"
 #include "serviceBase/ServiceBase.hpp"
+#include "support/RecordingReportTargets.hpp"
 #include "subApplicationBase/SubApplicationBase.hpp"
 #include "utilityBase/UtilityBase.hpp"
 
@@ -95,19 +96,8 @@ public:
     std::string LEVEL_VERSION() const override { return "VERSION"; }
 };
 
-class ErrorService : public serviceBase::ServiceBase, public base::IErrorServiceReportTarget {
+class ErrorService : public testsupport::RecordingErrors {
 public:
-    std::vector<std::string> reports;  // "severity|message"
-
-    ErrorService() : ServiceBase(typeid(ErrorService)) {}
-    void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
-                     const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>&) override {
-        reports.push_back(severity.value_or("none") + "|" + message);
-    }
-    std::string SEV_1_ERROR() const override { return "SEV_1_ERROR"; }
-    std::string SEV_2_ERROR() const override { return "SEV_2_ERROR"; }
-    std::string SEV_3_ERROR() const override { return "SEV_3_ERROR"; }
-    std::string SEV_4_ERROR() const override { return "SEV_4_ERROR"; }
-    std::string SEV_5_ERROR() const override { return "SEV_5_ERROR"; }
+    ErrorService() : RecordingErrors(typeid(ErrorService)) {}
 };
 } // namespace fwtest::logs

@@ -197,9 +197,9 @@ public:
     virtual void installScrollBarSkins(const std::shared_ptr<rt::DisplayObjectContainer>& a0, const std::shared_ptr<rt::DisplayObjectContainer>& a1, const std::shared_ptr<rt::DisplayObjectContainer>& a2, const std::shared_ptr<rt::DisplayObjectContainer>& a3 = {}) = 0;
 };
 
-class IMinimalList : public virtual IMinimalComponent {
+// The item members that the list and the combo box share.
+class IMinimalItemList : public virtual IMinimalComponent {
 public:
-    DORVEL_INTERFACE(IMinimalList);
     virtual void addItem(const Object& a0) = 0;
     virtual void addItemAt(const Object& a0, std::int32_t a1) = 0;
     virtual void removeItem(const Object& a0) = 0;
@@ -217,6 +217,11 @@ public:
     virtual void setRolloverColor(std::uint32_t value) = 0;
     virtual double listItemHeight() const = 0;
     virtual void setListItemHeight(double value) = 0;
+};
+
+class IMinimalList : public virtual IMinimalItemList {
+public:
+    DORVEL_INTERFACE(IMinimalList);
     virtual List items() const = 0;
     virtual void setItems(const List& value) = 0;
     virtual ClassReference listItemClass() const = 0;
@@ -230,26 +235,9 @@ public:
     virtual void setTextFormatProperties(const Object& a0) = 0;
 };
 
-class IMinimalComboBox : public virtual IMinimalComponent {
+class IMinimalComboBox : public virtual IMinimalItemList {
 public:
     DORVEL_INTERFACE(IMinimalComboBox);
-    virtual void addItem(const Object& a0) = 0;
-    virtual void addItemAt(const Object& a0, std::int32_t a1) = 0;
-    virtual void removeItem(const Object& a0) = 0;
-    virtual void removeItemAt(std::int32_t a0) = 0;
-    virtual void removeAll() = 0;
-    virtual std::int32_t selectedIndex() const = 0;
-    virtual void setSelectedIndex(std::int32_t value) = 0;
-    virtual Object selectedItem() const = 0;
-    virtual void setSelectedItem(const Object& value) = 0;
-    virtual std::uint32_t defaultColor() const = 0;
-    virtual void setDefaultColor(std::uint32_t value) = 0;
-    virtual std::uint32_t selectedColor() const = 0;
-    virtual void setSelectedColor(std::uint32_t value) = 0;
-    virtual std::uint32_t rolloverColor() const = 0;
-    virtual void setRolloverColor(std::uint32_t value) = 0;
-    virtual double listItemHeight() const = 0;
-    virtual void setListItemHeight(double value) = 0;
     virtual void closeDropedDownList(bool a0 = false) = 0;
     virtual std::string openPosition() const = 0;
     virtual void setOpenPosition(const std::string& value) = 0;

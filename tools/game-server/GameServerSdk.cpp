@@ -5,6 +5,7 @@
 #include <random>
 
 #include "runtime/data/Json.hpp"
+#include "tools/game-server/GameServerPurchases.hpp"
 
 namespace gs {
 
@@ -125,20 +126,7 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         if (text(o.member("token")).empty()) return failure("The social login has no access token.");
         return logIn(text(o.member("id")));
     }
-    if (name == "PurchaseValidate" || name == "MobilePurchase") {
-        const std::string info = text(o.member("confirmationInfo"));
-        auto user = userOfSession(sessionId);
-        // A receipt is accepted when it names a sku the server sells.
-        std::string sku;
-        for (const auto& row : store_.query("SELECT sku FROM skus", {}))
-            if (row[0] && !row[0]->empty() && info.find(*row[0]) != std::string::npos) sku = *row[0];
-        store_.query("INSERT INTO purchases (userId, market, sku, receipt, accepted) VALUES (?, ?, ?, ?, ?)",
-                     {user, text(o.member("marketId")), sku, info, sku.empty() ? "0" : "1"});
-        if (sku.empty()) return failure("The purchase could not be validated.");
-        auto d = amf::makeObject();
-        d->set("sku", sku);
-        return ok(amf::Value(d));
-    }
+    if (name == "PurchaseValidate" || name == "MobilePurchase") return validatePurchase(store_, userOfSession(sessionId), name, o);
 
     auto user = userOfSession(sessionId);
     if (!user) return failure("Not logged in.");

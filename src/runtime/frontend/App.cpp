@@ -1,6 +1,7 @@
 #include "runtime/frontend/App.hpp"
 
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/fs/PrivateFiles.hpp"
 
 #include <cairo.h>
 
@@ -110,9 +111,10 @@ std::string App::setUp() {
     if (!options_.storageDir.empty()) {
         std::error_code ec;
         storageDir_ = std::filesystem::absolute(options_.storageDir, ec);
-        if (!ec) std::filesystem::create_directories(storageDir_, ec);
-        if (ec || !std::filesystem::is_directory(storageDir_))
-            return "cannot use storage folder " + options_.storageDir + (ec ? ": " + ec.message() : "");
+        // The player's own folder: created (or narrowed) to mode 0700.
+        const std::string made = ec ? std::string() : fs::makePrivateFolder(storageDir_);
+        if (ec || !made.empty() || !std::filesystem::is_directory(storageDir_))
+            return "cannot use storage folder " + options_.storageDir + (ec ? ": " + ec.message() : made.empty() ? "" : ": " + made);
         fs::setStorageFolder(storageDir_);
     } else {
         storageDir_ = fs::defaultStorageFolder(setup_.title);

@@ -52,10 +52,8 @@ syncManager::syncManager(SDK* facade, bool onDevice, const std::string& gatewayU
     transport_ = std::make_unique<transportLayer>(this, onDevice_, gatewayUrl_, settings_.replyTimeoutMs,
                                                   std::move(transport));
     liveManagers().push_back(this);
-    if (onDevice_) {
-        createPurchaseAgents(storePublicKey);
-        startProbe();
-    }
+    createPurchaseAgents(storePublicKey);
+    if (onDevice_) startProbe();
 }
 
 syncManager::~syncManager() { std::erase(liveManagers(), this); }
@@ -164,7 +162,9 @@ void syncManager::onLoginReply(const Json& reply) {
         const Json& d = reply[0].contains("data") ? reply[0]["data"] : Json(nullptr);
         sessionId_ = d.is_string() ? d.get<std::string>() : d.is_null() ? std::string() : d.dump();
         loggedIntoVessa = !sessionId_.empty();
+        auto life = life_.watch();
         if (cb) cb(reply);
+        if (life) purchasesAfterLogin();
         return;
     }
     auto life = life_.watch();

@@ -102,6 +102,9 @@ public:
     void validateFBPurchase(const Json& answer);
     void onFBPurchaseSuccess(const Json& reply);
     void onFBPurchaseFailure(const Json& answer);
+    // Sends a stored web receipt ({signed_request}) again, with the
+    // recovery's own reply handler.
+    void resendFBPurchase(const Json& proof, Callback replyHandler);
     void onMobilePurchaseReply(const Json& reply);
     void cancelTransaction(const Json& notice);
     void failTranscation(const Json& notice);
@@ -127,6 +130,8 @@ private:
     // Devices: creates the store, receipt and recovery agents
     // (SyncManagerPurchases.cpp).
     void createPurchaseAgents(const std::string& storePublicKey);
+    // After a successful login: a recovery still due starts.
+    void purchasesAfterLogin();
 
     SDK* facade_;
     bool onDevice_;

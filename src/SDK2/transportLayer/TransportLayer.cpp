@@ -44,7 +44,7 @@ void transportLayer::responseHandler(bool /*status*/, const Json& reply) {
         rt::EventLoop::current().cancel(timer_);
         timer_ = 0;
     }
-    if (!inFlight_) return;
+    if (!inFlight_ || handing_) return;
     Json outcome = reply;
     if (reply.is_object() && reply.contains("error") && !reply["error"].is_null()) {
         // A connection failure, a reply carrying error, a fault, a failure
@@ -60,11 +60,16 @@ void transportLayer::responseHandler(bool /*status*/, const Json& reply) {
         outcome["error"] = errors::SERVER_ERROR;
         outcome["data"] = reply[0].contains("data") ? reply[0]["data"] : Json(nullptr);
     }
-    auto request = std::move(inFlight_);
-    inFlight_ = nullptr;
+    // The request stays in flight while its callback runs: a request made
+    // there is queued and goes out after this one has been finished.
+    auto request = inFlight_;
+    handing_ = true;
     auto life = life_.watch();
     if (request->successCallback) request->successCallback(outcome);
-    if (life) runQueue();  // the callback may have ended the SDK
+    if (!life) return;  // the callback ended the SDK
+    handing_ = false;
+    inFlight_ = nullptr;
+    runQueue();
 }
 
 }  // namespace sdk

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<AMFServerProxy> proxy_;
     SendWatcher watcher_;
     rt::EventLoop::TimerId timer_ = 0;
+    bool handing_ = false;  // the callback of the request in flight runs
     rt::LifeToken life_;
 };
 

@@ -40,18 +40,15 @@ RecoveryAgent::RecoveryAgent(syncManager& manager, std::shared_ptr<ServiceAccess
     : manager_(manager), accessor_(std::move(accessor)), receipts_(receipts) {}
 
 bool RecoveryAgent::retreiveDatafromLocal(VoidCallback ready) {
-    if (started_) return true;
+    if (running_) return true;
     // Devices: the game server was reachable at the last probe report. The
     // web has no probe; there the login must come first (it must be the
     // first event object built), so a recovery waits for a session.
     if (manager_.onDevice() ? !manager_.data() : !manager_.hasSession()) return true;
     if (!accessor_ || !accessor_->LOCAL_STORAGE_SERVICE) return true;
     const std::int64_t player = receipts_.playerUserId();
-    if (player == 0) {
-        trace("RecoveryAgent :: no player is known yet; the recovery stays due");
-        return true;
-    }
-    started_ = true;
+    if (done_.count(player)) return true;
+    done_.insert(player);
     running_ = true;
     ready_ = std::move(ready);
     const auto& storage = accessor_->LOCAL_STORAGE_SERVICE;
@@ -116,7 +113,10 @@ void RecoveryAgent::finish() {
     rows_.clear();
     auto ready = std::move(ready_);
     ready_ = nullptr;
+    auto life = life_.watch();
     if (ready) ready();
+    // Another player may have signed in meanwhile.
+    if (life) startIfDue();
 }
 
 }  // namespace sdk

@@ -372,7 +372,9 @@ TEST_F(SdkFlows, AFriendRequestCanBeAnsweredByTheFriend) {
     ASSERT_EQ(items[0]["data"].size(), 1u);
     EXPECT_EQ(items[0]["data"][0]["sku"], "life");
     // A second answer to the same request is refused.
-    Json again = waitReply(scope, [&](sdk::Callback cb) { fsync->replyRequestWeb(cb, "req-1", 0); });
+    Json again =
+        waitReply(scope, [&](sdk::Callback cb) { friendSdk.getFriendManagerObj()->replyRequestWeb(cb, "req-1", false); });
+    EXPECT_EQ(sent.back().object["accepted"], 0);
     EXPECT_EQ(again["error"], sdk::errors::SERVER_ERROR);
 }
 
@@ -548,6 +550,35 @@ TEST_F(SdkFlows, TracesCarryNoSessionIdTokenOrSignedRequest) {
         EXPECT_EQ(line.find(session), std::string::npos) << line;
         EXPECT_EQ(line.find("secret-device-token"), std::string::npos) << line;
     }
+}
+
+}  // namespace
+}  // namespace sdktest
+
+namespace sdktest {
+namespace {
+
+TEST_F(SdkFlows, AGatewayThatComesUpAfterANetworkChangeGetsTheVersionCheckThen) {
+    // Learn a free port, then let it go: the first probe finds nothing there.
+    startServer();
+    const int port = server->port();
+    server->stop();
+    gateway = "http://127.0.0.1:" + std::to_string(port) + "/amf/";
+    standInSocial();
+    auto& s = make(true);
+    int versionReplies = 0;
+    s.getSyncManager()->getServerVersion([&](const Json&) { ++versionReplies; });
+    scope.runFor(300);
+    EXPECT_FALSE(s.hasData());
+    EXPECT_TRUE(sent.empty());
+    ASSERT_TRUE(server->start(port));
+    sdk::notifyNetworkChange();
+    ASSERT_TRUE(scope.runUntil([&] { return versionReplies == 1; }));
+    EXPECT_TRUE(s.hasData());
+    sdk::notifyNetworkChange();
+    scope.runFor(300);
+    EXPECT_EQ(sentNames(sent), (std::vector<std::string>{"VersionCheck"}));
+    EXPECT_EQ(versionReplies, 1);
 }
 
 }  // namespace

@@ -220,6 +220,20 @@ TEST_F(SdkFlows, WebLoginLoadsFriendsThenProfileThenSendsTheSignedRequest) {
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentCall& c) { return c.name == "VersionCheck"; }));
 }
 
+TEST_F(SdkFlows, OnTheWebASessionCallBeforeTheLoginUsesUpTheLoginObject) {
+    startServer();
+    standInPage();
+    auto& s = make(false);
+    s.initialize([](const Json&) {});
+    EXPECT_EQ(waitReply(scope, [&](sdk::Callback cb) { s.getSyncManager()->updateGameData("0", cb, "{}", 0); }),
+              (Json{{"error", sdk::errors::NOT_LOGGED_IN}}));
+    Json reply = waitReply(scope, [&](sdk::Callback cb) { s.logIntoFB(cb); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].object, (Json{{"gameId", 1}})) << "the first object built was the skipped call's";
+    EXPECT_EQ(reply["error"], sdk::errors::SERVER_ERROR);
+    EXPECT_FALSE(s.getSyncManager()->hasSession());
+}
+
 TEST_F(SdkFlows, AWebFriendListThatNeverComesEndsTheLoginWithLoginFail) {
     startServer();
     auto page = std::make_shared<sp::FakePageBridge>();

@@ -7,12 +7,13 @@ namespace sdk {
 namespace {
 
 // The members that a builder type's positional values fill, in order.
+// "LoggedIn" is no entry: the web login object is made by the first build
+// only, so a later "LoggedIn" carries gameId alone.
 using Members = std::vector<const char*>;
 
 const std::map<std::string, Members>& table() {
     static const std::map<std::string, Members> t = {
         {"VersionCheck", {"version"}},
-        {"LoggedIn", {"socialNetworkId", "credentials"}},
         {"LoggedInMobile",
          {"marketId",
           "socialNetworkId",

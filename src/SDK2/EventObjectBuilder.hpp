@@ -5,7 +5,7 @@
 //
 //   builder type         values                                    members
 //   "VersionCheck"       version                                   version
-//   "LoggedIn"           socialNetworkId, signed request           socialNetworkId, credentials
+//   "LoggedIn"           (web, first build only, see below)
 //   "LoggedInMobile"     marketId, socialNetworkId, id, token,     marketId, socialNetworkId, id,
 //                        version                                   token, version
 //   "ListInventory"      marketId                                  marketId

@@ -17,6 +17,24 @@ std::string chooseGateway(const std::string& configured, const std::string& choo
     return configured;
 }
 
+Settings settingsFromConfig(const std::function<std::optional<std::string>(const std::string&)>& flashVar, bool live) {
+    Settings settings;
+    settings.live = live;
+    if (!flashVar) return settings;
+    auto positive = [&](const char* key, int& into) {
+        auto text = flashVar(key);
+        if (!text || text->empty() || text->size() > 9) return;
+        for (char c : *text)
+            if (c < '0' || c > '9') return;
+        const int n = std::stoi(*text);
+        if (n > 0) into = n;
+    };
+    positive("sdkReplyTimeoutMs", settings.replyTimeoutMs);
+    positive("sdkSocialTimeoutMs", settings.socialTimeoutMs);
+    if (auto request = flashVar("sdkTestSignedRequest")) settings.testSignedRequest = *request;
+    return settings;
+}
+
 Json errorObject(const std::string& text) {
     Json o = Json::object();
     o["error"] = text;

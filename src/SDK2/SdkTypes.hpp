@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/data/Json.hpp"
@@ -53,6 +54,11 @@ struct Settings {
     // never use the test login or the server chooser.
     bool live = true;
 };
+
+// The settings from the launcher configuration: sdkReplyTimeoutMs and
+// sdkSocialTimeoutMs (positive whole numbers; others keep the defaults),
+// sdkTestSignedRequest, and whether the run is live.
+Settings settingsFromConfig(const std::function<std::optional<std::string>(const std::string&)>& flashVar, bool live);
 
 // True when the SDK was built with the framework's in-house option.
 bool inHouseBuild();

@@ -1,6 +1,9 @@
 // The event objects: every builder type fills its members from its values
 // in order and adds gameId; the web's first object is the login object.
 
+#include <map>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "SDK2/EventObjectBuilder.hpp"
@@ -21,7 +24,7 @@ TEST(EventObjectBuilder, EveryBuilderTypeFillsItsMembersInOrder) {
     const Json proof = {{"signature", "s"}, {"jsonData", "{}"}};
     const std::vector<BuildCase> cases = {
         {"VersionCheck", {"1.2.3"}, {{"version", "1.2.3"}}},
-        {"LoggedIn", {4, "sig.payload"}, {{"socialNetworkId", 4}, {"credentials", "sig.payload"}}},
+        {"LoggedIn", {4, "sig.payload"}, Json::object()},
         {"LoggedInMobile",
          {3, 4, "1001", "tok", "0.0.1"},
          {{"marketId", 3}, {"socialNetworkId", 4}, {"id", "1001"}, {"token", "tok"}, {"version", "0.0.1"}}},
@@ -65,8 +68,9 @@ TEST(EventObjectBuilder, OnTheWebTheFirstObjectIsTheLoginObjectWhateverTheType) 
     eventObjectBuilder web(1, false);
     EXPECT_EQ(web.buildEventObj("UpdateGame", {4, "signed"}),
               (Json{{"socialNetworkId", 4}, {"credentials", "signed"}, {"gameId", 1}}));
-    // The login slot is used up: a second "LoggedIn" has nothing but gameId
-    // beyond its own members, and other types build as in the table.
+    // The login slot is used up: a second "LoggedIn" has nothing but gameId,
+    // and other types build as in the table.
+    EXPECT_EQ(web.buildEventObj("LoggedIn", {4, "signed"}), (Json{{"gameId", 1}}));
     EXPECT_EQ(web.buildEventObj("ListFriendItems"), (Json{{"gameId", 1}}));
     EXPECT_EQ(web.buildEventObj("VersionCheck", {"2"}), (Json{{"version", "2"}, {"gameId", 1}}));
 
@@ -87,6 +91,23 @@ TEST(Gateway, TheServerChooserCountsOnlyInInHouseRunsThatAreNotLive) {
     EXPECT_EQ(sdk::chooseGateway("http://live/amf/", "", false), "http://live/amf/");
     EXPECT_EQ(sdk::chooseGateway("http://live/amf/", "http://dev/amf/", false),
               sdk::inHouseBuild() ? "http://dev/amf/" : "http://live/amf/");
+}
+
+TEST(Settings, TheConfigurationGivesTimeOutsAndTheTestSignedRequest) {
+    std::map<std::string, std::string> config = {
+        {"sdkReplyTimeoutMs", "1500"}, {"sdkSocialTimeoutMs", "-3"}, {"sdkTestSignedRequest", "a.b"}};
+    auto lookup = [&](const std::string& key) -> std::optional<std::string> {
+        auto it = config.find(key);
+        return it == config.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    sdk::Settings s = sdk::settingsFromConfig(lookup, false);
+    EXPECT_EQ(s.replyTimeoutMs, 1500);
+    EXPECT_EQ(s.socialTimeoutMs, 30000) << "a bad value keeps the default";
+    EXPECT_EQ(s.testSignedRequest, "a.b");
+    EXPECT_FALSE(s.live);
+    sdk::Settings none = sdk::settingsFromConfig(nullptr, true);
+    EXPECT_TRUE(none.testSignedRequest.empty()) << "no built-in test signed request";
+    EXPECT_TRUE(none.live);
 }
 
 }  // namespace

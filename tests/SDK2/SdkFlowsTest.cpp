@@ -220,6 +220,20 @@ TEST_F(SdkFlows, WebLoginLoadsFriendsThenProfileThenSendsTheSignedRequest) {
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentCall& c) { return c.name == "VersionCheck"; }));
 }
 
+TEST_F(SdkFlows, OnTheWebASessionCallBeforeTheLoginUsesUpTheLoginObject) {
+    startServer();
+    standInPage();
+    auto& s = make(false);
+    s.initialize([](const Json&) {});
+    EXPECT_EQ(waitReply(scope, [&](sdk::Callback cb) { s.getSyncManager()->updateGameData("0", cb, "{}", 0); }),
+              (Json{{"error", sdk::errors::NOT_LOGGED_IN}}));
+    Json reply = waitReply(scope, [&](sdk::Callback cb) { s.logIntoFB(cb); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].object, (Json{{"gameId", 1}})) << "the first object built was the skipped call's";
+    EXPECT_EQ(reply["error"], sdk::errors::SERVER_ERROR);
+    EXPECT_FALSE(s.getSyncManager()->hasSession());
+}
+
 TEST_F(SdkFlows, AWebFriendListThatNeverComesEndsTheLoginWithLoginFail) {
     startServer();
     auto page = std::make_shared<sp::FakePageBridge>();
@@ -372,7 +386,9 @@ TEST_F(SdkFlows, AFriendRequestCanBeAnsweredByTheFriend) {
     ASSERT_EQ(items[0]["data"].size(), 1u);
     EXPECT_EQ(items[0]["data"][0]["sku"], "life");
     // A second answer to the same request is refused.
-    Json again = waitReply(scope, [&](sdk::Callback cb) { fsync->replyRequestWeb(cb, "req-1", 0); });
+    Json again =
+        waitReply(scope, [&](sdk::Callback cb) { friendSdk.getFriendManagerObj()->replyRequestWeb(cb, "req-1", false); });
+    EXPECT_EQ(sent.back().object["accepted"], 0);
     EXPECT_EQ(again["error"], sdk::errors::SERVER_ERROR);
 }
 
@@ -548,6 +564,35 @@ TEST_F(SdkFlows, TracesCarryNoSessionIdTokenOrSignedRequest) {
         EXPECT_EQ(line.find(session), std::string::npos) << line;
         EXPECT_EQ(line.find("secret-device-token"), std::string::npos) << line;
     }
+}
+
+}  // namespace
+}  // namespace sdktest
+
+namespace sdktest {
+namespace {
+
+TEST_F(SdkFlows, AGatewayThatComesUpAfterANetworkChangeGetsTheVersionCheckThen) {
+    // Learn a free port, then let it go: the first probe finds nothing there.
+    startServer();
+    const int port = server->port();
+    server->stop();
+    gateway = "http://127.0.0.1:" + std::to_string(port) + "/amf/";
+    standInSocial();
+    auto& s = make(true);
+    int versionReplies = 0;
+    s.getSyncManager()->getServerVersion([&](const Json&) { ++versionReplies; });
+    scope.runFor(300);
+    EXPECT_FALSE(s.hasData());
+    EXPECT_TRUE(sent.empty());
+    ASSERT_TRUE(server->start(port));
+    sdk::notifyNetworkChange();
+    ASSERT_TRUE(scope.runUntil([&] { return versionReplies == 1; }));
+    EXPECT_TRUE(s.hasData());
+    sdk::notifyNetworkChange();
+    scope.runFor(300);
+    EXPECT_EQ(sentNames(sent), (std::vector<std::string>{"VersionCheck"}));
+    EXPECT_EQ(versionReplies, 1);
 }
 
 }  // namespace

@@ -159,6 +159,10 @@ TEST_F(Purchases, MatrixOfPlatformsAndOutcomes) {
             EXPECT_EQ(rows[0].receipt, sdk::escapeText(receiptText(c.sku)));
             EXPECT_EQ(sdk::unescapeText(rows[0].receipt), receiptText(c.sku));
             EXPECT_EQ(rows[0].isConsumed, 1);
+            // "+" and "/" stay, "=" is stored as "%3D".
+            if (p == Platform::Android) {
+                EXPECT_EQ(rows[0].receipt.rfind("c2lnbmF0dXJl+/w%3D%3D%7C", 0), 0u);
+            }
 
             if (c.ends == Ends::Accepted) {
                 EXPECT_THAT(outcome.successes, ElementsAre(Json(c.sku)));
@@ -286,6 +290,22 @@ TEST_F(Purchases, WithoutASocialSessionTheProofGoesWithoutTheSessionAndTheSessio
     ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
     EXPECT_FALSE(saved->contains("error")) << saved->dump();
     EXPECT_TRUE(sent.back().withSession);
+}
+
+TEST_F(Purchases, TheItemIdComesBackUnchanged) {
+    startServer();
+    ASSERT_TRUE(server->sql("INSERT INTO skus (sku) VALUES ('pack|2 \"gold\"');"));
+    startStorage();
+    makeSdk(Platform::Web);
+    login();
+    const std::string sku = "pack|2 \"gold\"";
+    Outcome outcome;
+    buy(sku, outcome);
+    completeInStore(sku);
+    ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
+    EXPECT_THAT(outcome.successes, ElementsAre(Json(sku)));
+    ASSERT_TRUE(waitFor([&] { return fileRows().size() == 1 && fileRows()[0].isNotified == 1; }, 3000));
+    EXPECT_EQ(fileRows()[0].sku, sku);
 }
 
 TEST_F(Purchases, AMarkAppliesToTheRowOfItsPurchaseWhateverComesFirst) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,9 +76,19 @@ TEST(SdkCliPurchase, AgainstTheStandInServer) {
         ASSERT_EQ(failure.size(), 1u);
         EXPECT_EQ(failure[0]["error"], "An error/fatal error was encounter");
     }
-    // The server kept what it judged.
-    std::string accepted;
-    ASSERT_TRUE(server.sql("CREATE TABLE IF NOT EXISTS purchases (x)"));
+    // The server kept what it judged: two accepted proofs and two refused.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(server.dataFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sku, accepted FROM purchases ORDER BY id", -1, &st, nullptr), SQLITE_OK);
+    std::vector<std::string> judged;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        judged.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                         std::to_string(sqlite3_column_int(st, 1)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_THAT(judged, ::testing::ElementsAre("gems.small=1", "not.sold=0", "gems.small=1", "not.sold=0"));
+
     EXPECT_EQ(sdkCli(gateway + "purchase").exitCode, 2);  // a step without its SKU
 }
 

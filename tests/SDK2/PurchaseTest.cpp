@@ -267,6 +267,16 @@ TEST_F(Purchases, StoreAndPageFailuresEndWithTheFailureCallbackAndStoreNothing) 
     ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0]["message"], sdk::appleAgent::NOT_AVAILABLE);
+
+    // Likewise a web purchase without a page to pay on.
+    page->setAvailable(false);
+    makeSdk(Platform::Web);
+    Outcome web;
+    buy("gems.small", web);
+    ASSERT_TRUE(waitFor([&] { return web.ended() > 0; }));
+    ASSERT_EQ(web.failures.size(), 1u);
+    EXPECT_TRUE(web.failures[0].contains("error"));
+    EXPECT_EQ(sentCount("PurchaseValidate"), 0u);
 }
 
 TEST_F(Purchases, WithoutASocialSessionTheProofGoesWithoutTheSessionAndTheSessionStays) {

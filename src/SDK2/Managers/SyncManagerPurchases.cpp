@@ -19,6 +19,7 @@
 #include "SDK2/transportLayer/communicationAgents/appleAgent.hpp"
 #include "SDK2/transportLayer/communicationAgents/localTransactionAgent.hpp"
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/platform/Extensions.hpp"
 
 namespace sdk {
 
@@ -96,6 +97,13 @@ void syncManager::makePurchase(const std::string& itemId, Callback success, Call
     trace("(syncManager) purchase of " + itemId);
 
     if (!onDevice_) {
+        if (!rt::platform::pageBridge()->available()) {
+            // No page, no payment dialog: no answer would ever come.
+            rt::EventLoop::current().post([failure = purchaseFailure_, life = life_.watch()] {
+                if (life) failure(errorObject("The page's payment is not available"));
+            });
+            return;
+        }
         fbAgent_->purchase(itemId, [this, life = life_.watch()](const Json& answer) {
             if (life) validateFBPurchase(answer);
         });

@@ -14,6 +14,7 @@
 #include "SDK2/transportLayer/communicationAgents/appleAgent.hpp"
 #include "SDK2/transportLayer/communicationAgents/localTransactionAgent.hpp"
 #include "PurchaseFixture.hpp"
+#include "base/DebugOutput.hpp"
 
 namespace purchasetest {
 namespace {
@@ -114,6 +115,7 @@ TEST_F(Purchases, MatrixOfPlatformsAndOutcomes) {
         {"never answered", "gems.small", "silence", Ends::Refused, "The game server did not answer in time"},
         {"connection failure", "gems.small", "stop", Ends::Refused, ""},
     };
+    base::DebugCapture traces;
     for (const Platform p : {Platform::Android, Platform::IOS, Platform::Web}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(nameOf(p)) + ": " + c.what);
@@ -187,6 +189,15 @@ TEST_F(Purchases, MatrixOfPlatformsAndOutcomes) {
             if (c.action == "fatal") {
                 EXPECT_THAT(order, ElementsAre("fatal", "failure"));
             }
+
+            // Receipts are secrets: no trace holds the proof or its row.
+            for (const auto& line : traces.lines()) {
+                EXPECT_EQ(line.find(receiptText(c.sku)), std::string::npos) << line;
+                EXPECT_EQ(line.find(sdk::escapeText(receiptText(c.sku))), std::string::npos) << line;
+                EXPECT_EQ(line.find("c2lnbmF0dXJl"), std::string::npos) << line;
+            }
+            EXPECT_FALSE(traces.lines().empty());
+            traces.clear();
 
             const auto& proofSent = sent.back();
             EXPECT_EQ(proofSent.name, event);

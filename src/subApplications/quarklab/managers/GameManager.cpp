@@ -1,4 +1,5 @@
 #include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 
 #include <algorithm>
 #include <map>
@@ -1104,7 +1105,10 @@ void GameManager::cleanUpAtomsInHolder(bool willExitApp) {
 }
 
 void GameManager::queueTileEffect(Tile& tile) {
-    if (tileEffect) tileEffect(tile);
+    if (tileEffect)
+        tileEffect(tile);
+    else
+        BlittingManager::addItem(tile);
 }
 
 Atom* GameManager::atomAt(int col, int row) {
@@ -1123,6 +1127,7 @@ Tile* GameManager::tileAt(int col, int row) {
 
 void GameManager::reset() {
     AtomMover::reset();
+    BlittingManager::reset();
     stopTimers();
     stopBonusTimer();
     _hintTimer.reset();

@@ -1,17 +1,17 @@
 #include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/constants/BlitType.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/loop/EventLoop.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
+#include "subApplications/quarklab/constants/BlitType.hpp"
 #include "subApplications/quarklab/constants/CommentType.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"

@@ -1,5 +1,4 @@
 #include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
 
 #include <algorithm>
 #include <map>
@@ -14,6 +13,7 @@
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
@@ -700,7 +700,9 @@ void GameManager::createRandomPowerUpFromAtom(int kind) {
     placePowerUp(candidates[std::min(at, candidates.size() - 1)], kind);
 }
 
-std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& atom, int kind) {
+std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, int kind) {
+    // The caller may pass the board's own slot, which the power-up takes.
+    const AtomPtr atom = replaced;
     auto p = AtomSynthesizer::createPowerUpFromAtom(*atom, kind);
     _atoms[atom->col][atom->row] = p;
     if (_gameScreen)

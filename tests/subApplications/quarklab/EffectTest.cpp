@@ -60,8 +60,12 @@ TEST_F(EffectTest, PreparationLoadsTheGroupOnceAndBuildsTheSetsInDrawingOrder) {
     for (int kind : {PowerUpType::UNSTABLE, ComboType::CONVERT_UNSTABLE_UNSTABLE, ComboType::CONVERT_UNSTABLE_SINGULARITY})
         EXPECT_EQ(BM::getStaticGraphic(kind), artGame.art("PUStaticEffectBlastUnstable"));
     for (int kind : {PowerUpType::SINGULARITY, ComboType::COMBO_BLAST, 0}) EXPECT_EQ(BM::getStaticGraphic(kind), nullptr);
-    // A later level start takes the same canvas at once.
+    // A later level start takes the same canvas at once; one that prepares
+    // again all the same goes on with the group in use.
     EXPECT_EQ(BM::init(), canvas);
+    auto* first = BM::sets()[0].get();
+    prepare();
+    EXPECT_EQ(BM::sets()[0].get(), first);
 }
 
 TEST_F(EffectTest, AnEffectShowsEachFrameFourTicksAndItsLastOneTick) {
@@ -236,6 +240,29 @@ TEST_F(EffectTest, FiringPowerUpsAsksForTheirEffects) {
     }
 }
 
+TEST_F(EffectTest, AMoveThatFiresABlastShowsItsEffectsAndSettles) {
+    board({"3,3,3,3", "3,3,3,17", "3,3,3,3", "3,3,3,3"}, COLOURS4);
+    prepare();
+    int blastsSeen = 0, cagesSeen = 0;
+    GM::startGameTimer();
+    GM::enableTiles(false);
+    auto blast = GM::placePowerUp(GM::_atoms[0][1], PowerUpType::BLAST_HORIZONTAL);
+    GM::startBatch("destroy", {blast});
+    const std::int64_t limit = loop.now() + 60000;
+    while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit) {
+        ASSERT_TRUE(loop.runOnce(0));
+        blastsSeen = std::max(blastsSeen, BM::set(BlitType::TRIGGER_BLAST_HORIZONTAL)->itemCount());
+        cagesSeen = std::max(cagesSeen, BM::set(BlitType::DESTROY_FORCE_CAGE_2)->itemCount());
+    }
+    EXPECT_TRUE(GM::boardInputOn());
+    EXPECT_EQ(blastsSeen, 1) << "the blast's own effect";
+    EXPECT_EQ(cagesSeen, 1) << "the double cage its sweep hit";
+    EXPECT_EQ(GM::_tiles[3][1]->blocker()->type(), BlockerType::FORCE_CAGE_1);
+    for (int i = 0; i < 100 && BM::timer()->running(); ++i) tick();
+    EXPECT_FALSE(BM::timer()->running());
+    EXPECT_EQ(canvas->numChildren(), 0);
+}
+
 TEST_F(EffectTest, BlastAndUnstablePiecesCarryTheirOverlay) {
     board(PLAIN4, COLOURS4);
     prepare();
@@ -364,6 +391,16 @@ TEST_F(BrokenEffectTest, AGroupThatDoesNotLoadIsReportedAndTheLevelGoesOnWithout
     GM::queueTileEffect(*GM::_tiles[0][0]);
     EXPECT_EQ(canvas->numChildren(), 0);
     EXPECT_FALSE(BM::getStaticGraphic(PowerUpType::BLAST_HORIZONTAL));
+    // A blast fires and the board settles, without effects.
+    GM::startGameTimer();
+    GM::enableTiles(false);
+    auto blast = GM::placePowerUp(GM::_atoms[0][0], PowerUpType::BLAST_HORIZONTAL);
+    GM::startBatch("destroy", {blast});
+    const std::int64_t limit = loop.now() + 60000;
+    while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit)
+        ASSERT_TRUE(loop.runOnce(0));
+    EXPECT_TRUE(GM::boardInputOn());
+    EXPECT_EQ(canvas->numChildren(), 0);
     // The map is back: the next start prepares.
     std::filesystem::copy_file(shippedSubApplications() + "/Quarklab/sharedAssets/blitting@assetMap.json",
                                dir / "Quarklab/sharedAssets/blitting@assetMap.json");

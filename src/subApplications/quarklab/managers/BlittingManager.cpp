@@ -132,7 +132,7 @@ std::shared_ptr<rt::Sprite> BlittingManager::prepareBitmaps(std::function<void()
 }
 
 void BlittingManager::onGroupHandled(std::shared_ptr<IEffectAssets> assets, const std::string& error, int attempt) {
-    if (attempt != _attempt || !_isPrepared || _blitTimer) {
+    if (attempt != _attempt || !_isPrepared) {
         // An answer to a preparation that was cleaned up or timed out.
         if (assets) assets->release();
         return;
@@ -140,6 +140,12 @@ void BlittingManager::onGroupHandled(std::shared_ptr<IEffectAssets> assets, cons
     ++_attempt;  // later answers to this preparation are dropped
     cancelTimeout(_timeout);
     auto continuation = std::exchange(_bitmapsPreparedCallback, nullptr);
+    if (_blitTimer) {
+        // Prepared again while ready: the group in use stays.
+        if (assets) assets->release();
+        if (continuation) continuation();
+        return;
+    }
     if (!assets) {
         report("The effect sheets did not load (" + error + "); the level plays without effects.");
         // The next level start tries again.

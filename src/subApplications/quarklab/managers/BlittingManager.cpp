@@ -197,8 +197,9 @@ void BlittingManager::addItem(Tile& tile) {
         tile.row < static_cast<int>(GameManager::_tiles[tile.col].size()) &&
         GameManager::_tiles[tile.col][tile.row].get() == &tile)
         item = std::shared_ptr<IBlitable>(GameManager::_tiles[tile.col][tile.row], &tile);
-    else
-        item = std::shared_ptr<IBlitable>(std::static_pointer_cast<Tile>(tile.shared_from_this()), &tile);
+    else if (auto owner = tile.weak_from_this().lock())
+        item = std::shared_ptr<IBlitable>(owner, &tile);
+    if (!item) return;
     tile.setDelay(delayOf(infoOf(kind)->delayKey));
     s->addItem(item);
     startTimerIfNeeded();

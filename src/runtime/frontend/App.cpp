@@ -98,9 +98,10 @@ std::string App::setUp() {
     if (!setup_.acceptOtherArguments && !options_.rest.empty())
         return "unknown argument \"" + options_.rest.front() + "\"";
 
-    if (auto e = options_.deviceProfile.empty() ? platform::selectFromEnvironment()
-                                                : platform::select(options_.deviceProfile))
-        return e->message;
+    if (auto selected = options_.deviceProfile.empty() ? platform::selectFromEnvironment()
+                                                       : platform::select(options_.deviceProfile);
+        !selected)
+        return selected.error().message;
 
     if (!options_.inputFile.empty()) {
         input_ = loadInputScript(options_.inputFile);

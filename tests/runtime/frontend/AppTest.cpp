@@ -47,7 +47,7 @@ protected:
     }
     ~AppTest() override {
         fs::remove_all(dir);
-        rt::platform::select("desktop");
+        (void)rt::platform::select("desktop");
     }
     std::string file(const std::string& name) const { return (dir / name).string(); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }

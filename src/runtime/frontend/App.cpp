@@ -104,8 +104,9 @@ std::string App::setUp() {
         return selected.error().message;
 
     if (!options_.inputFile.empty()) {
-        input_ = loadInputScript(options_.inputFile);
-        if (!input_.ok()) return "input script " + options_.inputFile + ": " + input_.error;
+        auto loaded = loadInputScript(options_.inputFile);
+        if (!loaded) return "input script " + options_.inputFile + ": " + loaded.error().message;
+        input_ = std::move(loaded).value();
     }
 
     if (!options_.storageDir.empty()) {
@@ -257,12 +258,12 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
             return ExitOk;
         }
     }
-    ParseResult parsed = parseRunOptions(argc, argv);
-    if (!parsed.ok()) {
-        std::cerr << parsed.error << "\nOptions:\n" << runOptionsUsage();
+    auto parsed = parseRunOptions(argc, argv);
+    if (!parsed) {
+        std::cerr << parsed.error().message << "\nOptions:\n" << runOptionsUsage();
         return ExitBadUsage;
     }
-    App app(std::move(parsed.options), setup);
+    App app(std::move(parsed).value(), setup);
     if (!app.ok()) {
         std::cerr << app.error() << '\n';
         return app.exitCode();

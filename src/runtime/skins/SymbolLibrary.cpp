@@ -167,7 +167,8 @@ void SymbolLibrary::unregisterClasses() {
         const auto it = o.byName.find(name);
         if (it == o.byName.end() || it->second != this) continue;  // a later library took the name
         o.byName.erase(it);
-        ClassRegistry::instance().unregisterClass(name);
+        // Gone already when code outside the library removed it: nothing to undo.
+        (void)ClassRegistry::instance().unregisterClass(name);
     }
     registered_.clear();
 }

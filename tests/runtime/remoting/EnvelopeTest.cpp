@@ -100,13 +100,13 @@ TEST(NetConnection, RoutesResultsFaultsAndFailures) {
 
     auto fault = makeObject();
     fault->set("faultString", "boom");
-    sent[1].done(true, reply(b, "onStatus", Value(fault)), "");
-    sent[0].done(true, reply(a, "onResult", Value("ok")), "");
-    sent[2].done(true, "<html>", "");
-    sent[3].done(false, "", "HTTP: Failed");
+    sent[1].done(reply(b, "onStatus", Value(fault)));
+    sent[0].done(reply(a, "onResult", Value("ok")));
+    sent[2].done(std::string("<html>"));
+    sent[3].done(rt::Error{"HTTP: Failed"});
     connection.cancel(e);
     EXPECT_TRUE(sent[4].cancelled);
-    sent[4].done(true, reply(e, "onResult", Value(1)), "");  // late: dropped
+    sent[4].done(reply(e, "onResult", Value(1)));  // late: dropped
     EXPECT_EQ(log, (std::vector<std::string>{"b fault boom", "a result \"ok\"",
                                              "status NetConnection.Call.BadVersion " + std::to_string(c),
                                              "status NetConnection.Call.Failed " + std::to_string(d)}));

@@ -125,10 +125,9 @@ void NetConnection::finished(int callId, const Reply& reply) {
     auto env = decodeEnvelope(reply.value());
     if (!env) return raise(callId, NetStatus::CALL_BAD_VERSION, "Reply is not a remoting envelope: " + env.error().describe());
     for (const auto& m : env->messages) {
-        int id = 0;
-        bool isResult = false;
-        if (!parseReplyTarget(m.target, id, isResult) || id != callId) continue;
-        if (isResult) {
+        const auto reply = parseReplyTarget(m.target);
+        if (!reply || reply->callId != callId) continue;
+        if (reply->isResult) {
             if (responder.result) responder.result(m.body);
         } else {
             if (responder.status) responder.status(m.body);

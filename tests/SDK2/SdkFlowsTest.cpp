@@ -566,6 +566,22 @@ TEST_F(SdkFlows, TracesCarryNoSessionIdTokenOrSignedRequest) {
     }
 }
 
+TEST_F(SdkFlows, WebTracesCarryNoSignedRequest) {
+    startServer();
+    standInPage();
+    base::DebugCapture capture;
+    auto& s = make(false);
+    Json reply = login(s);
+    ASSERT_TRUE(reply.is_array());
+    const std::string signedRequest = sdkcli::StandInPageBridge::signedRequestFor("2001");
+    const std::string session = reply[0]["data"].get<std::string>();
+    ASSERT_FALSE(capture.lines().empty());
+    for (const auto& line : capture.lines()) {
+        EXPECT_EQ(line.find(signedRequest.substr(signedRequest.find('.') + 1)), std::string::npos) << line;
+        EXPECT_EQ(line.find(session), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace sdktest
 

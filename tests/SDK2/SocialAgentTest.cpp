@@ -54,14 +54,16 @@ TEST_F(SocialAgent, WebPageCallsCarryTheirArguments) {
     EXPECT_EQ(got[0]["status"], "completed");
 }
 
-TEST_F(SocialAgent, AWebLoginWithoutHostingPageEndsWithAnError) {
+TEST_F(SocialAgent, AWebLoginOrPaymentWithoutHostingPageEndsWithAnError) {
     page->setAvailable(false);
     facebookAgent agent(false, "", nullptr, 1000);
     std::vector<Json> answers;
     agent.login([&](const Json& a, const Json&, bool) { answers.push_back(a); });
+    agent.purchase("gold", [&](const Json& a) { answers.push_back(a); });
     scope.loop.drain();
-    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers.size(), 2u);
     EXPECT_TRUE(answers[0].contains("error"));
+    EXPECT_TRUE(answers[1].contains("error")) << "a payment without page ends too";
     EXPECT_TRUE(page->calls().empty());
 }
 

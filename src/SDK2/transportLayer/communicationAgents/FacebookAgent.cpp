@@ -176,7 +176,17 @@ void facebookAgent::postWall(Callback callback, const std::string& name, const s
 void facebookAgent::purchase(const std::string& sku, Callback callback) {
     Slot slot = setPending(std::move(callback));
     sku_ = sku;
-    if (!bridge_) return;
+    if (!bridgeAvailable()) {
+        // No page, no payment: the purchase ends with the error at once.
+        trace("(facebookAgent) no hosting page: the payment cannot start");
+        rt::EventLoop::current().post([this, weak = std::weak_ptr<Callback>(slot), life = life_.watch()] {
+            Slot s = weak.lock();
+            if (!life || !s || s != pending_) return;
+            pending_.reset();
+            if (*s) (*s)(errorObject("The hosting page is not available"));
+        });
+        return;
+    }
     expose("purchase", slot);
     bridge_->call("purchase", nlohmann::json::array({sku}));
 }

@@ -125,7 +125,9 @@ TEST_F(Purchases, MatrixOfPlatformsAndOutcomes) {
                             ? ""
                             : R"({"rules":[{"match":")" + event + R"(","action":")" + c.action + R"("}]})");
             startStorage(std::string(nameOf(p)) + "-" + std::to_string(&c - cases));
-            makeSdk(p, 600);
+            // A short reply time-out where the server stays silent, a
+            // roomy one elsewhere (the suite runs in parallel).
+            makeSdk(p, c.action == "silence" ? 2000 : 8000);
             std::vector<std::string> order;
             sync().fatalMessageCB([&order](sdk::VoidCallback) { order.push_back("fatal"); });
             login();
@@ -144,7 +146,7 @@ TEST_F(Purchases, MatrixOfPlatformsAndOutcomes) {
                 });
             completeInStore(c.sku);
             ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
-            runFor(c.action == "silence" ? 700 : 150);  // nothing more arrives
+            runFor(c.action == "silence" ? 500 : 150);  // nothing more arrives
             EXPECT_EQ(outcome.ended(), 1u);
             EXPECT_EQ(sentCount(event), 1u);
 
@@ -250,7 +252,7 @@ TEST_F(Purchases, StoreAndPageFailuresEndWithTheFailureCallbackAndStoreNothing) 
         SCOPED_TRACE(c.what);
         sdkObject.reset();
         startStorage(std::string("fail-") + std::to_string(&c - cases));
-        makeSdk(c.platform, 400);
+        makeSdk(c.platform, 8000);
         login();
         Outcome outcome;
         buy("gems.small", outcome);

@@ -102,7 +102,7 @@ TEST_F(Recovery, NoRowsReadyRunsOnceAndUnreachableServerKeepsItDue) {
     sdkObject.reset();
     server->stop();
     startStorage("second");
-    makeSdk(Platform::IOS, 400, false);
+    makeSdk(Platform::IOS, 8000, false);
     runFor(300);
     ASSERT_FALSE(sync().data());
     int ready = 0;

@@ -52,13 +52,13 @@ public:
         if (a.kind == Answer::Silence) return ++handle_;
         rt::EventLoop::current().post([a, response, done] {
             if (a.kind == Answer::TransferFailure) {
-                done(false, "", a.error);
+                done(rt::Error{a.error});
                 return;
             }
             amf::Envelope reply;
             reply.messages.push_back(
                 amf::EnvelopeMessage{response + (a.kind == Answer::Fault ? "/onStatus" : "/onResult"), "null", a.body});
-            done(true, amf::encodeEnvelope(reply), "");
+            done(amf::encodeEnvelope(reply));
         });
         return ++handle_;
     }

@@ -55,12 +55,13 @@ TEST(SdkCliPurchase, AgainstTheStandInServer) {
     ASSERT_TRUE(server.sql("INSERT INTO skus (sku) VALUES ('gems.small');"));
     const std::string gateway = "--gateway " + server.base() + "/amf/ ";
 
-    for (const std::string login : {"login-device", "login-web"}) {
+    // Android, iOS (a Base64 receipt) and the web.
+    for (const std::string login : {"login-device", "--market 2 login-device", "login-web"}) {
         SCOPED_TRACE(login);
         const auto accepted = sdkCli(gateway + login + " purchase gems.small");
         EXPECT_EQ(accepted.exitCode, 0) << accepted.text;
         EXPECT_THAT(callbacksOf(accepted, "purchase gems.small"), ::testing::ElementsAre(rt::json::Value("gems.small")));
-        const std::string event = login == "login-device" ? "MobilePurchase" : "PurchaseValidate";
+        const std::string event = login == "login-web" ? "PurchaseValidate" : "MobilePurchase";
         bool sentProof = false;
         for (const auto& l : accepted.lines)
             if (l.value("event", "") == "sent" && l.value("name", "") == event) {
@@ -76,7 +77,7 @@ TEST(SdkCliPurchase, AgainstTheStandInServer) {
         ASSERT_EQ(failure.size(), 1u);
         EXPECT_EQ(failure[0]["error"], "An error/fatal error was encounter");
     }
-    // The server kept what it judged: two accepted proofs and two refused.
+    // The server kept what it judged: three accepted proofs and three refused.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(server.dataFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
@@ -87,7 +88,8 @@ TEST(SdkCliPurchase, AgainstTheStandInServer) {
                          std::to_string(sqlite3_column_int(st, 1)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_THAT(judged, ::testing::ElementsAre("gems.small=1", "not.sold=0", "gems.small=1", "not.sold=0"));
+    EXPECT_THAT(judged, ::testing::ElementsAre("gems.small=1", "not.sold=0", "gems.small=1", "not.sold=0", "gems.small=1",
+                                               "not.sold=0"));
 
     EXPECT_EQ(sdkCli(gateway + "purchase").exitCode, 2);  // a step without its SKU
 }

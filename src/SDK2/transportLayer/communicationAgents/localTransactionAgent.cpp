@@ -44,14 +44,14 @@ std::int64_t localTransactionAgent::playerUserId() const {
         return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? v.dump() : std::string();
     };
     if (!facade_->onDevice()) {
-        if (const auto* login = const_cast<SDK*>(facade_)->getLoginManagerObj()) {
+        if (const auto* login = facade_->getLoginManagerObj()) {
             const Json& answer = login->getLoginResponse();
             if (answer.is_object() && answer.contains("authResponse") && answer["authResponse"].is_object() &&
                 answer["authResponse"].contains("userID"))
                 if (const auto id = text(answer["authResponse"]["userID"]); !id.empty()) return userIdOf(id);
         }
     }
-    if (auto* sync = const_cast<SDK*>(facade_)->getSyncManager()) {
+    if (auto* sync = facade_->getSyncManager()) {
         if (const auto* agent = sync->getfbAgent()) {
             const Json& profile = agent->myFBProfile();
             if (profile.is_object() && profile.contains("id")) return userIdOf(text(profile["id"]));

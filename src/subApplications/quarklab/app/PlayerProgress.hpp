@@ -1,0 +1,47 @@
+#pragma once
+// What the game's start and screen controller need of the player's data
+// (progress record, lives and inventory). The player data itself is made by
+// a maker that the player-data code registers; until one is registered the
+// game runs without player data and the steps that need it are skipped.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/data/Json.hpp"
+
+namespace core {
+class ICore;
+}
+
+namespace quarklab {
+
+class IPlayerProgress {
+public:
+    virtual ~IPlayerProgress() = default;
+    virtual int getTotalStars() = 0;
+    // The saved best score of a level; 0 when never played.
+    virtual int levelScore(int areaId, int levelId) = 0;
+    // Saves a finished level and calls `reply` with
+    // {result: {myRank, friendResult: [{best_score}]}}.
+    virtual void updateUserLevel(std::function<void(const rt::json::Value&)> reply, int areaId, int levelId,
+                                 int timeLeft, int score, int stars, int movesLeft, int rank) = 0;
+    // Milliseconds since the epoch of the last friend-help prompt; none
+    // when never asked.
+    virtual std::optional<double> friendRequestDate() = 0;
+    virtual void setFriendRequestDate(double msSinceEpoch) = 0;
+    virtual void savePlayerData() = 0;
+    virtual void processRecoveredItemSku(const std::vector<std::string>& itemIds) = 0;
+    virtual void startLivesTimer() = 0;
+    virtual void stopLivesTimer() = 0;
+};
+
+// kind: "ios", "android" or "facebook".
+using PlayerProgressMaker = std::function<std::shared_ptr<IPlayerProgress>(const std::string& kind, core::ICore*)>;
+
+// The registered maker; empty when none is.
+PlayerProgressMaker& playerProgressMaker();
+
+} // namespace quarklab

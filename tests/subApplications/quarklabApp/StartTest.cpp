@@ -1,0 +1,253 @@
+// The game module's start through the real view pipeline: a small
+// deployment with the event bus, the asset loader, the view service, the
+// device data service, the parser and layout utilities and the module file
+// Quarklab.so with an asset map of its own. The core opens the game by
+// initialViewToLoad; the game reads its configuration, creates the SDK and,
+// on the web, logs in against the stand-in game server on loopback with the
+// stand-in page. Each run has a process of its own.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameServerProcess.hpp"
+#include "base/DebugOutput.hpp"
+#include "core/Core.hpp"
+#include "runtime/data/Xml.hpp"
+#include "runtime/display/Sprite.hpp"
+#include "runtime/fs/AppFolder.hpp"
+#include "runtime/loop/EventLoop.hpp"
+#include "runtime/media/BitmapData.hpp"
+#include "runtime/media/ImageCodec.hpp"
+#include "runtime/platform/DeviceProfile.hpp"
+#include "services/viewService/interfaces/IViewService.hpp"
+#include "subApplicationBase/ISubApplicationBase.hpp"
+#include "subApplications/quarklab/app/IQuarklabApp.hpp"
+#include "tools/sdk-cli/StandIns.hpp"
+
+namespace quarklabapp {
+namespace {
+
+namespace fs = std::filesystem;
+using services::viewService::IViewService;
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string list(const char* root, const char* tag, const std::vector<std::vector<std::string>>& entries) {
+    std::string xml = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + root + ">\n";
+    for (const auto& e : entries) {
+        xml += std::string("<") + tag + "><name>" + e[0] + "</name><id>" + e[1] + "</id>";
+        if (!e[2].empty()) xml += "<loadStage>" + e[2] + "</loadStage>";
+        xml += "<onDemand>" + e[3] + "</onDemand></" + tag + ">\n";
+    }
+    return xml + "</" + root + ">\n";
+}
+
+const std::string kData = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/";
+
+// A temporary application folder with the real module files. configInfo is
+// the text of the game's configuration file, or none for a missing file.
+class Deployment {
+public:
+    explicit Deployment(const std::optional<std::string>& configInfo) {
+        std::string pattern = (fs::temp_directory_path() / "quarklabapp-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        folder_ = pattern;
+        const fs::path app(DORVEL_APP_DIR);
+        fs::create_directory_symlink(app / "lib", folder_ / "lib");
+        for (const char* file : {"core/MasterSourceProvider.so", "services/EventDispatcherService.so",
+                                 "services/AssetLoaderService.so", "services/ViewService.so",
+                                 "services/DeviceDataService.so", "utilities/ParserUtility.so",
+                                 "utilities/MobileLayoutUtility.so"}) {
+            copy(app / file, file);
+        }
+        copy(fs::path(QUARKLAB_MODULE), "subApplications/Quarklab/Quarklab.so");
+        copy(fs::path(DORVEL_SOURCE_DIR) / "deploy/services/assets/layouts.xml", "services/assets/layouts.xml");
+        const std::string sub = "subApplications/Quarklab/";
+        if (configInfo) write(folder_ / (sub + "data/configInfo.json"), *configInfo);
+        copy(kData + "gameInfo.json", sub + "data/gameInfo.json");
+        write(folder_ / (sub + "data/texts.xml"), "<fields><PLAY>Play</PLAY></fields>");
+        auto tile = rt::BitmapData::create(64, 64, true, 0xFF3366AA);
+        auto png = rt::encodePng(*tile);
+        write(folder_ / (sub + "art/BlankTile.png"), std::string(png.value().begin(), png.value().end()));
+        write(folder_ / (sub + "assetMap.json"), R"({
+  "SubAppName": "Quarklab", "SubAppId": 4265, "LayoutId": 1, "LayoutPosition": "MAIN_POS",
+  "screenResX": 768, "screenResY": 1024,
+  "AssetMap": {
+    "Content": [{"AssetName": "content", "Source": "Quarklab/Quarklab.so"}],
+    "Skin": [{"AssetName": "BlankTile", "Source": "Quarklab/art/BlankTile.png"}],
+    "Text": [{"AssetName": "configInfo", "Source": "Quarklab/data/configInfo.json"},
+             {"AssetName": "gameInfo", "Source": "Quarklab/data/gameInfo.json"},
+             {"AssetName": "transText", "Source": "Quarklab/data/texts.xml"}],
+    "Sound": []
+  }
+})");
+        write(folder_ / "subApplications/subApplications.xml",
+              R"(<subApplications><subApplication id="4265" defaultApp="false" name="Quarklab"/></subApplications>)");
+        const std::string services = list("services", "service",
+                                          {{"EventDispatcherService", "102", "1", "false"},
+                                           {"AssetLoaderService", "104", "1", "false"},
+                                           {"ViewService", "125", "1", "false"},
+                                           {"DeviceDataService", "137", "2", "false"}});
+        const std::string utilities = list("utilities", "utility",
+                                           {{"ParserUtility", "1005", "", "true"},
+                                            {"MobileLayoutUtility", "1012", "", "true"}});
+        for (const char* build : {"web", "mobile"}) {
+            write(folder_ / (std::string("services/services_") + build + ".xml"), services);
+            write(folder_ / (std::string("utilities/utilities_") + build + ".xml"), utilities);
+        }
+    }
+    ~Deployment() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    const fs::path& folder() const { return folder_; }
+
+private:
+    void copy(const fs::path& from, const std::string& to) {
+        fs::create_directories((folder_ / to).parent_path());
+        fs::copy_file(from, folder_ / to, fs::copy_options::overwrite_existing);
+    }
+    fs::path folder_;
+};
+
+class LauncherRoot : public rt::Sprite, public core::ILauncherRoot {
+public:
+    rt::Point getScreenResolution() const override { return {768, 1024}; }
+};
+
+// The core started on the deployment as the launcher starts it.
+class CoreRun {
+public:
+    CoreRun(const fs::path& folder, const char* profile, bool device, const std::string& gateway) {
+        EXPECT_TRUE(rt::platform::select(profile)) << profile;
+        rt::EventLoop::install(&loop);
+        rt::fs::setAppFolder(folder);
+        core = std::make_unique<core::Core>();
+        core->setVersionNumber("1.0.0");
+        core->setApplicationIdentifier("test.quarklab");
+        auto flashvars = rt::xml::parse("<flashvars><initialViewToLoad>4265</initialViewToLoad><AMFdomain>" + gateway +
+                                        "</AMFdomain><showEnvironmentOptions>TRUE</showEnvironmentOptions>"
+                                        "<appURL>https://example.invalid/</appURL><isLive>0</isLive>"
+                                        "<sdkReplyTimeoutMs>3000</sdkReplyTimeoutMs>"
+                                        "<sdkSocialTimeoutMs>3000</sdkSocialTimeoutMs></flashvars>");
+        core->setFlashVarsByXML(*flashvars);
+        core->setIsDevice(device);
+        core->setParentLoader(root.get());
+        core->continueLoadingTheFramework();
+        runUntil([this] { return game() != nullptr && !game()->startState().empty(); });
+    }
+    ~CoreRun() {
+        views.reset();
+        core.reset();
+        rt::EventLoop::install(nullptr);
+    }
+    bool runUntil(const std::function<bool()>& pred, int limitMs = 8000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            loop.runOnce(5);
+        }
+        return true;
+    }
+    std::shared_ptr<quarklab::IQuarklabApp> game() {
+        if (!views) views = std::dynamic_pointer_cast<IViewService>(core->getInstanceByContentName("ViewService"));
+        auto view = views ? views->getViewByLayoutPosition("MAIN_POS") : nullptr;
+        return std::dynamic_pointer_cast<quarklab::IQuarklabApp>(view ? view->subApplicationRef() : nullptr);
+    }
+    bool traced(const std::string& part) const {
+        for (const auto& line : debug.lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    rt::EventLoop loop{rt::ClockMode::Real};
+    base::DebugCapture debug;
+    std::shared_ptr<LauncherRoot> root = std::make_shared<LauncherRoot>();
+    std::unique_ptr<core::Core> core;
+    std::shared_ptr<IViewService> views;
+};
+
+// Runs body in a child process; the test fails when the child reports a failure.
+void inChild(const std::function<void()>& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the scenario's process ended abnormally";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the scenario failed in its own process (see above)";
+}
+
+TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
+    testsupport::GameServerProcess server("quarklab-start-web");
+    ASSERT_TRUE(server.start());
+    Deployment deployment(read(kData + "configInfo.json"));
+    inChild([&] {
+        rt::platform::setPageBridge(std::make_shared<sdkcli::StandInPageBridge>("2001", std::vector<std::string>{"2002"}));
+        CoreRun run(deployment.folder(), "web", false, server.base() + "/amf/");
+        auto game = run.game();
+        ASSERT_TRUE(game) << "the game's view did not open";
+        EXPECT_EQ(game->startState(), "started");
+        // "TRUE" is not "true": no server chooser, the configured address.
+        EXPECT_EQ(game->gatewayAddress(), server.base() + "/amf/");
+        EXPECT_EQ(game->configValue("ApplicationViewId"), "4265");
+        EXPECT_EQ(game->configValue("TileWidth"), game->configValue("TileHeight"));
+        EXPECT_NE(game->configValue("TileWidth"), "64") << "the scaled size, not the file's value";
+        EXPECT_EQ(game->configValue("TopScoreNameLength"), "10");
+        EXPECT_TRUE(run.traced("no title screen in this build yet"));
+        EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the web login did not complete";
+        rt::platform::setPageBridge(nullptr);
+    });
+}
+
+TEST(QuarklabStart, ABadOrMissingConfigurationStopsTheStartWithAClearError) {
+    struct Case {
+        std::optional<std::string> file;
+        std::string state;
+    };
+    for (const auto& c : std::vector<Case>{
+             {std::string("{\"ApplicationViewId\": 4260,"), "failed: configInfo.json is not valid JSON (line 1"},
+             {std::string("[1, 2]"), "failed: configInfo.json does not hold a JSON object"},
+             {std::nullopt, "failed: the configuration file configInfo.json is missing"}}) {
+        Deployment deployment(c.file);
+        inChild([&] {
+            CoreRun run(deployment.folder(), "android-phone", true, "http://127.0.0.1:9/amf/");
+            auto game = run.game();
+            ASSERT_TRUE(game) << "the game's view did not open";
+            EXPECT_THAT(game->startState(), ::testing::StartsWith(c.state));
+            EXPECT_FALSE(game->socialLoggedIn());
+            EXPECT_TRUE(run.traced("start stopped"));
+        });
+    }
+}
+
+} // namespace
+} // namespace quarklabapp

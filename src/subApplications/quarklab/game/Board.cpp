@@ -12,6 +12,7 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/transport/PowerUpMapData.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
@@ -236,11 +237,19 @@ void PowerUp::setPowerType(int powerType) {
 void PowerUp::drawSkin() {
     auto* game = GameManager::_gameScreen;
     if (!game) return;
+    if (overlay_ && overlay_->parent()) removeChild(overlay_.get());
+    overlay_.reset();
     const int singularityType = Config::integer("SingularityAtomType", 100);
     if (powerType_ != PowerUpType::SINGULARITY && type_ != singularityType) {
-        // A plain piece of its colour; the static overlay of the power type
-        // belongs to the effect player.
+        // A plain piece of its colour under the overlay of its power type.
         Atom::drawSkin();
+        if (auto picture = BlittingManager::getStaticGraphic(powerType_)) {
+            overlay_ = std::make_shared<rt::Bitmap>(picture, true);
+            overlay_->setX(-overlay_->width() / 2);
+            overlay_->setY(-overlay_->height() / 2);
+            addChild(overlay_);
+            setStaticGraphicVisibility(true);
+        }
         return;
     }
     const int k = type_ == singularityType ? 0 : type_;

@@ -36,6 +36,13 @@ public:
 
     std::string className() const override { return "PowerUp"; }
 
+    // The overlay of the power type laid over the colour skin (blasts and
+    // unstable pieces), when the effect player has one.
+    const std::shared_ptr<rt::Bitmap>& staticGraphic() const { return overlay_; }
+    void setStaticGraphicVisibility(bool visible) {
+        if (overlay_) overlay_->setVisible(visible);
+    }
+
     // The pieces this power-up destroys when it fires alone (none for a
     // blast, which sweeps instead); adds the trigger score and hits the smoke
     // around it.
@@ -50,6 +57,7 @@ protected:
     void drawSkin() override;
 
     int powerType_ = 0;
+    std::shared_ptr<rt::Bitmap> overlay_;
 };
 
 class BlastPowerUp : public PowerUp {

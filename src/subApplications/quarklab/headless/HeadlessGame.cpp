@@ -1,6 +1,13 @@
 #include "subApplications/quarklab/headless/HeadlessGame.hpp"
 
+#include <fstream>
+#include <sstream>
+
+#include "runtime/data/Json.hpp"
+#include "runtime/loop/EventLoop.hpp"
 #include "runtime/media/BitmapData.hpp"
+#include "runtime/media/ImageCodec.hpp"
+#include "runtime/sound/Sound.hpp"
 
 namespace quarklab {
 
@@ -44,9 +51,82 @@ void HeadlessGame::createWinLoseScreen(const std::vector<WinLoseConditionData>& 
     resultStars = stars;
 }
 
-void HeadlessGame::playSound(const std::string& soundId) {
-    record("sound " + soundId);
-    if (onSound) onSound(soundId);
+std::string HeadlessGame::subApplicationsDir;
+
+namespace {
+
+// The effect group of the double: the files its map names, read at once.
+class FileEffectAssets : public IEffectAssets {
+public:
+    std::map<std::string, std::shared_ptr<rt::BitmapData>> pictures;
+    std::map<std::string, std::string> texts;
+    std::shared_ptr<rt::BitmapData> picture(const std::string& name) override {
+        auto it = pictures.find(name);
+        return it == pictures.end() ? nullptr : it->second;
+    }
+    std::optional<std::string> text(const std::string& name) override {
+        auto it = texts.find(name);
+        if (it == texts.end()) return std::nullopt;
+        return it->second;
+    }
+    void release() override {
+        for (auto& [name, p] : pictures) p->dispose();
+        pictures.clear();
+        texts.clear();
+    }
+};
+
+std::optional<std::string> readFileText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read " + path;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return std::nullopt;
+}
+
+} // namespace
+
+void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, EffectAssetsLoaded done) {
+    record("loadEffectAssets " + mapPath + " " + std::to_string(viewId));
+    const std::string root = subApplicationsDir;
+    // The map's path starts with the sub-applications folder's own name.
+    const std::string prefix = "subApplications/";
+    const std::string relative = mapPath.rfind(prefix, 0) == 0 ? mapPath.substr(prefix.size()) : mapPath;
+    rt::EventLoop::current().post([root, relative, done = std::move(done)] {
+        if (root.empty()) return done(nullptr, "no deployment folder");
+        std::string text;
+        if (auto e = readFileText(root + "/" + relative, text)) return done(nullptr, *e);
+        auto map = rt::json::parse(text);
+        if (!map || !map->is_object() || !map->contains("AssetMap") || !(*map)["AssetMap"].is_object())
+            return done(nullptr, relative + " is not an asset map");
+        auto assets = std::make_shared<FileEffectAssets>();
+        const auto& sections = (*map)["AssetMap"];
+        auto entries = [&](const char* section, auto&& take) {
+            if (!sections.contains(section) || !sections[section].is_array()) return;
+            for (const auto& e : sections[section]) {
+                if (!e.is_object()) continue;
+                const std::string name = e.value("AssetName", std::string());
+                const std::string source = e.value("Source", std::string());
+                if (!name.empty() && !source.empty()) take(name, root + "/" + source);
+            }
+        };
+        entries("Skin", [&](const std::string& name, const std::string& path) {
+            if (auto image = rt::loadImageFile(path)) assets->pictures[name] = image.value();
+        });
+        entries("Text", [&](const std::string& name, const std::string& path) {
+            std::string t;
+            if (!readFileText(path, t)) assets->texts[name] = std::move(t);
+        });
+        done(assets, "");
+    });
+}
+
+std::shared_ptr<rt::Sound> HeadlessGame::getSound(const std::string& soundId) {
+    record("getSound " + soundId);
+    if (subApplicationsDir.empty()) return nullptr;
+    auto sound = rt::Sound::fromFile(subApplicationsDir + "/Quarklab/sounds/" + soundId + ".mp3");
+    return sound ? sound.value() : nullptr;
 }
 
 int HeadlessGame::getConsumable(const std::string& itemName) {
@@ -86,6 +166,7 @@ std::optional<std::string> HeadlessGame::loadDeployment(const std::string& appDi
     std::string config, info;
     if (auto e = readText(data + "configInfo.json", config)) return e;
     if (auto e = readText(data + "gameInfo.json", info)) return e;
+    subApplicationsDir = appDir + "/subApplications";
     return loadDefinitions(config, info);
 }
 

@@ -62,14 +62,27 @@ public:
     void onUneventfulMove() override { ++uneventfulMoves; }
     void createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) override;
     void disablePurchasing() override { record("disablePurchasing"); }
-    void playSound(const std::string& soundId) override;
+    // The effect group from the files under subApplicationsDir, handed over
+    // on the next turn of the loop; nullptr and the reason when the map is
+    // missing or not JSON. A file that does not load is left out.
+    void loadEffectAssets(const std::string& mapPath, int viewId, EffectAssetsLoaded done) override;
+    double screenWidth() override { return screenW; }
+    double screenHeight() override { return screenH; }
+    bool isDevice() override { return device; }
+    // sounds/<id>.mp3 of the game's folder under subApplicationsDir, on the
+    // current sound backend; nullptr when there is none.
+    std::shared_ptr<rt::Sound> getSound(const std::string& soundId) override;
     int getConsumable(const std::string& itemName) override;
 
-    // Every call, one line each ("setFlaskQuantity 2 3 3", "sound selectAtom").
+    // Every call, one line each ("setFlaskQuantity 2 3 3", "getSound selectAtom").
     std::vector<std::string> calls;
     bool recordCalls = true;
-    // Called for each sound asked for (the simulator's trace).
-    std::function<void(const std::string&)> onSound;
+
+    // The folder that holds the game's folder "Quarklab" (loadDeployment
+    // sets it); empty: no effect group and no sounds.
+    static std::string subApplicationsDir;
+    double screenW = 640, screenH = 960;
+    bool device = false;
     // The result handed to the end-of-level flow, when there was one.
     bool resultShown = false;
     bool resultWon = false;

@@ -5,18 +5,36 @@
 // the player's data. The game module implements it; tests and the
 // simulator use the headless double (headless/HeadlessGame.hpp).
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace rt {
 class BitmapData;
 class DisplayObjectContainer;
+class Sound;
 } // namespace rt
 
 namespace quarklab {
 
 class WinLoseConditionData;
+
+// The effect player's own asset group once its map has been handled: the
+// pictures and texts it holds by asset name. A file that failed to load is
+// missing from it.
+class IEffectAssets {
+public:
+    virtual ~IEffectAssets() = default;
+    virtual std::shared_ptr<rt::BitmapData> picture(const std::string& assetName) = 0;
+    virtual std::optional<std::string> text(const std::string& assetName) = 0;
+    // Gives back everything the group loaded; it is not used again.
+    virtual void release() = 0;
+};
+
+// The group, or nullptr and why the map itself did not load.
+using EffectAssetsLoaded = std::function<void(std::shared_ptr<IEffectAssets>, const std::string& error)>;
 
 class IGameApplication {
 public:
@@ -56,9 +74,20 @@ public:
     virtual void createWinLoseScreen(const std::vector<WinLoseConditionData>& conditions, int stars) = 0;
     virtual void disablePurchasing() = 0;
 
+    // --- effect player ------------------------------------------------------------
+    // Loads the asset map at mapPath (under the sub-applications folder) into
+    // a new asset group of view viewId; `done` runs once, later, when every
+    // file has been handled or the map failed.
+    virtual void loadEffectAssets(const std::string& mapPath, int viewId, EffectAssetsLoaded done) = 0;
+    // The screen size of the device data service, and its device flag.
+    virtual double screenWidth() = 0;
+    virtual double screenHeight() = 0;
+    virtual bool isDevice() = 0;
+
     // --- sound and the player's data ---------------------------------------------
-    // A game sound asked for by id (the game plays it while "mute" is 0).
-    virtual void playSound(const std::string& soundId) = 0;
+    // The sound of the main asset group under that id; nullptr when the
+    // group has none.
+    virtual std::shared_ptr<rt::Sound> getSound(const std::string& soundId) = 0;
     virtual int getConsumable(const std::string& itemName) = 0;
 };
 

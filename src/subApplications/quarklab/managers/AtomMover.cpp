@@ -5,11 +5,13 @@
 
 #include "runtime/loop/EventLoop.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
+#include "subApplications/quarklab/constants/BlitType.hpp"
 #include "subApplications/quarklab/constants/CommentType.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
@@ -67,6 +69,8 @@ void AnimationMapData::start() {
             auto* p = dynamic_cast<PowerUp*>(a.get());
             return p && p->queued;
         });
+        for (const auto& a : _atoms)
+            if (a->isPowerUp()) BlittingManager::removeItem(a.get());
         GameManager::decreaseBeakerCount(_atoms);
     } else if (_type == AtomMoveType::TYPE_FALL) {
         SoundManager::playSound(AssetName::SFX_MOVE_FALL);
@@ -208,6 +212,9 @@ void AnimationMapData::gravitateStep(double now) {
     SoundManager::playSound(AssetName::SFX_COMBO_SINGULARITY_SINGULARITY);
     if (auto* screen = GameManager::_gameScreen)
         screen->showInGameComment(DataModel::currentAreaId(), CommentType::COMBO_HAIR_BALL);
+    if (destination)
+        BlittingManager::addTriggeredAnimation(BlitType::TRIGGER_COMBO_SINGULARITY_SINGULARITY, destination->col,
+                                               destination->row);
     if (destination) AtomMover::onGravitateComplete(*this, *destination);
 }
 
@@ -272,23 +279,34 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
     auto comment = [screen](const char* kind) {
         if (screen) screen->showInGameComment(DataModel::currentAreaId(), kind);
     };
+    auto effect = [&powerUp](const char* kind) {
+        BlittingManager::addTriggeredAnimation(kind, powerUp.col, powerUp.row);
+    };
     if (EngineTrace::on())
         EngineTrace::emit({{"event", "fire"}, {"kind", powerUp.powerType()}, {"cell", {powerUp.col, powerUp.row}}});
     switch (powerUp.powerType()) {
     case PowerUpType::BLAST_HORIZONTAL:
     case PowerUpType::BLAST_VERTICAL:
         SoundManager::playSound(AssetName::SFX_TRIGGER_BLAST);
+        effect(powerUp.powerType() == PowerUpType::BLAST_HORIZONTAL ? BlitType::TRIGGER_BLAST_HORIZONTAL
+                                                                    : BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
-    case PowerUpType::UNSTABLE: GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms()); break;
+    case PowerUpType::UNSTABLE:
+        effect(BlitType::TRIGGER_UNSTABLE);
+        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
+        break;
     case PowerUpType::SINGULARITY:
         SoundManager::playSound(AssetName::SFX_TRIGGER_SINGULARITY);
         comment(CommentType::USE_HAIR_BALL);
+        effect(BlitType::TRIGGER_SINGULARITY);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
         break;
     case ComboType::COMBO_BLAST:
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_BLAST);
         comment(CommentType::COMBO);
+        effect(BlitType::TRIGGER_BLAST_HORIZONTAL);
+        effect(BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
     case ComboType::COMBO_BLAST_UNSTABLE: {
@@ -299,6 +317,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         UnstablePowerUp::getBlastComboAtoms(powerUp, destroy, queue);
         // All converted blasts as one entry, taken after every other one.
         GameManager::queueAtFront(queue.empty() ? AtomList{} : std::move(queue.front()));
+        effect(BlitType::TRIGGER_COMBO_BLAST_UNSTABLE);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
         powerUp.setComboType(ComboType::COMBO_BLAST);
         animatePowerUp(powerUp);
@@ -307,6 +326,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
     case ComboType::COMBO_BLAST_SINGULARITY: {
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_SINGULARITY);
         comment(CommentType::COMBO_HAIR_BALL);
+        effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         SingularityPowerUp::getDestroyAtomsFromBlastCombo(powerUp, destroy);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
@@ -315,6 +335,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
     case ComboType::COMBO_UNSTABLE_UNSTABLE: {
         SoundManager::playSound(AssetName::SFX_COMBO_UNSTABLE_UNSTABLE);
         comment(CommentType::COMBO);
+        effect(BlitType::TRIGGER_COMBO_UNSTABLE_UNSTABLE);
         AtomList destroy;
         QueueList queue;
         UnstablePowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy, queue);
@@ -324,6 +345,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
     }
     case ComboType::COMBO_UNSTABLE_SINGULARITY: {
         comment(CommentType::COMBO_HAIR_BALL);
+        effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         SingularityPowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
@@ -331,6 +353,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
     }
     case ComboType::CONVERT_UNSTABLE_UNSTABLE:
     case ComboType::CONVERT_UNSTABLE_SINGULARITY: {
+        effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         UnstablePowerUp::getDestroyAtomsFromConvert(powerUp, destroy);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));

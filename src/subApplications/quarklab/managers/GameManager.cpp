@@ -13,6 +13,7 @@
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
@@ -699,7 +700,9 @@ void GameManager::createRandomPowerUpFromAtom(int kind) {
     placePowerUp(candidates[std::min(at, candidates.size() - 1)], kind);
 }
 
-std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& atom, int kind) {
+std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, int kind) {
+    // The caller may pass the board's own slot, which the power-up takes.
+    const AtomPtr atom = replaced;
     auto p = AtomSynthesizer::createPowerUpFromAtom(*atom, kind);
     _atoms[atom->col][atom->row] = p;
     if (_gameScreen)
@@ -1104,7 +1107,10 @@ void GameManager::cleanUpAtomsInHolder(bool willExitApp) {
 }
 
 void GameManager::queueTileEffect(Tile& tile) {
-    if (tileEffect) tileEffect(tile);
+    if (tileEffect)
+        tileEffect(tile);
+    else
+        BlittingManager::addItem(tile);
 }
 
 Atom* GameManager::atomAt(int col, int row) {
@@ -1123,6 +1129,7 @@ Tile* GameManager::tileAt(int col, int row) {
 
 void GameManager::reset() {
     AtomMover::reset();
+    BlittingManager::reset();
     stopTimers();
     stopBonusTimer();
     _hintTimer.reset();

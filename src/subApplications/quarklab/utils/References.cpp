@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "services/soundService/interfaces/ISoundService.hpp"
 #include "services/statisticsService/interfaces/IStatisticsService.hpp"
 
 namespace quarklab {
@@ -11,6 +12,7 @@ rt::Stage* References::gameStage = nullptr;
 rt::json::Value References::configInfo = rt::json::Value::object();
 GameDefinitions References::gameInfo;
 std::shared_ptr<services::statisticsService::interfaces::IStatisticsService> References::statisticsService;
+std::shared_ptr<services::soundService::interfaces::ISoundService> References::soundService;
 std::string References::appURL;
 std::string References::shareImgURL;
 

@@ -15,6 +15,9 @@ class Stage;
 namespace services::statisticsService::interfaces {
 class IStatisticsService;
 }
+namespace services::soundService::interfaces {
+class ISoundService;
+}
 
 namespace quarklab {
 
@@ -31,6 +34,8 @@ public:
     static rt::json::Value configInfo;
     static GameDefinitions gameInfo;
     static std::shared_ptr<services::statisticsService::interfaces::IStatisticsService> statisticsService;
+    // The sound service; its sound groups hold the game's sounds.
+    static std::shared_ptr<services::soundService::interfaces::ISoundService> soundService;
     static std::string appURL;
     static std::string shareImgURL;
 

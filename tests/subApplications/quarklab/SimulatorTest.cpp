@@ -320,7 +320,7 @@ TEST(Simulator, PregameBoostsApplyAtTheStart) {
 // An application folder of its own whose definitions hold area 1 of the
 // shipped game cut down to the given levels (moves and pass score each), so
 // that a report over them stays short.
-std::string reportApp(const std::string& name, const std::vector<std::pair<int, int>>& levels) {
+std::string reportApp(const std::string& name, const std::vector<std::pair<int, long long>>& levels) {
     namespace fs = std::filesystem;
     const std::string dir = std::string(DORVEL_BINARY_DIR) + "/tests/" + std::to_string(getpid()) + "-" + name;
     const std::string data = dir + "/subApplications/Quarklab/data";

@@ -25,8 +25,8 @@ namespace {
 // Chooses the build's profile unless the command line or the environment
 // names one (the App then selects that one).
 void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
-    const rt::frontend::ParseResult parsed = rt::frontend::parseRunOptions(argc, argv);
-    if (!parsed.ok() || !parsed.options.deviceProfile.empty()) return;
+    const auto parsed = rt::frontend::parseRunOptions(argc, argv);
+    if (!parsed || !parsed->deviceProfile.empty()) return;
     if (const char* env = std::getenv("DORVEL_DEVICE_PROFILE"); env && *env) return;
     (void)rt::platform::select(build == Build::Device ? DEVICE_PROFILE : WEB_PROFILE);
 }

@@ -11,15 +11,14 @@ bool Decoder::nextToken() {
     return token_.has_value();
 }
 
-HampsterDecoder::HampsterDecoder(std::string_view text) : Decoder(std::make_unique<HampsterTokenizer>()) {
-    decode(text);
+HampsterDecoder::HampsterDecoder() : Decoder(std::make_unique<HampsterTokenizer>()) {}
+
+rt::Result<rt::json::Value, HampsterParseError> HampsterDecoder::decode(std::string_view text) {
+    return HampsterDecoder().read(text);
 }
 
-void HampsterDecoder::decode(std::string_view text) {
-    if (!tokenizer_->tokenize(text)) {
-        error_ = tokenizer_->error();
-        return;
-    }
+rt::Result<rt::json::Value, HampsterParseError> HampsterDecoder::read(std::string_view text) {
+    if (auto tokenized = tokenizer_->tokenize(text); !tokenized) return tokenized.error();
     rt::json::Value top = rt::json::Value::object();
     // The blocks being read, innermost last. A child is appended to its
     // list before it is filled; the list does not change while the child is
@@ -44,12 +43,10 @@ void HampsterDecoder::decode(std::string_view text) {
             if (nextToken() && (token_->is(Token::STRING) || token_->is(Token::NUMBER) || token_->is(Token::KEYWORD)))
                 node[name] = token_->value();
         } else if (after && after->isOperator(Token::LEFT_BRACE)) {
-            if (static_cast<int>(open.size()) >= kMaxDepth) {
-                error_ = HampsterParseError{HampsterParseError::NAME,
-                                            "Blocks nested more than " + std::to_string(kMaxDepth) + " deep",
-                                            0, std::string(text)};
-                return;
-            }
+            // Tokens keep no read position: the error has none either.
+            if (static_cast<int>(open.size()) >= kMaxDepth)
+                return HampsterParseError::at(text, 0,
+                                              "Blocks nested more than " + std::to_string(kMaxDepth) + " deep");
             nextToken();
             // A name that held a value and now opens a block becomes the block list.
             if (!node.contains(name) || !node[name].is_array()) node[name] = rt::json::Value::array();
@@ -59,15 +56,16 @@ void HampsterDecoder::decode(std::string_view text) {
         // Anything else (a value, another operator, a name followed by ":"
         // or ",") is passed over.
     }
-    value_ = std::move(top);
+    return top;
 }
 
-AdsDecoder::AdsDecoder(std::string_view text) : Decoder(std::make_unique<AdsTokenizer>()) {
+AdsDecoder::AdsDecoder() : Decoder(std::make_unique<AdsTokenizer>()) {}
+
+rt::Result<rt::json::Value, rt::DataError> AdsDecoder::decode(std::string_view text) { return AdsDecoder().read(text); }
+
+rt::Result<rt::json::Value, rt::DataError> AdsDecoder::read(std::string_view text) {
     auto pairs = rt::decodeForm(text);
-    if (!pairs) {
-        error_ = pairs.error();
-        return;
-    }
+    if (!pairs) return pairs.error();
     std::string list;
     for (const auto& [name, value] : *pairs) {
         if (name == "url") {
@@ -75,10 +73,11 @@ AdsDecoder::AdsDecoder(std::string_view text) : Decoder(std::make_unique<AdsToke
             break;
         }
     }
-    tokenizer_->tokenize(list);
-    value_ = rt::json::Value::array();
+    (void)tokenizer_->tokenize(list);  // lenient: keeps what it read before a fault
+    rt::json::Value names = rt::json::Value::array();
     while (nextToken())
-        if (token_->is(Token::IDENTIFIER)) value_.push_back(token_->value());
+        if (token_->is(Token::IDENTIFIER)) names.push_back(token_->value());
+    return names;
 }
 
 } // namespace serialization

@@ -1,7 +1,6 @@
 #pragma once
-// The decoders of the system's own text formats. Each is constructed on a
-// text, tokenizes and decodes it at once, and hands the result out through
-// getValue(); a reading that failed leaves the value null and says why.
+// The decoders of the system's own text formats. Each one's decode() reads
+// a whole text and hands back its value, or the error that stopped it.
 //
 // Values are JSON values (rt::json::Value): a hamster node is an object
 // whose entries hold texts, numbers, true, false or null for named values
@@ -25,8 +24,6 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    const rt::json::Value& getValue() const { return value_; }
-
 protected:
     explicit Decoder(std::unique_ptr<Tokenizer> tokenizer) : tokenizer_(std::move(tokenizer)) {}
 
@@ -36,7 +33,6 @@ protected:
 
     std::unique_ptr<Tokenizer> tokenizer_;
     std::optional<Token> token_;
-    rt::json::Value value_;
 };
 
 class HampsterDecoder final : public Decoder {
@@ -45,30 +41,25 @@ public:
     // the value (copying, comparing, writing) can run out of stack.
     static constexpr int kMaxDepth = rt::json::kMaxDepth;
 
-    explicit HampsterDecoder(std::string_view text);
-
-    bool ok() const { return !error_; }
-    const std::optional<HampsterParseError>& error() const { return error_; }
+    // The node of the text, or the first fault in it.
+    static rt::Result<rt::json::Value, HampsterParseError> decode(std::string_view text);
 
 private:
-    void decode(std::string_view text);
-
-    std::optional<HampsterParseError> error_;
+    HampsterDecoder();
+    rt::Result<rt::json::Value, HampsterParseError> read(std::string_view text);
 };
 
 class AdsDecoder final : public Decoder {
 public:
     // Reads the form variable `url` of the form-encoded text (the first one
     // when it is there more than once; an empty list without it) and keeps
-    // the names of its ">"-separated list.
-    explicit AdsDecoder(std::string_view text);
-
-    bool ok() const { return !error_; }
-    // Set when the text is not form-encoded.
-    const std::optional<rt::DataError>& error() const { return error_; }
+    // the names of its ">"-separated list. Fails when the text is not
+    // form-encoded.
+    static rt::Result<rt::json::Value, rt::DataError> decode(std::string_view text);
 
 private:
-    std::optional<rt::DataError> error_;
+    AdsDecoder();
+    rt::Result<rt::json::Value, rt::DataError> read(std::string_view text);
 };
 
 } // namespace serialization

@@ -68,7 +68,21 @@ std::optional<char32_t> hexCode(std::u32string_view raw, std::size_t at, std::st
 
 } // namespace
 
-bool Tokenizer::tokenize(std::string_view text) {
+HampsterParseError HampsterParseError::at(std::string_view text, std::size_t location, std::string message) {
+    // The byte where the character under examination starts, counted as
+    // decodeText() counts characters.
+    const std::size_t index = location > 0 ? location - 1 : 0;
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < index && offset < text.size(); ++k)
+        if (!rt::utf8::decode(text, offset)) ++offset;
+    HampsterParseError error;
+    static_cast<rt::DataError&>(error) = rt::DataError::at(text, offset, std::move(message));
+    error.location = location;
+    error.text = std::string(text);
+    return error;
+}
+
+rt::Result<void, HampsterParseError> Tokenizer::tokenize(std::string_view text) {
     tokens.clear();
     error_.reset();
     stopped_ = false;
@@ -81,12 +95,12 @@ bool Tokenizer::tokenize(std::string_view text) {
         if (step == Step::Token) continue;
         if (step == Step::Failed && !lenient()) {
             tokens.clear();
-            return false;
+            return *error_;
         }
         break;
     }
     completeStream();
-    return true;
+    return {};
 }
 
 std::optional<Token> Tokenizer::getNextToken() {
@@ -305,7 +319,7 @@ bool Tokenizer::softError(std::string message) {
 }
 
 bool Tokenizer::hardError(std::string message) {
-    if (!lenient()) error_ = HampsterParseError{HampsterParseError::NAME, std::move(message), loc_, text_};
+    if (!lenient()) error_ = HampsterParseError::at(text_, loc_, std::move(message));
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/data/Result.hpp"
 #include "serialization/HampsterParseError.hpp"
 #include "serialization/Token.hpp"
 
@@ -27,9 +28,9 @@ public:
     virtual ~Tokenizer() = default;
 
     // Reads the whole text into the token stream (which it empties first).
-    // False when an error of the variant stopped the reading; error() then
-    // tells which.
-    bool tokenize(std::string_view text);
+    // Fails when an error of the variant stopped the reading (the stream is
+    // then empty); a lenient variant always succeeds.
+    rt::Result<void, HampsterParseError> tokenize(std::string_view text);
 
     // Removes and returns the first token; nothing when the stream is empty.
     std::optional<Token> getNextToken();
@@ -40,8 +41,6 @@ public:
     // A string's raw text with its escapes resolved. Sets `failure` to the
     // error text of a faulty \u escape, which is then kept as written.
     static std::string unescapeString(std::u32string_view raw, std::optional<std::string>* failure = nullptr);
-
-    const std::optional<HampsterParseError>& error() const { return error_; }
 
     // The token stream.
     std::deque<Token> tokens;

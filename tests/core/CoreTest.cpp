@@ -258,7 +258,7 @@ TEST_F(CoreTest, LoadedDefinitionsComeFromTheSharedClassRegistry) {
     ASSERT_TRUE(factory);
     EXPECT_NE(std::dynamic_pointer_cast<Registered>(factory()), nullptr);
     EXPECT_FALSE(core->getLoadedDefinition("coretest::Unknown"));
-    rt::ClassRegistry::instance().unregisterClass("coretest::Registered");
+    EXPECT_TRUE(rt::ClassRegistry::instance().unregisterClass("coretest::Registered"));
 }
 
 TEST_F(CoreTest, DebuggingIsRefusedOutsideAnInHouseBuildMarkedInHouseAndNotLive) {

@@ -154,7 +154,7 @@ TEST_F(CoreLoaderTest, TheFirstAnnouncementCallsBackOnceAndRemovesTheScreenAfter
 
 TEST_F(CoreLoaderTest, ACriticalErrorKeepsTheScreenAndShowsAPlainError) {
     auto loader = makeLoader();
-    rt::Random::script({0.0});
+    EXPECT_TRUE(rt::Random::script({0.0}));
     base::DebugCapture capture;
     criticalError(*loader);
     EXPECT_NE(std::find(capture.lines().begin(), capture.lines().end(),

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "contracts/ICore.hpp"
 #include "contracts/events/CoreContentProgressEvent.hpp"
 #include "runtime/display/Sprite.hpp"
@@ -27,9 +29,9 @@ public:
 
 class ScopedProfile {
 public:
-    explicit ScopedProfile(const std::string& name) { rt::platform::select(name); }
+    explicit ScopedProfile(const std::string& name) { EXPECT_TRUE(rt::platform::select(name)) << name; }
     explicit ScopedProfile(rt::platform::DeviceProfile p) { rt::platform::setProfile(std::move(p)); }
-    ~ScopedProfile() { rt::platform::select("desktop"); }
+    ~ScopedProfile() { (void)rt::platform::select("desktop"); }
 };
 
 class TempAppFolder {

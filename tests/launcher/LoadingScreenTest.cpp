@@ -35,7 +35,7 @@ TEST_P(LoadingScreenLayout, PlacesEveryPartForTheScreen) {
     const Geometry g = GetParam();
     LoadingScreen screen;
     screen.setSize(g.width, g.height, 160);
-    rt::Random::script({0.0});
+    EXPECT_TRUE(rt::Random::script({0.0}));
     screen.displayRandomTipText();
     const double w = g.width, h = g.height, s = g.scale;
 
@@ -148,7 +148,7 @@ TEST(LoadingScreenTip, IsOneTipOfTheFilePickedUniformly) {
 TEST(LoadingScreenTip, IsBoldImpactInTheScreenColourCentred) {
     LoadingScreen screen;
     screen.setSize(650, 650, 72);
-    rt::Random::script({0.3});
+    EXPECT_TRUE(rt::Random::script({0.3}));
     screen.displayRandomTipText();
     const rt::TextField& f = *screen.textField();
     const rt::TextFormat format = f.getTextFormat();
@@ -211,7 +211,7 @@ TEST(LoadingScreenError, TakesThePlaceOfTheTipInsideTheScreen) {
     for (auto size : {rt::Point{768, 1280}, rt::Point{650, 650}, rt::Point{320, 480}}) {
         LoadingScreen screen;
         screen.setSize(size.x, size.y, 160);
-        rt::Random::script({0.0});
+        EXPECT_TRUE(rt::Random::script({0.0}));
         screen.displayRandomTipText();
         screen.showError(launcher::failure::TITLE, launcher::failure::LOADING_FAILED);
         ASSERT_NE(screen.errorNotice(), nullptr);

@@ -19,9 +19,9 @@ class AdsDecoding : public ::testing::TestWithParam<AdsCase> {};
 
 TEST_P(AdsDecoding, KeepsTheNamesOfTheUrlVariable) {
     const AdsCase& c = GetParam();
-    AdsDecoder decoder(c.text);
-    ASSERT_TRUE(decoder.ok());
-    EXPECT_EQ(decoder.getValue(), rt::json::Value(c.names)) << decoder.getValue().dump();
+    const auto decoded = AdsDecoder::decode(c.text);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().describe();
+    EXPECT_EQ(decoded.value(), rt::json::Value(c.names)) << decoded.value().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,9 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AdsErrors, TextThatIsNotFormEncodedIsAnError) {
     for (const char* text : {"not form text", "url=%zz"}) {
-        AdsDecoder decoder(text);
-        EXPECT_FALSE(decoder.ok()) << text;
-        EXPECT_TRUE(decoder.getValue().is_null());
+        EXPECT_FALSE(AdsDecoder::decode(text).ok()) << text;
     }
 }
 

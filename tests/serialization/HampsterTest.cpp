@@ -19,9 +19,9 @@ class HampsterDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HampsterDecoding, GivesTheNodeOfTheText) {
     const DecodeCase& c = GetParam();
-    HampsterDecoder decoder(c.text);
-    ASSERT_TRUE(decoder.ok()) << decoder.error()->message;
-    EXPECT_EQ(decoder.getValue(), c.expected) << decoder.getValue().dump();
+    const auto decoded = HampsterDecoder::decode(c.text);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().describe();
+    EXPECT_EQ(decoded.value(), c.expected) << decoded.value().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,10 +65,9 @@ class HampsterErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(HampsterErrors, FailWithMessageAndPosition) {
     const ErrorCase& c = GetParam();
-    HampsterDecoder decoder(c.text);
-    ASSERT_FALSE(decoder.ok());
-    EXPECT_TRUE(decoder.getValue().is_null());
-    const auto& error = *decoder.error();
+    const auto decoded = HampsterDecoder::decode(c.text);
+    ASSERT_FALSE(decoded.ok());
+    const auto& error = decoded.error();
     EXPECT_EQ(error.name, "HampsterParseError");
     EXPECT_EQ(error.message, c.message);
     EXPECT_EQ(error.location, c.location);
@@ -100,13 +99,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HampsterLimits, DeepNestingIsAnErrorNotACrash) {
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "a{";
-    HampsterDecoder decoder(text);
-    ASSERT_FALSE(decoder.ok());
-    EXPECT_EQ(decoder.error()->name, "HampsterParseError");
+    const auto decoded = HampsterDecoder::decode(text);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error().name, "HampsterParseError");
 
     std::string fine;
     for (int i = 0; i < 900; ++i) fine += "a{";
-    EXPECT_TRUE(HampsterDecoder(fine).ok());
+    EXPECT_TRUE(HampsterDecoder::decode(fine).ok());
+}
+
+// The read position counts characters; the data error's offset counts
+// bytes, and its line and column are those of the character under
+// examination.
+TEST(HampsterErrors, PlaceTheFaultByLineAndColumn) {
+    const std::string text = "s = \"\xC3\xA9\xC3\xA9\"\nt = (";
+    const auto decoded = HampsterDecoder::decode(text);
+    ASSERT_FALSE(decoded.ok());
+    const auto& error = decoded.error();
+    EXPECT_EQ(error.location, 14u);
+    EXPECT_EQ(error.offset, 15u);
+    EXPECT_EQ(error.line, 2u);
+    EXPECT_EQ(error.column, 5u);
+    EXPECT_EQ(error.describe(), "line 2, column 5: Unexpected ( encountered");
 }
 
 } // namespace

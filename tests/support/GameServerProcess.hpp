@@ -52,12 +52,12 @@ public:
         scenario_ = true;
     }
 
-    // False when the server did not come up.
-    bool start() {
+    // False when the server did not come up. Port 0 takes a free port.
+    bool start(int port = 0) {
         const char* bin = std::getenv("DORVEL_BINARY_DIR");
         const std::string exe = std::string(bin ? bin : ".") + "/bin/game-server";
         const std::string out = (dir_ / "stdout.txt").string();
-        std::vector<std::string> args{exe, "--port", "0", "--data", data_};
+        std::vector<std::string> args{exe, "--port", std::to_string(port), "--data", data_};
         if (scenario_) args.insert(args.end(), {"--scenario", (dir_ / "scenario.json").string()});
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "runtime/data/Json.hpp"
+#include "tools/game-server/GameServerPurchases.hpp"
 
 namespace gs {
 
@@ -71,6 +72,34 @@ std::string signedRequestUser(const std::string& signedRequest) {
     return id.is_string() ? id.get<std::string>() : id.is_number() ? std::to_string(id.get<long long>()) : std::string();
 }
 
+// Dotted version numbers, compared part by part ("1.10" > "1.9").
+bool versionLess(const std::string& a, const std::string& b) {
+    auto parts = [](const std::string& v) {
+        std::vector<long> out;
+        std::size_t start = 0;
+        while (start <= v.size()) {
+            auto dot = v.find('.', start);
+            const std::string piece = v.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            long n = 0;
+            for (char c : piece) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : n;
+            out.push_back(n);
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        return out;
+    };
+    auto pa = parts(a), pb = parts(b);
+    pa.resize(std::max(pa.size(), pb.size()));
+    pb.resize(pa.size());
+    return pa < pb;
+}
+
+amf::Value textArray(const std::vector<std::string>& items) {
+    auto list = amf::makeArray();
+    for (const auto& item : items) list->dense.emplace_back(item);
+    return amf::Value(list);
+}
+
 }  // namespace
 
 std::string SdkHandler::eventName(const std::vector<amf::Value>& args) {
@@ -115,8 +144,14 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
     const amf::Value& o = args[2];
 
     if (name == "VersionCheck") {
+        // The setting sdkMinimumVersion (dotted numbers) names the oldest
+        // app version the server still serves.
+        const std::string version = text(o.member("version"));
+        const std::string minimum = store_.setting("sdkMinimumVersion").value_or("");
+        if (!minimum.empty() && versionLess(version, minimum))
+            return failure("A newer version of the app is required (" + minimum + ").");
         auto d = amf::makeObject();
-        d->set("version", text(o.member("version")));
+        d->set("version", version);
         d->set("current", true);
         return ok(amf::Value(d));
     }
@@ -125,20 +160,7 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         if (text(o.member("token")).empty()) return failure("The social login has no access token.");
         return logIn(text(o.member("id")));
     }
-    if (name == "PurchaseValidate" || name == "MobilePurchase") {
-        const std::string info = text(o.member("confirmationInfo"));
-        auto user = userOfSession(sessionId);
-        // A receipt is accepted when it names a sku the server sells.
-        std::string sku;
-        for (const auto& row : store_.query("SELECT sku FROM skus", {}))
-            if (row[0] && !row[0]->empty() && info.find(*row[0]) != std::string::npos) sku = *row[0];
-        store_.query("INSERT INTO purchases (userId, market, sku, receipt, accepted) VALUES (?, ?, ?, ?, ?)",
-                     {user, text(o.member("marketId")), sku, info, sku.empty() ? "0" : "1"});
-        if (sku.empty()) return failure("The purchase could not be validated.");
-        auto d = amf::makeObject();
-        d->set("sku", sku);
-        return ok(amf::Value(d));
-    }
+    if (name == "PurchaseValidate" || name == "MobilePurchase") return validatePurchase(store_, userOfSession(sessionId), name, o);
 
     auto user = userOfSession(sessionId);
     if (!user) return failure("Not logged in.");
@@ -152,6 +174,9 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
     }
     if (name == "ListGameData") {
         const std::string key = text(o.member("key"));
+        // A key list, when given, asks for the rows of each of its keys.
+        std::vector<std::string> keys = textList(o.member("keyList"));
+        if (keys.empty()) keys.push_back(key);
         const int top = int(o.member("top").asNumber());
         const int bottom = int(o.member("bottom").asNumber());
         const bool each = o.member("each").asBool();
@@ -166,13 +191,16 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         std::vector<Row> rows;
         for (const auto& account : accounts) {
             if (account.empty()) continue;
-            auto found = store_.query(
-                "SELECT s.value, s.metric FROM saves s JOIN users u ON u.id = s.userId WHERE u.socialId = ? AND s.key = ?",
-                {account, key});
-            for (const auto& r : found) {
-                const double m = r[1] ? std::stod(*r[1]) : -1;
-                if (metric != -1 && key == "UserLevel" && m != metric) continue;
-                rows.push_back({account, key, r[0].value_or(""), m});
+            for (const auto& k : keys) {
+                auto found = store_.query(
+                    "SELECT s.value, s.metric FROM saves s JOIN users u ON u.id = s.userId WHERE u.socialId = ? AND s.key = ?",
+                    {account, k});
+                for (const auto& r : found) {
+                    const double m = r[1] ? std::stod(*r[1]) : -1;
+                    // For "UserLevel" rows the metric is the area: a metric filters by it.
+                    if (metric != -1 && k == "UserLevel" && m != metric) continue;
+                    rows.push_back({account, k, r[0].value_or(""), m});
+                }
             }
         }
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.metric > b.metric; });
@@ -207,7 +235,58 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         }
         return ok(amf::Value(list));
     }
-    if (name == "ConsumeItem" || name == "FilterFriends" || name == "FriendReply" || name == "FriendRequest") {
+    if (name == "FilterFriends") {
+        // With offer: the player sends the item to each friend (an item in
+        // their friend items). Without: the friends who can receive it (those
+        // who play).
+        const bool offer = o.member("offer").asBool();
+        const std::string sku = text(o.member("sku"));
+        const std::string me = socialIdOf(*user);
+        std::vector<std::string> players;
+        for (const auto& f : textList(o.member("friends"))) {
+            auto rows = store_.query("SELECT id FROM users WHERE socialId = ?", {f});
+            if (rows.empty() || !rows[0][0]) continue;
+            players.push_back(f);
+            if (offer) store_.query("INSERT INTO friend_items (userId, fromAccount, sku) VALUES (?, ?, ?)", {*rows[0][0], me, sku});
+        }
+        auto d = amf::makeObject();
+        d->set("friends", textArray(players));
+        return ok(amf::Value(d));
+    }
+    if (name == "FriendRequest") {
+        const std::string requestId = text(o.member("requestId"));
+        if (requestId.empty()) return failure("A friend request needs a request id.");
+        const auto friends = textList(o.member("friends"));
+        for (const auto& f : friends)
+            store_.query("INSERT OR REPLACE INTO friend_requests (requestId, fromUser, toAccount, sku, answer) VALUES (?, ?, ?, ?, NULL)",
+                         {requestId, *user, f, text(o.member("sku"))});
+        auto d = amf::makeObject();
+        d->set("requestId", requestId);
+        d->set("friends", textArray(friends));
+        return ok(amf::Value(d));
+    }
+    if (name == "FriendReply") {
+        // The player answers a request addressed to them; an accepted one
+        // puts its item among the player's friend items.
+        const std::string requestId = text(o.member("requestId"));
+        const bool accepted = o.member("accepted").asNumber() == 1;
+        const std::string me = socialIdOf(*user);
+        auto rows = store_.query(
+            "SELECT r.sku, u.socialId FROM friend_requests r JOIN users u ON u.id = r.fromUser "
+            "WHERE r.requestId = ? AND r.toAccount = ? AND r.answer IS NULL",
+            {requestId, me});
+        if (rows.empty()) return failure("No open friend request " + requestId + ".");
+        store_.query("UPDATE friend_requests SET answer = ? WHERE requestId = ? AND toAccount = ?",
+                     {accepted ? "1" : "0", requestId, me});
+        if (accepted)
+            store_.query("INSERT INTO friend_items (userId, fromAccount, sku) VALUES (?, ?, ?)",
+                         {*user, rows[0][1].value_or(""), rows[0][0].value_or("")});
+        auto d = amf::makeObject();
+        d->set("requestId", requestId);
+        d->set("accepted", accepted ? 1 : 0);
+        return ok(amf::Value(d));
+    }
+    if (name == "ConsumeItem") {
         auto d = amf::makeObject();
         auto friends = amf::makeArray();
         for (const auto& f : textList(o.member("friends"))) friends->dense.emplace_back(f);

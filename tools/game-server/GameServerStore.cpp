@@ -18,6 +18,8 @@ CREATE TABLE IF NOT EXISTS purchases (id INTEGER PRIMARY KEY, userId INTEGER, ma
 CREATE TABLE IF NOT EXISTS skus (sku TEXT PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS sdk_sessions (sessionId TEXT PRIMARY KEY, userId INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS friend_items (userId INTEGER NOT NULL, fromAccount TEXT, sku TEXT);
+CREATE TABLE IF NOT EXISTS friend_requests (requestId TEXT NOT NULL, fromUser INTEGER NOT NULL, toAccount TEXT NOT NULL,
+  sku TEXT, answer INTEGER, PRIMARY KEY (requestId, toAccount));
 )sql";
 }  // namespace
 

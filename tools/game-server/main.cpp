@@ -2,7 +2,7 @@
 //
 // A stand-in game server for tests and local runs, on 127.0.0.1 only:
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
-//   HEAD/GET /amfp          the reachability probe (200)
+//   HEAD/GET /amfp, /amf/p  the reachability probe (200)
 //   POST /sindex.php        the form-post endpoint (enciphered QUERY_STRING,
 //                           reply variable a)
 // Records live in the SQLite file given by --data (created with its tables
@@ -424,6 +424,8 @@ int main(int argc, char** argv) {
     server.Post("/amf", amfHandler);
     server.Post("/amf/", amfHandler);
     server.Get("/amfp", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    // The probe of a gateway address written with its trailing "/".
+    server.Get("/amf/p", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.Post("/sindex.php", [&](const httplib::Request& req, httplib::Response& res) { form.handle(req, res); });
 
     static httplib::Server* running = &server;

@@ -43,9 +43,10 @@ struct DecodeRules {
     bool plusIsSpace = false;
 };
 
-// Decodes whole[from, to) onto out; an error's offset is within whole.
-std::optional<DataError> decodeRange(std::string_view whole, std::size_t from, std::size_t to,
-                                     const DecodeRules& rules, std::string& out) {
+// Decodes whole[from, to); an error's offset is within whole.
+Result<std::string> decodeRange(std::string_view whole, std::size_t from, std::size_t to, const DecodeRules& rules) {
+    std::string out;
+    out.reserve(to - from);
     const std::string_view text = whole.substr(0, to);
     std::size_t i = from;
     while (i < to) {
@@ -79,14 +80,11 @@ std::optional<DataError> decodeRange(std::string_view whole, std::size_t from, s
         if (!utf8::decode(bytes, pos)) return DataError::at(whole, start, "percent escapes are not valid UTF-8");
         out += bytes;
     }
-    return std::nullopt;
+    return out;
 }
 
 Result<std::string> decodeAll(std::string_view text, const DecodeRules& rules) {
-    std::string out;
-    out.reserve(text.size());
-    if (auto error = decodeRange(text, 0, text.size(), rules, out)) return std::move(*error);
-    return out;
+    return decodeRange(text, 0, text.size(), rules);
 }
 
 void appendEscape(std::string& out, unsigned char byte) {
@@ -142,10 +140,11 @@ Result<FormPairs> decodeForm(std::string_view text) {
             const std::size_t eq = text.find('=', start);
             if (eq == std::string_view::npos || eq >= end)
                 return DataError::at(text, start, "form text piece without '='");
-            std::string name, value;
-            if (auto error = decodeRange(text, start, eq, rules, name)) return std::move(*error);
-            if (auto error = decodeRange(text, eq + 1, end, rules, value)) return std::move(*error);
-            pairs.emplace_back(std::move(name), std::move(value));
+            auto name = decodeRange(text, start, eq, rules);
+            if (!name) return name.error();
+            auto value = decodeRange(text, eq + 1, end, rules);
+            if (!value) return value.error();
+            pairs.emplace_back(std::move(name).value(), std::move(value).value());
         }
         start = end + 1;
     }

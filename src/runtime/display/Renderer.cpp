@@ -244,9 +244,9 @@ bool Renderer::drawCached(DisplayObject& o, const Matrix& m, const Matrix& paren
         }
         FilterResult filtered = applyFilters(filters, surface.get(), Rect{double(pr.x), double(pr.y), double(pr.w), double(pr.h)});
         if (!filtered) return false;
-        fresh->surface = std::move(filtered.surface);
-        fresh->x0 = int(std::lround(filtered.bounds.x));
-        fresh->y0 = int(std::lround(filtered.bounds.y));
+        fresh->x0 = int(std::lround(filtered->bounds.x));
+        fresh->y0 = int(std::lround(filtered->bounds.y));
+        fresh->surface = std::move(filtered->surface);
         fresh->tx = m.tx;
         fresh->ty = m.ty;
         fresh->a = m.a;

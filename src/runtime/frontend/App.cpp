@@ -1,6 +1,7 @@
 #include "runtime/frontend/App.hpp"
 
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/fs/PrivateFiles.hpp"
 
 #include <cairo.h>
 
@@ -74,8 +75,8 @@ private:
 App::App(RunOptions options, AppSetup setup) : options_(std::move(options)), setup_(std::move(setup)) {
     loop_ = std::make_unique<EventLoop>(options_.virtualClock ? ClockMode::Virtual : ClockMode::Real);
     EventLoop::install(loop_.get());
-    error_ = setUp();
-    if (!error_.empty()) exitCode_ = ExitBadUsage;
+    setUp_ = setUp();
+    if (!setUp_) exitCode_ = ExitBadUsage;
 }
 
 App::~App() {
@@ -94,25 +95,29 @@ App::~App() {
     loop_.reset();
 }
 
-std::string App::setUp() {
+Result<void, Error> App::setUp() {
     if (!setup_.acceptOtherArguments && !options_.rest.empty())
-        return "unknown argument \"" + options_.rest.front() + "\"";
+        return Error{"unknown argument \"" + options_.rest.front() + "\""};
 
-    if (auto e = options_.deviceProfile.empty() ? platform::selectFromEnvironment()
-                                                : platform::select(options_.deviceProfile))
-        return e->message;
+    if (auto selected = options_.deviceProfile.empty() ? platform::selectFromEnvironment()
+                                                       : platform::select(options_.deviceProfile);
+        !selected)
+        return Error{selected.error().message};
 
     if (!options_.inputFile.empty()) {
-        input_ = loadInputScript(options_.inputFile);
-        if (!input_.ok()) return "input script " + options_.inputFile + ": " + input_.error;
+        auto loaded = loadInputScript(options_.inputFile);
+        if (!loaded) return Error{"input script " + options_.inputFile + ": " + loaded.error().message};
+        input_ = std::move(loaded).value();
     }
 
     if (!options_.storageDir.empty()) {
         std::error_code ec;
         storageDir_ = std::filesystem::absolute(options_.storageDir, ec);
-        if (!ec) std::filesystem::create_directories(storageDir_, ec);
-        if (ec || !std::filesystem::is_directory(storageDir_))
-            return "cannot use storage folder " + options_.storageDir + (ec ? ": " + ec.message() : "");
+        // The player's own folder: created (or narrowed) to mode 0700.
+        const std::string made = ec ? std::string() : fs::makePrivateFolder(storageDir_);
+        if (ec || !made.empty() || !std::filesystem::is_directory(storageDir_))
+            return Error{"cannot use storage folder " + options_.storageDir +
+                         (ec ? ": " + ec.message() : made.empty() ? "" : ": " + made)};
         fs::setStorageFolder(storageDir_);
     } else {
         storageDir_ = fs::defaultStorageFolder(setup_.title);
@@ -158,8 +163,8 @@ int App::run() {
     if (!ok()) return exitCode_;
     if (quitEarly_) return exitCode_;
     if (!frontend_) frontend_ = options_.headless ? makeHeadlessFrontend() : makeWindowFrontend(setup_.title);
-    if (std::string e = frontend_->open(*this); !e.empty()) {
-        fail(e);
+    if (auto opened = frontend_->open(*this); !opened) {
+        fail(opened.error().message);
         return exitCode_;
     }
     running_ = true;
@@ -194,7 +199,7 @@ void App::scheduleScript() {
             continue;
         }
         atTimeAfterFrame(s.atMs, [this, s] {
-            if (std::string e = writeSnapshot(s.path); !e.empty()) fail(e);
+            if (auto written = writeSnapshot(s.path); !written) fail(written.error().message);
             else trace("snapshot at " + std::to_string(loop_->now()) + " ms: " + s.path);
         });
     }
@@ -204,7 +209,7 @@ void App::scheduleScript() {
             continue;
         }
         atTimeAfterFrame(d.atMs, [this, d] {
-            if (std::string e = writeSceneDump(d.path); !e.empty()) fail(e);
+            if (auto written = writeSceneDump(d.path); !written) fail(written.error().message);
             else trace("scene dump at " + std::to_string(loop_->now()) + " ms: " + d.path);
         });
     }
@@ -236,15 +241,16 @@ BitmapDataPtr App::renderStageBitmap() {
     return bitmap;
 }
 
-std::string App::writeSnapshot(const std::string& path) {
+Result<void, Error> App::writeSnapshot(const std::string& path) {
     const auto saved = savePng(*renderStageBitmap(), path);
-    return saved ? std::string() : "snapshot " + path + ": " + saved.error().describe();
+    if (!saved) return Error{"snapshot " + path + ": " + saved.error().describe()};
+    return {};
 }
 
-std::string App::writeSceneDump(const std::string& path) {
+Result<void, Error> App::writeSceneDump(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) dumpScene(*stage_, out);
-    if (!out) return "scene dump " + path + ": cannot write the file";
+    if (!out) return Error{"scene dump " + path + ": cannot write the file"};
     return {};
 }
 
@@ -256,14 +262,14 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
             return ExitOk;
         }
     }
-    ParseResult parsed = parseRunOptions(argc, argv);
-    if (!parsed.ok()) {
-        std::cerr << parsed.error << "\nOptions:\n" << runOptionsUsage();
+    auto parsed = parseRunOptions(argc, argv);
+    if (!parsed) {
+        std::cerr << parsed.error().message << "\nOptions:\n" << runOptionsUsage();
         return ExitBadUsage;
     }
-    App app(std::move(parsed.options), setup);
+    App app(std::move(parsed).value(), setup);
     if (!app.ok()) {
-        std::cerr << app.error() << '\n';
+        std::cerr << app.setUpResult().error().message << '\n';
         return app.exitCode();
     }
     build(app);

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/display/Renderer.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/InputScript.hpp"
@@ -45,8 +46,8 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     virtual const char* name() const = 0;
-    // An error text when it cannot open.
-    virtual std::string open(App& app) = 0;
+    // Fails when it cannot open.
+    virtual Result<void, Error> open(App& app) = 0;
     virtual void frameDone(App& app) = 0;
     virtual void close(App& app) { (void)app; }
 };
@@ -78,11 +79,11 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // False when the options could not be honoured (unknown device profile,
-    // unreadable input script, unusable storage folder ...); error() says
-    // why and exitCode() is ExitBadUsage. run() then does nothing.
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    // Failed when the options could not be honoured (unknown device
+    // profile, unreadable input script, unusable storage folder ...); its
+    // error says why, exitCode() is ExitBadUsage and run() does nothing.
+    const Result<void, Error>& setUpResult() const { return setUp_; }
+    bool ok() const { return setUp_.ok(); }
     int exitCode() const { return exitCode_; }
 
     const RunOptions& options() const { return options_; }
@@ -121,17 +122,17 @@ public:
 
     // The stage drawn at 1:1 into an opaque bitmap of its size.
     BitmapDataPtr renderStageBitmap();
-    // Writes the PNG of renderStageBitmap(); an error text, empty on success.
-    std::string writeSnapshot(const std::string& path);
-    // Writes the scene dump of the stage; an error text, empty on success.
-    std::string writeSceneDump(const std::string& path);
+    // Writes the PNG of renderStageBitmap().
+    Result<void, Error> writeSnapshot(const std::string& path);
+    // Writes the scene dump of the stage.
+    Result<void, Error> writeSceneDump(const std::string& path);
 
     // One line on stderr: "frontend: <text>".
     static void trace(const std::string& text);
 
 private:
     class FrameTicker;
-    std::string setUp();
+    Result<void, Error> setUp();
     void scheduleScript();
     void atTimeAfterFrame(std::int64_t ms, std::function<void()> work);
     void replay(const InputStep& step);
@@ -139,7 +140,7 @@ private:
 
     RunOptions options_;
     AppSetup setup_;
-    std::string error_;
+    Result<void, Error> setUp_;
     int exitCode_ = ExitOk;
     bool quitEarly_ = false;
     bool running_ = false;

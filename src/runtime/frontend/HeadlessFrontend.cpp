@@ -10,7 +10,7 @@ namespace {
 class HeadlessFrontend : public Frontend {
 public:
     const char* name() const override { return "headless"; }
-    std::string open(App&) override { return {}; }
+    Result<void, Error> open(App&) override { return {}; }
     void frameDone(App&) override {}
 };
 

@@ -6,20 +6,18 @@
 
 namespace rt::frontend {
 
-InputScript parseInputScript(const std::string& text) {
+Result<InputScript, DataError> parseInputScript(const std::string& text) {
     InputScript out;
     std::istringstream lines(text);
     std::string line;
-    int number = 0;
+    std::size_t lineStart = 0, nextLine = 0;
     std::int64_t last = 0;
-    auto fail = [&](const std::string& why) {
-        out.steps.clear();
-        out.error = "line " + std::to_string(number) + ": " + why;
-        return out;
-    };
+    std::size_t first = 0;
+    auto fail = [&](const std::string& why) { return DataError::at(text, lineStart + first, why); };
     while (std::getline(lines, line)) {
-        ++number;
-        const auto first = line.find_first_not_of(" \t\r");
+        lineStart = nextLine;
+        nextLine += line.size() + 1;
+        first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         std::istringstream in(line);
         InputStep s;
@@ -44,16 +42,14 @@ InputScript parseInputScript(const std::string& text) {
     return out;
 }
 
-InputScript loadInputScript(const std::string& path) {
+Result<InputScript, FileError> loadInputScript(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        InputScript out;
-        out.error = "cannot read input script " + path;
-        return out;
-    }
+    if (!f) return FileError{path, "cannot read input script " + path};
     std::ostringstream text;
     text << f.rdbuf();
-    return parseInputScript(text.str());
+    auto parsed = parseInputScript(text.str());
+    if (!parsed) return FileError{path, "line " + std::to_string(parsed.error().line) + ": " + parsed.error().message};
+    return std::move(parsed).value();
 }
 
 }  // namespace rt::frontend

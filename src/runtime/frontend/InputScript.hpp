@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt::frontend {
 
 struct InputStep {
@@ -20,11 +22,12 @@ struct InputStep {
 
 struct InputScript {
     std::vector<InputStep> steps;
-    std::string error;  // "line N: ..." on failure; steps then empty
-    bool ok() const { return error.empty(); }
 };
 
-InputScript parseInputScript(const std::string& text);
-InputScript loadInputScript(const std::string& path);
+// A faulty line is an error at its first character.
+Result<InputScript, DataError> parseInputScript(const std::string& text);
+// A file that cannot be read, or holds a faulty line ("line N: ..."), is an
+// error of the file.
+Result<InputScript, FileError> loadInputScript(const std::string& path);
 
 }  // namespace rt::frontend

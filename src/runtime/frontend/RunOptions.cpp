@@ -26,62 +26,54 @@ bool parseTimedFile(const std::string& text, TimedFile& out) {
 
 }  // namespace
 
-ParseResult parseRunOptions(const std::vector<std::string>& args) {
-    ParseResult r;
-    RunOptions& o = r.options;
+Result<RunOptions, Error> parseRunOptions(const std::vector<std::string>& args) {
+    RunOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The flag's value: the next argument.
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
-                return false;
-            }
+            if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
         };
+        auto missing = [&a] { return Error{a + " needs a value"}; };
         std::string v;
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--virtual-clock") {
             o.virtualClock = true;
         } else if (a == "--run-for") {
-            if (!value(v)) return r;
+            if (!value(v)) return missing();
             std::int64_t ms = 0;
-            if (!parseInteger(v, ms) || ms < 0) {
-                r.error = "--run-for needs a number of milliseconds, not \"" + v + "\"";
-                return r;
-            }
+            if (!parseInteger(v, ms) || ms < 0)
+                return Error{"--run-for needs a number of milliseconds, not \"" + v + "\""};
             o.runForMs = ms;
         } else if (a == "--input") {
-            if (!value(o.inputFile)) return r;
+            if (!value(o.inputFile)) return missing();
         } else if (a == "--snapshot" || a == "--dump-scene") {
-            if (!value(v)) return r;
+            if (!value(v)) return missing();
             TimedFile tf;
-            if (!parseTimedFile(v, tf)) {
-                r.error = a + " needs MS:FILE, not \"" + v + "\"";
-                return r;
-            }
+            if (!parseTimedFile(v, tf))
+                return Error{a + " needs MS:FILE, not \"" + v + "\""};
             (a == "--snapshot" ? o.snapshots : o.sceneDumps).push_back(tf);
         } else if (a == "--device-profile") {
-            if (!value(o.deviceProfile)) return r;
+            if (!value(o.deviceProfile)) return missing();
         } else if (a == "--seed") {
-            if (!value(v)) return r;
+            if (!value(v)) return missing();
             std::uint64_t seed = 0;
-            if (!parseInteger(v, seed)) {
-                r.error = "--seed needs a whole number, not \"" + v + "\"";
-                return r;
-            }
+            if (!parseInteger(v, seed))
+                return Error{"--seed needs a whole number, not \"" + v + "\""};
             o.seed = seed;
         } else if (a == "--storage-dir") {
-            if (!value(o.storageDir)) return r;
+            if (!value(o.storageDir)) return missing();
         } else {
             o.rest.push_back(a);
         }
     }
-    return r;
+    return o;
 }
 
-ParseResult parseRunOptions(int argc, const char* const* argv) {
+Result<RunOptions, Error> parseRunOptions(int argc, const char* const* argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return parseRunOptions(args);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt::frontend {
 
 struct TimedFile {
@@ -28,16 +30,10 @@ struct RunOptions {
     std::vector<std::string> rest;      // arguments not known here
 };
 
-struct ParseResult {
-    RunOptions options;
-    std::string error;  // empty on success
-    bool ok() const { return error.empty(); }
-};
-
 // Parses argv[1..argc). Unknown arguments are kept in `rest`; a known flag
 // with a missing or malformed value is an error naming the flag.
-ParseResult parseRunOptions(int argc, const char* const* argv);
-ParseResult parseRunOptions(const std::vector<std::string>& args);
+Result<RunOptions, Error> parseRunOptions(int argc, const char* const* argv);
+Result<RunOptions, Error> parseRunOptions(const std::vector<std::string>& args);
 
 // The usage text of the flags above.
 const char* runOptionsUsage();

@@ -25,7 +25,7 @@ bool typesText(std::uint32_t keyCode) {
            (keyCode >= 96 && keyCode <= 111 && keyCode != 108) || (keyCode >= 186 && keyCode <= 222);
 }
 
-std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+Error sdlError(const char* what) { return Error{std::string(what) + ": " + SDL_GetError()}; }
 
 std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -37,7 +37,7 @@ WindowFrontend::~WindowFrontend() {
     if (app_) close(*app_);
 }
 
-std::string WindowFrontend::open(App& app) {
+Result<void, Error> WindowFrontend::open(App& app) {
     app_ = &app;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError("cannot start the video system");
     videoInit_ = true;
@@ -132,7 +132,7 @@ void WindowFrontend::refit(int windowWidth, int windowHeight) {
         // cairo's ARGB32 is a native-endian 32-bit word, which is SDL's
         // ARGB8888; the stage's opaque background makes premultiplying moot.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-        if (!texture_) app_->fail(sdlError("cannot make the window's texture"));
+        if (!texture_) app_->fail(sdlError("cannot make the window's texture").message);
     }
     dirty_ = true;
 }

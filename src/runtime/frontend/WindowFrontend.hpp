@@ -40,7 +40,7 @@ public:
     ~WindowFrontend() override;
 
     const char* name() const override { return "window"; }
-    std::string open(App& app) override;
+    Result<void, Error> open(App& app) override;
     void frameDone(App& app) override;
     void close(App& app) override;
 

@@ -100,14 +100,14 @@ void ClassRegistry::forgetType(const std::string& name, std::type_index type) {
     }
 }
 
-bool ClassRegistry::unregisterClass(const std::string& name) {
+Result<void, Error> ClassRegistry::unregisterClass(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = classes_.find(name);
-    if (it == classes_.end()) return false;
+    if (it == classes_.end()) return Error{"no class is registered as \"" + name + "\""};
     const auto type = it->second.type;
     classes_.erase(it);
     if (type) forgetType(name, *type);
-    return true;
+    return {};
 }
 
 bool ClassRegistry::contains(const std::string& name) const {

@@ -63,8 +63,9 @@ public:
         return registerClass<T>(derivedClassName(typeid(T)));
     }
 
-    // Removes the class; false when the name was not registered.
-    bool unregisterClass(const std::string& name);
+    // Removes the class; fails, changing nothing, when the name was not
+    // registered.
+    Result<void, Error> unregisterClass(const std::string& name);
 
     bool contains(const std::string& name) const;
     // A new instance, or an error when the name is unknown or its factory

@@ -33,40 +33,42 @@ bool within(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
 
 } // namespace
 
-std::optional<std::string> elfProblem(const std::filesystem::path& file) {
+Result<void, Error> checkElfFile(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "it is not a regular file";
+    if (!std::filesystem::is_regular_file(file, ec)) return Error{"it is not a regular file"};
     const std::uint64_t size = std::filesystem::file_size(file, ec);
-    if (ec) return "its size cannot be read";
+    if (ec) return Error{"its size cannot be read"};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return "it cannot be read";
+    if (!in) return Error{"it cannot be read"};
 
     ElfW(Ehdr) header{};
-    if (size == 0) return "it is empty";
+    if (size == 0) return Error{"it is empty"};
     const std::size_t head = size < sizeof header ? std::size_t(size) : sizeof header;
-    if (!readAt(in, 0, &header, head)) return "it cannot be read";
-    if (head < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return "it is not an ELF file";
-    if (head < sizeof header) return "it is cut short: " + std::to_string(size) + " bytes, less than an ELF header";
+    if (!readAt(in, 0, &header, head)) return Error{"it cannot be read"};
+    if (head < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return Error{"it is not an ELF file"};
+    if (head < sizeof header)
+        return Error{"it is cut short: " + std::to_string(size) + " bytes, less than an ELF header"};
     if (header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kData)
-        return "it is an ELF file for another kind of machine";
-    if (header.e_type != ET_DYN) return "it is not a shared object";
+        return Error{"it is an ELF file for another kind of machine"};
+    if (header.e_type != ET_DYN) return Error{"it is not a shared object"};
     if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0)
-        return "its program headers are damaged";
+        return Error{"its program headers are damaged"};
     const std::uint64_t tableSize = std::uint64_t(header.e_phnum) * header.e_phentsize;
     if (!within(header.e_phoff, tableSize, size))
-        return "it is cut short: its program headers end past its " + std::to_string(size) + " bytes";
+        return Error{"it is cut short: its program headers end past its " + std::to_string(size) + " bytes"};
 
     for (unsigned i = 0; i < header.e_phnum; ++i) {
         ElfW(Phdr) segment{};
         if (!readAt(in, header.e_phoff + std::uint64_t(i) * header.e_phentsize, &segment, sizeof segment))
-            return "its program headers cannot be read";
+            return Error{"its program headers cannot be read"};
         if (segment.p_filesz == 0) continue;
         if (!within(segment.p_offset, segment.p_filesz, size)) {
-            return "it is cut short: a segment ends at byte " + std::to_string(segment.p_offset + segment.p_filesz) +
-                   " of a file of " + std::to_string(size) + " bytes";
+            return Error{"it is cut short: a segment ends at byte " +
+                         std::to_string(segment.p_offset + segment.p_filesz) + " of a file of " +
+                         std::to_string(size) + " bytes"};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace rt

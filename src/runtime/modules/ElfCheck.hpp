@@ -5,13 +5,15 @@
 // failed load. This check reads the ELF header and program headers only.
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "runtime/data/Result.hpp"
 
 namespace rt {
 
-// Why the file cannot be shared code of this process, or none when its
-// headers and every segment with file content lie within the file.
-std::optional<std::string> elfProblem(const std::filesystem::path& file);
+// Succeeds when the file's headers and every segment with file content lie
+// within the file; else fails saying why the file cannot be shared code of
+// this process.
+Result<void, Error> checkElfFile(const std::filesystem::path& file);
 
 } // namespace rt

@@ -76,9 +76,9 @@ ModuleLoadResult ModuleLoader::load(std::string_view relativePath) const {
 
     // A damaged file must fail here: mapping a cut-short one kills the
     // process inside dlopen.
-    if (const auto problem = elfProblem(path)) {
+    if (const auto checked = checkElfFile(path); !checked) {
         return fail(ModuleErrorKind::NotAModule, file,
-                    "Module file " + file + " does not load as code: " + *problem);
+                    "Module file " + file + " does not load as code: " + checked.error().message);
     }
 
     // RTLD_NOW: a file with unresolved symbols fails here, not at some later

@@ -118,7 +118,7 @@ const DeviceProfile& profile() {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.chosen) return s.current;
     }
-    if (auto error = selectFromEnvironment()) std::fprintf(stderr, "%s\n", error->message.c_str());
+    if (auto selected = selectFromEnvironment(); !selected) std::fprintf(stderr, "%s\n", selected.error().message.c_str());
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.chosen) {
         s.current = knownProfiles().front();
@@ -127,16 +127,16 @@ const DeviceProfile& profile() {
     return s.current;
 }
 
-std::optional<ProfileError> select(std::string_view name) {
+Result<void, ProfileError> select(std::string_view name) {
     const DeviceProfile* p = find(name);
     if (!p) return unknown(name);
     setProfile(*p);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<ProfileError> selectFromEnvironment() {
+Result<void, ProfileError> selectFromEnvironment() {
     const char* name = std::getenv("DORVEL_DEVICE_PROFILE");
-    if (!name || !*name) return std::nullopt;
+    if (!name || !*name) return {};
     return select(name);
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/geom/Geom.hpp"
 
 namespace rt::platform {
@@ -48,6 +49,8 @@ struct DeviceProfile {
 struct ProfileError {
     std::string message;
     std::vector<std::string> known;  // the names select() accepts
+
+    std::string describe() const { return message; }
 };
 
 // Every profile that select() knows, "desktop" first.
@@ -59,10 +62,11 @@ std::vector<std::string> knownProfileNames();
 // until the next select() or setProfile().
 const DeviceProfile& profile();
 
-// Makes the named profile current. An unknown name changes nothing.
-std::optional<ProfileError> select(std::string_view name);
-// select() with DORVEL_DEVICE_PROFILE; nothing happens when it is unset.
-std::optional<ProfileError> selectFromEnvironment();
+// Makes the named profile current. An unknown name is an error and changes
+// nothing.
+Result<void, ProfileError> select(std::string_view name);
+// select() with DORVEL_DEVICE_PROFILE; succeeds doing nothing when it is unset.
+Result<void, ProfileError> selectFromEnvironment();
 // Makes a hand-made profile current (tests, odd devices).
 void setProfile(DeviceProfile profile);
 

@@ -1,5 +1,6 @@
 #include "runtime/platform/Random.hpp"
 
+#include <sstream>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -57,13 +58,18 @@ std::uint64_t Random::currentSeed() {
     return s.seed;
 }
 
-bool Random::script(const std::vector<double>& values) {
-    for (double v : values)
-        if (!(v >= 0.0 && v < 1.0)) return false;  // also refuses NaN
+Result<void, Error> Random::script(const std::vector<double>& values) {
+    for (double v : values) {
+        if (!(v >= 0.0 && v < 1.0)) {  // also refuses NaN
+            std::ostringstream text;
+            text << "a scripted random value lies in [0, 1), not " << v;
+            return Error{text.str()};
+        }
+    }
     Source& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.scripted.insert(s.scripted.end(), values.begin(), values.end());
-    return true;
+    return {};
 }
 
 void Random::clearScript() {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt {
 
 class Random {
@@ -27,8 +29,8 @@ public:
     static std::uint64_t currentSeed();
 
     // Queues values to hand out before any generated one. Refused as a
-    // whole (false) when one of them lies outside [0, 1).
-    static bool script(const std::vector<double>& values);
+    // whole when one of them lies outside [0, 1).
+    static Result<void, Error> script(const std::vector<double>& values);
     static void clearScript();
     static std::size_t scriptedLeft();
 };

@@ -9,16 +9,17 @@ ClassAliasRegistry& ClassAliasRegistry::instance() {
     return registry;
 }
 
-bool ClassAliasRegistry::registerAlias(const std::string& alias, Factory factory) {
-    if (alias.empty() || !factory) return false;
+Result<void, Error> ClassAliasRegistry::registerAlias(const std::string& alias, Factory factory) {
+    if (alias.empty()) return Error{"a class alias needs a name"};
+    if (!factory) return Error{"the class alias \"" + alias + "\" has no factory"};
     std::lock_guard lock(mutex_);
     for (auto& [name, f] : factories_)
         if (name == alias) {
             f = std::move(factory);
-            return true;
+            return {};
         }
     factories_.emplace_back(alias, std::move(factory));
-    return true;
+    return {};
 }
 
 bool ClassAliasRegistry::isRegistered(const std::string& alias) const {

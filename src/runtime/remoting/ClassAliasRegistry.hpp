@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/remoting/AmfValue.hpp"
 
 namespace rt::remoting {
@@ -34,9 +35,9 @@ public:
     static ClassAliasRegistry& instance();
 
     // Registers a factory under an alias; registering an alias again
-    // replaces the factory (harmless for the same type). An empty alias is
-    // refused.
-    bool registerAlias(const std::string& alias, Factory factory);
+    // replaces the factory (harmless for the same type). An empty alias or
+    // factory is refused.
+    Result<void, Error> registerAlias(const std::string& alias, Factory factory);
     bool isRegistered(const std::string& alias) const;
     // A new record for a registered alias; null otherwise.
     std::shared_ptr<Record> create(const std::string& alias) const;

@@ -106,19 +106,23 @@ EnvelopeMessage callMessage(const std::string& command, int callId, const std::v
     return EnvelopeMessage{command, "/" + std::to_string(callId), Value(makeArray(args))};
 }
 
-bool parseReplyTarget(const std::string& target, int& callId, bool& isResult) {
-    if (target.size() < 2 || target[0] != '/') return false;
+Result<ReplyTarget, Error> parseReplyTarget(const std::string& target) {
+    auto notAReply = [&target] {
+        return Error{"\"" + target + "\" is not a reply target (/N/onResult or /N/onStatus)"};
+    };
+    if (target.size() < 2 || target[0] != '/') return notAReply();
     auto slash = target.find('/', 1);
-    if (slash == std::string::npos) return false;
+    if (slash == std::string::npos) return notAReply();
     const char* first = target.data() + 1;
     const char* last = target.data() + slash;
-    auto [p, ec] = std::from_chars(first, last, callId);
-    if (ec != std::errc() || p != last || first == last) return false;
+    ReplyTarget reply;
+    auto [p, ec] = std::from_chars(first, last, reply.callId);
+    if (ec != std::errc() || p != last || first == last) return notAReply();
     std::string kind = target.substr(slash + 1);
-    if (kind == "onResult") isResult = true;
-    else if (kind == "onStatus") isResult = false;
-    else return false;
-    return true;
+    if (kind == "onResult") reply.isResult = true;
+    else if (kind == "onStatus") reply.isResult = false;
+    else return notAReply();
+    return reply;
 }
 
 }  // namespace rt::remoting

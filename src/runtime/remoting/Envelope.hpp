@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/remoting/Amf.hpp"
 
 namespace rt::remoting {
@@ -44,7 +45,12 @@ std::string encodeEnvelope(const Envelope& envelope);
 
 // The message of a call.
 EnvelopeMessage callMessage(const std::string& command, int callId, const std::vector<Value>& args);
-// Reads "/N/onResult" or "/N/onStatus": the call id and whether it is a result.
-bool parseReplyTarget(const std::string& target, int& callId, bool& isResult);
+// The target of a reply: "/N/onResult" or "/N/onStatus".
+struct ReplyTarget {
+    int callId = 0;
+    bool isResult = false;  // onResult, else onStatus
+};
+// Fails for a target of any other form.
+Result<ReplyTarget, Error> parseReplyTarget(const std::string& target);
 
 }  // namespace rt::remoting

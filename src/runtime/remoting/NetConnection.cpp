@@ -23,22 +23,22 @@ public:
         auto loader = std::make_unique<URLLoader>();
         loader->setDataFormat(URLLoaderDataFormat::Binary);
         URLLoader* raw = loader.get();
-        auto finish = [this, handle](bool ok, std::string bytes, std::string error) {
+        auto finish = [this, handle](NetConnection::Reply reply) {
             auto it = loaders_.find(handle);
             if (it == loaders_.end()) return;
             auto d = std::move(it->second.done);
             // The loader is inside its own dispatch: freed on a later round.
             EventLoop::current().post([l = std::shared_ptr<URLLoader>(std::move(it->second.loader))] {});
             loaders_.erase(it);
-            d(ok, std::move(bytes), std::move(error));
+            d(std::move(reply));
         };
         raw->addEventListener("complete", Callback::fromFunction([raw, finish](Event&) {
-            finish(true, raw->data(), {});
+            finish(raw->data());
         }));
         auto failed = [finish](Event& e) {
             std::string text = "HTTP: Failed";
             if (auto* err = dynamic_cast<ErrorEvent*>(&e)) text += ": " + err->text();
-            finish(false, {}, text);
+            finish(Error{text});
         };
         raw->addEventListener("ioError", Callback::fromFunction(failed));
         raw->addEventListener("securityError", Callback::fromFunction(failed));
@@ -88,7 +88,7 @@ int NetConnection::call(const std::string& command, Responder responder, const s
         const rt::LifeToken::Watch alive = life_.watch();
         EventLoop::current().post([this, alive, id] {
             if (!alive) return;
-            finished(id, false, {}, "NetConnection is not connected");
+            finished(id, Error{"NetConnection is not connected"});
         });
         return id;
     }
@@ -96,9 +96,9 @@ int NetConnection::call(const std::string& command, Responder responder, const s
     env.messages.push_back(callMessage(command, id, args));
     const rt::LifeToken::Watch alive = life_.watch();
     int handle = transport_->post(url_, encodeEnvelope(env), timeoutMs_,
-                                  [this, alive, id](bool ok, std::string bytes, std::string error) {
+                                  [this, alive, id](Reply reply) {
                                       if (!alive) return;
-                                      finished(id, ok, bytes, error);
+                                      finished(id, reply);
                                   });
     if (auto it = pending_.find(id); it != pending_.end()) it->second.handle = handle;
     return id;
@@ -116,19 +116,18 @@ void NetConnection::raise(int callId, const char* code, std::string description)
     if (statusHandler_) statusHandler_(s);
 }
 
-void NetConnection::finished(int callId, bool ok, const std::string& bytes, const std::string& error) {
+void NetConnection::finished(int callId, const Reply& reply) {
     auto it = pending_.find(callId);
     if (it == pending_.end()) return;  // cancelled: a late reply is dropped
     Responder responder = std::move(it->second.responder);
     pending_.erase(it);
-    if (!ok) return raise(callId, NetStatus::CALL_FAILED, error);
-    auto env = decodeEnvelope(bytes);
+    if (!reply) return raise(callId, NetStatus::CALL_FAILED, reply.error().message);
+    auto env = decodeEnvelope(reply.value());
     if (!env) return raise(callId, NetStatus::CALL_BAD_VERSION, "Reply is not a remoting envelope: " + env.error().describe());
     for (const auto& m : env->messages) {
-        int id = 0;
-        bool isResult = false;
-        if (!parseReplyTarget(m.target, id, isResult) || id != callId) continue;
-        if (isResult) {
+        const auto reply = parseReplyTarget(m.target);
+        if (!reply || reply->callId != callId) continue;
+        if (reply->isResult) {
             if (responder.result) responder.result(m.body);
         } else {
             if (responder.status) responder.status(m.body);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/loop/LifeToken.hpp"
 #include "runtime/remoting/AmfValue.hpp"
 
@@ -49,8 +50,9 @@ struct Responder {
 class NetConnection {
 public:
     // One transfer: POST of `body` to `url`; `done` is called once, later
-    // on the loop, with ok and the reply bytes or with !ok and an error text.
-    using Done = std::function<void(bool ok, std::string bytes, std::string error)>;
+    // on the loop, with the reply bytes or the error that ended the transfer.
+    using Reply = Result<std::string, Error>;
+    using Done = std::function<void(Reply reply)>;
     class Transport {
     public:
         virtual ~Transport() = default;
@@ -84,7 +86,7 @@ public:
     std::size_t pendingCalls() const { return pending_.size(); }
 
 private:
-    void finished(int callId, bool ok, const std::string& bytes, const std::string& error);
+    void finished(int callId, const Reply& reply);
     void raise(int callId, const char* code, std::string description);
 
     std::unique_ptr<Transport> transport_;

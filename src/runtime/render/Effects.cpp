@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace rt {
@@ -82,6 +83,17 @@ bool open(cairo_surface_t* s, Image& img) {
     img.height = cairo_image_surface_get_height(s);
     img.stride = cairo_image_surface_get_stride(s);
     return img.data != nullptr;
+}
+
+// Why applyFilters() fails.
+Error notAnImage() { return Error{"the surface is not a 32-bit image surface"}; }
+Error tooLarge(int width, int height) {
+    return Error{"a filtered surface of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " pixels is larger than an image can be"};
+}
+Error noMemory(int width, int height) {
+    return Error{"no memory for a filtered surface of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " pixels"};
 }
 
 // A new surface, opened; null surface when cairo cannot make it.
@@ -274,7 +286,7 @@ Area shadeArea(const Shade& s, int w, int h) {
 FilterResult applyShade(const Shade& s, const Image& src, const Rect& srcBounds) {
     const Area area = shadeArea(s, src.width, src.height);
     const int W = area.width, H = area.height;
-    if (W > kMaxSide || H > kMaxSide) return {};
+    if (W > kMaxSide || H > kMaxSide) return tooLarge(W, H);
 
     // Coverage plane: the source's alpha moved by the offset (inverted for
     // inner shades, so that the outside casts onto the object's edges).
@@ -304,7 +316,7 @@ FilterResult applyShade(const Shade& s, const Image& src, const Rect& srcBounds)
 
     Image dst;
     SurfacePtr surface = create(W, H, dst);
-    if (!surface) return {};
+    if (!surface) return noMemory(W, H);
     const std::array<u32, 256> shade = shadeTable(s);
     const int ox = -area.left, oy = -area.top; // source origin inside the result
 
@@ -348,22 +360,22 @@ FilterResult applyShade(const Shade& s, const Image& src, const Rect& srcBounds)
         }
     }
     cairo_surface_mark_dirty(surface.get());
-    return FilterResult{std::move(surface),
-                        Rect{srcBounds.x + area.left, srcBounds.y + area.top, double(W), double(H)}};
+    return FilteredSurface{std::move(surface),
+                           Rect{srcBounds.x + area.left, srcBounds.y + area.top, double(W), double(H)}};
 }
 
 FilterResult applyBlur(const BlurFilter& f, const Image& src, const Rect& srcBounds) {
     const BlurGrowth g = blurGrowth(f.blurX, f.blurY, f.quality);
     const int W = src.width + 2 * g.x, H = src.height + 2 * g.y;
-    if (W > kMaxSide || H > kMaxSide) return {};
+    if (W > kMaxSide || H > kMaxSide) return tooLarge(W, H);
     Image dst;
     SurfacePtr surface = create(W, H, dst);
-    if (!surface) return {};
+    if (!surface) return noMemory(W, H);
     for (int y = 0; y < src.height; ++y)
         std::memcpy(dst.row(y + g.y) + g.x, src.row(y), static_cast<std::size_t>(src.width) * 4);
     blurBytes(dst.data, W, H, dst.stride, 4, f.blurX, f.blurY, f.quality, 0);
     cairo_surface_mark_dirty(surface.get());
-    return FilterResult{std::move(surface), Rect{srcBounds.x - g.x, srcBounds.y - g.y, double(W), double(H)}};
+    return FilteredSurface{std::move(surface), Rect{srcBounds.x - g.x, srcBounds.y - g.y, double(W), double(H)}};
 }
 
 Rect grow(const Rect& r, const Shade& s) {
@@ -452,13 +464,13 @@ bool blur(cairo_surface_t* surface, double blurX, double blurY, int quality) {
 
 FilterResult applyFilters(const FilterList& filters, cairo_surface_t* src, const Rect& srcBounds) {
     Image img;
-    if (!open(src, img)) return {};
-    FilterResult current{SurfacePtr(cairo_surface_reference(src)),
-                         Rect{srcBounds.x, srcBounds.y, double(img.width), double(img.height)}};
+    if (!open(src, img)) return notAnImage();
+    FilteredSurface current{SurfacePtr(cairo_surface_reference(src)),
+                            Rect{srcBounds.x, srcBounds.y, double(img.width), double(img.height)}};
     for (const BitmapFilter& filter : filters) {
         Image in;
-        if (!open(current.surface.get(), in)) return {};
-        FilterResult next;
+        if (!open(current.surface.get(), in)) return notAnImage();
+        FilterResult next = Error{};
         try {
             next = std::visit(
                 [&](const auto& f) -> FilterResult {
@@ -468,10 +480,10 @@ FilterResult applyFilters(const FilterList& filters, cairo_surface_t* src, const
                 },
                 filter);
         } catch (const std::bad_alloc&) {
-            return {}; // scratch space for a huge surface
+            return noMemory(in.width, in.height); // scratch space for a huge surface
         }
-        if (!next) return {};
-        current = std::move(next);
+        if (!next) return next;
+        current = std::move(next).value();
     }
     return current;
 }

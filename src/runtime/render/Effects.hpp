@@ -4,9 +4,10 @@
 //
 // Every surface here is a CAIRO_FORMAT_ARGB32 image surface (premultiplied
 // alpha). Functions given anything else change nothing and report false or
-// an empty result. All work is integer arithmetic over whole rows; nothing
-// is allocated per pixel.
+// fail. All work is integer arithmetic over whole rows; nothing is
+// allocated per pixel.
 
+#include "runtime/data/Result.hpp"
 #include "runtime/geom/Geom.hpp"
 #include "runtime/render/CairoHandles.hpp"
 #include "runtime/render/ColorTransform.hpp"
@@ -31,17 +32,19 @@ struct BlurGrowth {
 };
 BlurGrowth blurGrowth(double blurX, double blurY, int quality);
 
-struct FilterResult {
-    SurfacePtr surface; // null when the input was not usable
+struct FilteredSurface {
+    SurfacePtr surface; // never null
     Rect bounds;        // where the surface's pixel (0, 0) and its size lie
-    explicit operator bool() const { return surface != nullptr; }
 };
+using FilterResult = Result<FilteredSurface, Error>;
 
 // Applies the filters in list order. The source's pixel (0, 0) lies at
 // (srcBounds.x, srcBounds.y); its size comes from the surface itself. The
 // result is a new surface (a new reference to src for an empty list) whose
 // bounds grow as the filters need, exactly as filterBounds() predicts.
-// Shadow offsets are rounded to whole pixels.
+// Shadow offsets are rounded to whole pixels. Fails for a source that is
+// not a 32-bit image surface, a result too large for an image, or too
+// little memory.
 FilterResult applyFilters(const FilterList& filters, cairo_surface_t* src, const Rect& srcBounds);
 
 // The rectangle that applyFilters() would cover for content in `content`.

@@ -62,7 +62,7 @@ SkinResult<SymbolLibrary::Ptr> SymbolLibrary::load(std::string_view bytes, const
     auto desc = parseLibrary(bytes, fileName);
     if (!desc) return desc.error();
     auto lib = std::make_shared<SymbolLibrary>(Private{}, std::move(desc).value(), std::move(fileName));
-    if (auto problem = lib->loadPictures(baseFolder)) return *problem;
+    if (auto pictures = lib->loadPictures(baseFolder); !pictures) return pictures.error();
     return lib;
 }
 
@@ -81,7 +81,7 @@ SkinResult<SymbolLibrary::Ptr> SymbolLibrary::loadFile(const std::filesystem::pa
     return load(text.str(), folder, name);
 }
 
-std::optional<SkinError> SymbolLibrary::loadPictures(const std::filesystem::path& baseFolder) {
+SkinResult<void> SymbolLibrary::loadPictures(const std::filesystem::path& baseFolder) {
     std::map<stdfs::path, BitmapDataPtr> byFile;  // one decode per file
     std::optional<SkinError> problem;
     auto fail = [&](const Node& n, const char* field, std::string message) {
@@ -114,7 +114,8 @@ std::optional<SkinError> SymbolLibrary::loadPictures(const std::filesystem::path
         }
     };
     for (const auto& sym : desc_.symbols) forEachNode(sym.root, load);
-    return problem;
+    if (problem) return *problem;
+    return {};
 }
 
 std::vector<std::string> SymbolLibrary::symbolNames() const {
@@ -143,21 +144,22 @@ ClassRegistry::Factory SymbolLibrary::getDefinition(std::string_view symbol) con
     };
 }
 
-bool SymbolLibrary::registerClasses(const std::string& prefix) {
+Result<void, Error> SymbolLibrary::registerClasses(const std::string& prefix) {
     unregisterClasses();
     auto& registry = ClassRegistry::instance();
-    bool all = true;
+    std::optional<Error> refused;
     for (const auto& sym : desc_.symbols) {
         const std::string name = prefix + sym.name;
-        if (!registry.registerClass(name, getDefinition(sym.name))) {
-            all = false;
+        if (auto registered = registry.registerClass(name, getDefinition(sym.name)); !registered) {
+            if (!refused) refused = registered.error();
             continue;
         }
         std::lock_guard<std::mutex> lock(owners().mutex);
         owners().byName[name] = this;
         registered_.push_back(name);
     }
-    return all;
+    if (refused) return *refused;
+    return {};
 }
 
 void SymbolLibrary::unregisterClasses() {
@@ -167,7 +169,8 @@ void SymbolLibrary::unregisterClasses() {
         const auto it = o.byName.find(name);
         if (it == o.byName.end() || it->second != this) continue;  // a later library took the name
         o.byName.erase(it);
-        ClassRegistry::instance().unregisterClass(name);
+        // Gone already when code outside the library removed it: nothing to undo.
+        (void)ClassRegistry::instance().unregisterClass(name);
     }
     registered_.clear();
 }

@@ -5,7 +5,7 @@
 //
 //   auto lib = rt::skins::SymbolLibrary::loadFile("skins/buttons.skin");
 //   if (!lib) log(lib.error().describe());
-//   (*lib)->registerClasses();
+//   if (auto registered = (*lib)->registerClasses(); !registered) log(registered.error().message);
 //   auto skin = rt::ClassRegistry::instance().create("CloseButton.Skin");  // a Result
 //
 // Loading reads and checks the whole file and decodes its pictures, so
@@ -74,8 +74,9 @@ public:
     std::shared_ptr<Sprite> instantiate(std::string_view symbol) const;
 
     // Registers every symbol as prefix + name, replacing an earlier
-    // registration of this library. False when a name was refused.
-    bool registerClasses(const std::string& prefix = {});
+    // registration of this library. A name that is refused fails the call
+    // (with the first refusal) but not the other names.
+    Result<void, Error> registerClasses(const std::string& prefix = {});
     // Removes the classes this library registered and still owns.
     void unregisterClasses();
     // The class names registered now, in file order.
@@ -93,8 +94,8 @@ private:
     std::map<const Node*, BitmapDataPtr> pictures_;
     std::vector<std::string> registered_;
 
-    // Decodes every picture of the library; the first problem, if any.
-    std::optional<SkinError> loadPictures(const std::filesystem::path& baseFolder);
+    // Decodes every picture of the library; fails with the first problem.
+    SkinResult<void> loadPictures(const std::filesystem::path& baseFolder);
 };
 
 } // namespace rt::skins

@@ -210,19 +210,19 @@ SdlMixerBackend::SdlMixerBackend(std::shared_ptr<Impl> impl) : impl_(std::move(i
 
 SdlMixerBackend::~SdlMixerBackend() { impl_->shutdown(); }
 
-SoundBackend::Loaded SdlMixerBackend::load(std::span<const std::uint8_t> bytes) {
-    const SoundInfo info = probeSound(bytes);
-    if (!info) return Loaded{0, 0, info.error};
+SoundBackend::LoadResult SdlMixerBackend::load(std::span<const std::uint8_t> bytes) {
+    const auto info = probeSound(bytes);
+    if (!info) return info.error();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) return Loaded{0, 0, std::string(soundFormatName(info.format)) + " data cannot be decoded: " + Mix_GetError()};
+    if (!chunk) return Error{std::string(soundFormatName(info->format)) + " data cannot be decoded: " + Mix_GetError()};
     if (chunk->alen < kFrameBytes) {
         Mix_FreeChunk(chunk);
-        return Loaded{0, 0, std::string(soundFormatName(info.format)) + " data holds no audio"};
+        return Error{std::string(soundFormatName(info->format)) + " data holds no audio"};
     }
     const SoundId id = impl_->nextSound++;
     impl_->sounds[id] = chunk;
-    return Loaded{id, bytesToMs(chunk->alen), {}};
+    return Loaded{id, bytesToMs(chunk->alen)};
 }
 
 void SdlMixerBackend::unload(SoundId sound) {

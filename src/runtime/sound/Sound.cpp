@@ -14,9 +14,9 @@ Sound::~Sound() { backend_->unload(id_); }
 Sound::LoadResult Sound::fromBytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                    std::shared_ptr<SoundBackend> backend) {
     if (!backend) backend = sound::backend();
-    SoundBackend::Loaded loaded = backend->load(bytes);
-    if (!loaded) return Error{(name.empty() ? std::string("sound") : name) + ": " + loaded.error};
-    return std::shared_ptr<Sound>(new Sound(std::move(backend), loaded.id, loaded.lengthMs, name));
+    const auto loaded = backend->load(bytes);
+    if (!loaded) return Error{(name.empty() ? std::string("sound") : name) + ": " + loaded.error().message};
+    return std::shared_ptr<Sound>(new Sound(std::move(backend), loaded->id, loaded->lengthMs, name));
 }
 
 Result<std::shared_ptr<Sound>, FileError> Sound::fromFile(const std::string& path,

@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt {
 
 // Volume 0..1 and pan -1 (left) .. 1 (right).
@@ -40,18 +42,18 @@ public:
     using SoundId = std::uint64_t;
     using PlayId = std::uint64_t;
 
+    // A decoded sound: its id (never 0) and length.
     struct Loaded {
-        SoundId id = 0; // 0 on failure
+        SoundId id = 0;
         double lengthMs = 0;
-        std::string error;
-        explicit operator bool() const { return id != 0; }
     };
+    using LoadResult = Result<Loaded, Error>;
 
     virtual ~SoundBackend() = default;
     virtual const char* name() const = 0;
 
     // Decodes a WAV, Ogg or MP3 file held in memory.
-    virtual Loaded load(std::span<const std::uint8_t> bytes) = 0;
+    virtual LoadResult load(std::span<const std::uint8_t> bytes) = 0;
     // Forgets a sound; plays of it stop without completing.
     virtual void unload(SoundId sound) = 0;
 

@@ -18,14 +18,11 @@ bool tagAt(Bytes b, std::size_t pos, const char* tag) {
     return pos + n <= b.size() && std::memcmp(b.data() + pos, tag, n) == 0;
 }
 
-SoundInfo fail(SoundFormat f, std::string why) {
-    SoundInfo info;
-    info.format = f;
-    info.error = std::string(soundFormatName(f)) + " " + why;
-    return info;
-}
+using Probe = Result<SoundInfo, Error>;
 
-SoundInfo done(SoundFormat f, double lengthMs, int rate, int channels) {
+Error fail(SoundFormat f, std::string why) { return Error{std::string(soundFormatName(f)) + " " + why}; }
+
+Probe done(SoundFormat f, double lengthMs, int rate, int channels) {
     if (!(lengthMs > 0)) return fail(f, "data holds no audio");
     SoundInfo info;
     info.format = f;
@@ -37,7 +34,7 @@ SoundInfo done(SoundFormat f, double lengthMs, int rate, int channels) {
 
 // ---------------------------------------------------------------- WAV
 
-SoundInfo probeWav(Bytes b) {
+Probe probeWav(Bytes b) {
     constexpr auto F = SoundFormat::Wav;
     bool haveFormat = false;
     std::uint32_t channels = 0, rate = 0, byteRate = 0, blockAlign = 0;
@@ -66,7 +63,7 @@ SoundInfo probeWav(Bytes b) {
 
 // ---------------------------------------------------------------- Ogg
 
-SoundInfo probeOgg(Bytes b) {
+Probe probeOgg(Bytes b) {
     constexpr auto F = SoundFormat::Ogg;
     std::size_t pos = 0;
     bool first = true, opus = false;
@@ -153,7 +150,7 @@ FrameHeader frameAt(const std::uint8_t* p) {
     return f;
 }
 
-SoundInfo probeMp3(Bytes b) {
+Probe probeMp3(Bytes b) {
     constexpr auto F = SoundFormat::Mp3;
     std::size_t pos = 0;
     if (tagAt(b, 0, "ID3")) {
@@ -208,7 +205,7 @@ const char* soundFormatName(SoundFormat f) {
     return "sound";
 }
 
-SoundInfo probeSound(std::span<const std::uint8_t> b) {
+Result<SoundInfo, Error> probeSound(std::span<const std::uint8_t> b) {
     if (b.empty()) return fail(SoundFormat::Unknown, "data is empty");
     if (tagAt(b, 0, "RIFF") && tagAt(b, 8, "WAVE")) return probeWav(b);
     if (tagAt(b, 0, "OggS")) return probeOgg(b);

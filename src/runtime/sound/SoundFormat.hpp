@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt {
 
 enum class SoundFormat { Unknown, Wav, Ogg, Mp3 };
@@ -19,11 +21,10 @@ struct SoundInfo {
     double lengthMs = 0;
     int sampleRate = 0;
     int channels = 0;
-    std::string error; // empty when the bytes hold a playable sound
-    explicit operator bool() const { return error.empty(); }
 };
 
-// Never throws; damaged, truncated or unknown data gives an error text.
-SoundInfo probeSound(std::span<const std::uint8_t> bytes);
+// Never throws; damaged, truncated or unknown data is an error that says
+// which ("WAV data is truncated").
+Result<SoundInfo, Error> probeSound(std::span<const std::uint8_t> bytes);
 
 } // namespace rt

@@ -18,16 +18,16 @@ VirtualSoundBackend::Call& VirtualSoundBackend::record(const char* op, SoundId s
     return calls_.back();
 }
 
-SoundBackend::Loaded VirtualSoundBackend::load(std::span<const std::uint8_t> bytes) {
-    const SoundInfo info = probeSound(bytes);
+SoundBackend::LoadResult VirtualSoundBackend::load(std::span<const std::uint8_t> bytes) {
+    const auto info = probeSound(bytes);
     if (!info) {
-        record("load", 0, 0, 0, 0, {}, info.error);
-        return Loaded{0, 0, info.error};
+        record("load", 0, 0, 0, 0, {}, info.error().message);
+        return info.error();
     }
     const SoundId id = nextSound_++;
-    sounds_[id] = info.lengthMs;
+    sounds_[id] = info->lengthMs;
     record("load", id);
-    return Loaded{id, info.lengthMs, {}};
+    return Loaded{id, info->lengthMs};
 }
 
 void VirtualSoundBackend::unload(SoundId sound) {

@@ -34,7 +34,7 @@ public:
     VirtualSoundBackend() = default;
 
     const char* name() const override { return "virtual"; }
-    Loaded load(std::span<const std::uint8_t> bytes) override;
+    LoadResult load(std::span<const std::uint8_t> bytes) override;
     void unload(SoundId sound) override;
     PlayId play(SoundId sound, double startMs, int plays, const SoundTransform& transform,
                 std::function<void()> onComplete) override;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "runtime/fs/PrivateFiles.hpp"
+
 namespace rt::sql {
 
 namespace {
@@ -77,6 +79,15 @@ Outcome Database::open(const std::filesystem::path& path, const OpenOptions& opt
                       " is not a power of two from 512 to 65536");
     const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX;
+    if (options.privateFile) {
+        // Best effort: a file that cannot be narrowed (an immutable one, one
+        // of another user) is still opened, and SQLite reports the file
+        // problems that matter to the caller.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) (void)fs::narrowToPrivate(path);
+        else if (options.create) (void)fs::touchPrivateFile(path);
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) (void)fs::narrowToPrivate(path.string() + suffix);
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -20,6 +20,10 @@ struct OpenOptions {
     int pageSize = 0;
     // Automatic compaction: off (0) or full (1).
     bool autoVacuum = false;
+    // Keep the file private to the player: a new file is created with mode
+    // 0600, and an existing one (with its journal files) is narrowed to it.
+    // SQLite gives its journal files the database file's mode.
+    bool privateFile = false;
 };
 
 class Database {

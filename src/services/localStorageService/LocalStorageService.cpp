@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Report.hpp"
+#include "runtime/fs/PrivateFiles.hpp"
 #include "services/localStorageService/SQLResultProxy.hpp"
 #include "services/localStorageService/ServiceUtilityAccessor.hpp"
 
@@ -29,11 +30,13 @@ std::optional<std::filesystem::path> LocalStorageService::resolve(const std::str
 // --- database --------------------------------------------------------------------
 
 void LocalStorageService::init() {
-    // SQLite creates the file, not the folder it lives in.
-    std::error_code ec;
-    std::filesystem::create_directories(storageFolder_, ec);
+    // SQLite creates the file, not the folder it lives in. Receipts and
+    // progress are the player's own: the folder is 0700, the files 0600.
+    if (const auto e = rt::fs::makePrivateFolder(storageFolder_); !e.empty())
+        traceOut("LocalStorageService::init :: " + e);
     rt::sql::OpenOptions options;
     options.create = true;
+    options.privateFile = true;
     options.pageSize = PAGE_SIZE;
     options.autoVacuum = false;
     connection_.open(databaseFile(), options, [this](const rt::sql::Outcome& outcome) { onOpened(outcome); });
@@ -196,11 +199,11 @@ void LocalStorageService::saveLocalFile(const std::string& path, const Bytes& da
     };
     const auto file = resolve(path);
     if (!file) return fail("the path leaves the storage folder");
-    std::error_code ec;
-    std::filesystem::create_directories(file->parent_path(), ec);
-    std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) fail("the file cannot be written");
+    if (file->parent_path() != storageFolder_) {
+        if (const auto e = rt::fs::makePrivateFolder(file->parent_path()); !e.empty()) return fail(e);
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (const auto e = rt::fs::writePrivateFile(*file, bytes); !e.empty()) fail("the file cannot be written");
 }
 
 } // namespace services::localStorageService

@@ -21,15 +21,15 @@ ParseResult ParserUtility::parse(const std::string& parserType, const std::strin
     }
     if (parserType == HAMSTER_PARSER_TYPE) {
         trace("Parsing: hampster = ", text);
-        serialization::HampsterDecoder decoder(text);
-        if (!decoder.ok()) return ParseError{decoder.error()->name, decoder.error()->message, decoder.error()->location};
-        return decoder.getValue();
+        auto decoded = serialization::HampsterDecoder::decode(text);
+        if (!decoded) return ParseError{decoded.error().name, decoded.error().message, decoded.error().location};
+        return std::move(decoded).value();
     }
     if (parserType == AD_PARSER) {
         trace("Parsing: ADs = ", text);
-        serialization::AdsDecoder decoder(text);
-        if (!decoder.ok()) return ParseError{"URIError", decoder.error()->describe(), decoder.error()->offset};
-        return decoder.getValue();
+        auto decoded = serialization::AdsDecoder::decode(text);
+        if (!decoded) return ParseError{"URIError", decoded.error().describe(), decoded.error().offset};
+        return std::move(decoded).value();
     }
     // Any other type, "QUERY_PARSER" and the transport's "DISABLE_PARSER"
     // among them: the text itself, untouched.

@@ -47,7 +47,7 @@ protected:
     }
     ~AppTest() override {
         fs::remove_all(dir);
-        rt::platform::select("desktop");
+        (void)rt::platform::select("desktop");
     }
     std::string file(const std::string& name) const { return (dir / name).string(); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
@@ -86,8 +86,9 @@ TEST_F(AppTest, SettingsThatCannotBeHonouredStopBeforeAnythingRuns) {
         RunOptions o = headless(100);
         c.set(o);
         App app(o);
-        EXPECT_FALSE(app.ok()) << c.what;
-        EXPECT_NE(app.error().find(c.message), std::string::npos) << c.what << ": " << app.error();
+        ASSERT_FALSE(app.ok()) << c.what;
+        const std::string& message = app.setUpResult().error().message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
         EXPECT_EQ(app.exitCode(), rt::frontend::ExitBadUsage) << c.what;
         EXPECT_EQ(app.run(), rt::frontend::ExitBadUsage) << c.what;
         EXPECT_EQ(app.frames(), 0u) << c.what;
@@ -100,7 +101,7 @@ TEST_F(AppTest, ProfileSizesTheStageSeedRepeatsAndStorageIsMade) {
     o.seed = 42;
     o.storageDir = file("store/nested");
     App app(o);
-    ASSERT_TRUE(app.ok()) << app.error();
+    ASSERT_TRUE(app.ok()) << app.setUpResult().error().message;
     EXPECT_EQ(app.profile().name, "android-phone");
     EXPECT_EQ(app.stage().stageWidth(), 720);
     EXPECT_EQ(app.stage().stageHeight(), 1280);
@@ -144,7 +145,7 @@ TEST_F(AppTest, ScriptedInputReachesTheStageAndSnapshotsShowTheSameMillisecond) 
     o.snapshots = {{200, file("at200.png")}, {300, file("end.png")}};
     o.sceneDumps = {{200, file("at200.txt")}};
     App app(o, {.stageWidth = 100, .stageHeight = 80});
-    ASSERT_TRUE(app.ok()) << app.error();
+    ASSERT_TRUE(app.ok()) << app.setUpResult().error().message;
     app.stage().setColor(0x000000);
     auto b = box(app.stage(), "target", 0xFF0000, 20, 20, 20, 20);
     std::vector<std::string> heard;

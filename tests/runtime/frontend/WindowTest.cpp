@@ -99,12 +99,12 @@ protected:
 
     App app;
     WindowFrontend window{"test"};
-    std::string opened;
+    rt::Result<void, rt::Error> opened;
     std::vector<std::string> heard;
 };
 
 TEST_F(WindowTest, OpensAtTheStageSizeAndLetterboxesOnResize) {
-    ASSERT_EQ(opened, "") << opened;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     int w = 0, h = 0;
     SDL_GetWindowSize(window.window(), &w, &h);
     EXPECT_EQ(w, 400);  // fits the dummy desktop at 1:1
@@ -128,7 +128,7 @@ TEST_F(WindowTest, OpensAtTheStageSizeAndLetterboxesOnResize) {
 }
 
 TEST_F(WindowTest, MouseTouchAndWheelArriveInStageCoordinates) {
-    ASSERT_EQ(opened, "") << opened;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     feed({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 400)});  // half size, bars above and below
     ASSERT_DOUBLE_EQ(window.viewport().scale, 0.5);
     ASSERT_DOUBLE_EQ(window.viewport().offsetY, 150);
@@ -158,7 +158,7 @@ TEST_F(WindowTest, MouseTouchAndWheelArriveInStageCoordinates) {
 }
 
 TEST_F(WindowTest, KeysCarryTheCharacterTheyTyped) {
-    ASSERT_EQ(opened, "") << opened;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     feed({key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT), text("A"), key(SDL_KEYUP, SDLK_a),
           key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_LEFT),
           key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL), text("é"), key(SDL_KEYDOWN, SDLK_1)});
@@ -168,7 +168,7 @@ TEST_F(WindowTest, KeysCarryTheCharacterTheyTyped) {
 }
 
 TEST_F(WindowTest, DrawsChangedFramesIntoTheLetterboxedWindow) {
-    ASSERT_EQ(opened, "") << opened;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     SDL_SetWindowSize(window.window(), 400, 400);
     window.pumpEvents();
     ASSERT_DOUBLE_EQ(window.viewport().offsetY, 100);
@@ -206,7 +206,7 @@ TEST_F(WindowTest, DrawsChangedFramesIntoTheLetterboxedWindow) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
-    ASSERT_EQ(opened, "") << opened;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     feed({windowEvent(SDL_WINDOWEVENT_CLOSE)});
     EXPECT_TRUE(app.loop().quitRequested());
     EXPECT_EQ(app.exitCode(), rt::frontend::ExitOk);

@@ -50,7 +50,9 @@ TEST(ClassRegistry, MacroRegistersUnderTheGivenOrTheDerivedName) {
 TEST(ClassRegistry, CreatesNewObjectsReplacesAndUnregisters) {
     const std::string name = "registry.test::Replaceable";
     EXPECT_EQ(registry().create(name).error().message, "no class is registered as \"" + name + "\"");
-    EXPECT_FALSE(registry().unregisterClass(name));
+    const auto unknown = registry().unregisterClass(name);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message, "no class is registered as \"" + name + "\"");
 
     registryTest::Counted::made = 0;
     ASSERT_TRUE(registry().registerClass<registryTest::Counted>(name));
@@ -98,9 +100,9 @@ TEST(ClassRegistry, ReverseNameFollowsTheLatestRegistrationOfTheType) {
     EXPECT_EQ(rt::qualifiedClassName(obj), "second.pkg::Alias");
     EXPECT_EQ(rt::simpleClassName(obj), "Alias");
 
-    registry().unregisterClass("second.pkg::Alias");
+    ASSERT_TRUE(registry().unregisterClass("second.pkg::Alias"));
     EXPECT_EQ(rt::qualifiedClassName(obj), "first.pkg::Aliased");
-    registry().unregisterClass("first.pkg::Aliased");
+    ASSERT_TRUE(registry().unregisterClass("first.pkg::Aliased"));
     EXPECT_EQ(rt::qualifiedClassName(obj), "registryTest::Aliased");
 }
 

@@ -78,15 +78,16 @@ TEST(DeviceProfiles, EachProfileIsClassifiedAsItsName) {
 }
 
 TEST(DeviceProfiles, SelectChangesTheCurrentProfileAndRefusesUnknownNames) {
-    ASSERT_FALSE(rt::platform::select("ios-tablet"));
+    ASSERT_TRUE(rt::platform::select("ios-tablet"));
     EXPECT_EQ(rt::platform::profile().name, "ios-tablet");
     EXPECT_EQ(rt::platform::profile().dpi, 264);
 
-    auto error = rt::platform::select("ios-watch");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->known, rt::platform::knownProfileNames());
-    for (const auto& name : error->known) EXPECT_NE(error->message.find(name), std::string::npos) << name;
-    EXPECT_NE(error->message.find("ios-watch"), std::string::npos);
+    auto selected = rt::platform::select("ios-watch");
+    ASSERT_FALSE(selected);
+    const auto& error = selected.error();
+    EXPECT_EQ(error.known, rt::platform::knownProfileNames());
+    for (const auto& name : error.known) EXPECT_NE(error.message.find(name), std::string::npos) << name;
+    EXPECT_NE(error.message.find("ios-watch"), std::string::npos);
     EXPECT_EQ(rt::platform::profile().name, "ios-tablet");
 
     DeviceProfile offline = rt::platform::knownProfiles()[2];
@@ -95,24 +96,24 @@ TEST(DeviceProfiles, SelectChangesTheCurrentProfileAndRefusesUnknownNames) {
     rt::platform::setProfile(offline);
     EXPECT_EQ(rt::platform::profile().name, "offline-phone");
     EXPECT_FALSE(rt::platform::profile().networkAvailable);
-    ASSERT_FALSE(rt::platform::select("desktop"));
+    ASSERT_TRUE(rt::platform::select("desktop"));
 }
 
 TEST(DeviceProfiles, TheEnvironmentSettingSelectsByName) {
     ::unsetenv("DORVEL_DEVICE_PROFILE");
-    ASSERT_FALSE(rt::platform::select("desktop"));
-    EXPECT_FALSE(rt::platform::selectFromEnvironment());
+    ASSERT_TRUE(rt::platform::select("desktop"));
+    EXPECT_TRUE(rt::platform::selectFromEnvironment());
     EXPECT_EQ(rt::platform::profile().name, "desktop");
 
     ::setenv("DORVEL_DEVICE_PROFILE", "android-phone", 1);
-    EXPECT_FALSE(rt::platform::selectFromEnvironment());
+    EXPECT_TRUE(rt::platform::selectFromEnvironment());
     EXPECT_EQ(rt::platform::profile().name, "android-phone");
 
     ::setenv("DORVEL_DEVICE_PROFILE", "nokia", 1);
-    EXPECT_TRUE(rt::platform::selectFromEnvironment());
+    EXPECT_FALSE(rt::platform::selectFromEnvironment());
     EXPECT_EQ(rt::platform::profile().name, "android-phone");
     ::unsetenv("DORVEL_DEVICE_PROFILE");
-    ASSERT_FALSE(rt::platform::select("desktop"));
+    ASSERT_TRUE(rt::platform::select("desktop"));
 }
 
 }  // namespace
@@ -143,6 +144,6 @@ TEST(DeviceProfiles, EveryNameTheReadmeOffersIsKnown) {
         }
     }
     ASSERT_GE(names.size(), 2u);
-    for (const auto& n : names) EXPECT_FALSE(rt::platform::select(n)) << n;
-    ASSERT_FALSE(rt::platform::select("desktop"));
+    for (const auto& n : names) EXPECT_TRUE(rt::platform::select(n)) << n;
+    ASSERT_TRUE(rt::platform::select("desktop"));
 }

@@ -55,7 +55,9 @@ TEST_F(RandomTest, ScriptedValuesComeFirstThenTheGeneratorWhereItStood) {
 
     // A script with a value outside [0, 1) is refused as a whole.
     for (double bad : {1.0, -0.1, std::nan("")}) {
-        EXPECT_FALSE(rt::Random::script({0.25, bad}));
+        const auto scripted = rt::Random::script({0.25, bad});
+        ASSERT_FALSE(scripted);
+        EXPECT_NE(scripted.error().message.find("[0, 1)"), std::string::npos) << scripted.error().message;
         EXPECT_EQ(rt::Random::scriptedLeft(), 0u);
     }
 }

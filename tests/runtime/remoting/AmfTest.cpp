@@ -156,7 +156,7 @@ public:
 };
 
 TEST(Amf3, TypedObjectsDecodeOnlyIntoRegisteredRecords) {
-    ClassAliasRegistry::instance().registerAlias("test.Point", [] { return std::make_shared<Point>(); });
+    ASSERT_TRUE(ClassAliasRegistry::instance().registerAlias("test.Point", [] { return std::make_shared<Point>(); }));
     auto p = std::make_shared<Point>();
     p->x = 3;
     p->y = -4;

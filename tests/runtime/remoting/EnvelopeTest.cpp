@@ -27,15 +27,19 @@ TEST(Envelope, CallRoundTripsAndReplyTargetsParse) {
               R"({"version":3,"headers":[{"name":"Credentials","mustUnderstand":true,"value":"x"}],)"
               R"("messages":[{"target":"AccountService.load","response":"/7","body":[{"$class":"WSession","tag":5},1]}]})");
 
-    int id = 0;
-    bool result = false;
-    EXPECT_TRUE(parseReplyTarget("/7/onResult", id, result));
-    EXPECT_EQ(id, 7);
-    EXPECT_TRUE(result);
-    EXPECT_TRUE(parseReplyTarget("/12/onStatus", id, result));
-    EXPECT_FALSE(result);
-    for (const char* bad : {"", "/", "/x/onResult", "/1/onOther", "1/onResult", "//onResult"})
-        EXPECT_FALSE(parseReplyTarget(bad, id, result)) << bad;
+    const auto result = parseReplyTarget("/7/onResult");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->callId, 7);
+    EXPECT_TRUE(result->isResult);
+    const auto status = parseReplyTarget("/12/onStatus");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->callId, 12);
+    EXPECT_FALSE(status->isResult);
+    for (const char* bad : {"", "/", "/x/onResult", "/1/onOther", "1/onResult", "//onResult"}) {
+        const auto refused = parseReplyTarget(bad);
+        ASSERT_FALSE(refused) << bad;
+        EXPECT_NE(refused.error().message.find("is not a reply target"), std::string::npos) << bad;
+    }
 }
 
 TEST(Envelope, MalformedEnvelopesAreRefused) {
@@ -100,13 +104,13 @@ TEST(NetConnection, RoutesResultsFaultsAndFailures) {
 
     auto fault = makeObject();
     fault->set("faultString", "boom");
-    sent[1].done(true, reply(b, "onStatus", Value(fault)), "");
-    sent[0].done(true, reply(a, "onResult", Value("ok")), "");
-    sent[2].done(true, "<html>", "");
-    sent[3].done(false, "", "HTTP: Failed");
+    sent[1].done(reply(b, "onStatus", Value(fault)));
+    sent[0].done(reply(a, "onResult", Value("ok")));
+    sent[2].done(std::string("<html>"));
+    sent[3].done(rt::Error{"HTTP: Failed"});
     connection.cancel(e);
     EXPECT_TRUE(sent[4].cancelled);
-    sent[4].done(true, reply(e, "onResult", Value(1)), "");  // late: dropped
+    sent[4].done(reply(e, "onResult", Value(1)));  // late: dropped
     EXPECT_EQ(log, (std::vector<std::string>{"b fault boom", "a result \"ok\"",
                                              "status NetConnection.Call.BadVersion " + std::to_string(c),
                                              "status NetConnection.Call.Failed " + std::to_string(d)}));

@@ -153,21 +153,23 @@ struct FilterFixture : ::testing::Test {
     rt::SurfacePtr src = withRect(20, 20, 5, 5, 10, 10);
     const rt::Rect srcBounds{100, 50, 20, 20};
 
-    rt::FilterResult run(const rt::FilterList& filters) {
-        rt::FilterResult r = rt::applyFilters(filters, src.get(), srcBounds);
-        EXPECT_TRUE(r);
-        if (r) {
-            EXPECT_EQ(r.bounds, rt::filterBounds(srcBounds, filters));
-            EXPECT_EQ(r.bounds.width, cairo_image_surface_get_width(r.surface.get()));
-            EXPECT_EQ(r.bounds.height, cairo_image_surface_get_height(r.surface.get()));
-        }
-        return r;
+    // The filtered surface; an empty one (and a test failure) when filtering failed.
+    rt::FilteredSurface run(const rt::FilterList& filters) {
+        rt::FilterResult filtered = rt::applyFilters(filters, src.get(), srcBounds);
+        EXPECT_TRUE(filtered) << filtered.error().message;
+        if (!filtered) return {};
+        const rt::FilteredSurface& r = filtered.value();
+        EXPECT_NE(r.surface, nullptr);
+        EXPECT_EQ(r.bounds, rt::filterBounds(srcBounds, filters));
+        EXPECT_EQ(r.bounds.width, cairo_image_surface_get_width(r.surface.get()));
+        EXPECT_EQ(r.bounds.height, cairo_image_surface_get_height(r.surface.get()));
+        return std::move(filtered).value();
     }
     // The result's pixel at source pixel (x, y).
-    static std::uint32_t at(const rt::FilterResult& r, const rt::Rect& srcBounds, int x, int y) {
+    static std::uint32_t at(const rt::FilteredSurface& r, const rt::Rect& srcBounds, int x, int y) {
         return pixel(r.surface.get(), x + int(srcBounds.x - r.bounds.x), y + int(srcBounds.y - r.bounds.y));
     }
-    std::uint32_t at(const rt::FilterResult& r, int x, int y) const { return at(r, srcBounds, x, y); }
+    std::uint32_t at(const rt::FilteredSurface& r, int x, int y) const { return at(r, srcBounds, x, y); }
 
     static rt::DropShadowFilter shadow(double distance, double angle) {
         rt::DropShadowFilter f;
@@ -185,8 +187,8 @@ TEST_F(FilterFixture, DropShadowFallsAtTheAngleAndDistance) {
         int dx, dy;
     };
     for (const Case& c : {Case{0, 4, 0}, {90, 0, 4}, {45, 3, 3}, {180, -4, 0}, {-90, 0, -4}}) {
-        rt::FilterResult r = run({shadow(4, c.angle)});
-        ASSERT_TRUE(r);
+        rt::FilteredSurface r = run({shadow(4, c.angle)});
+        ASSERT_TRUE(r.surface);
         EXPECT_EQ(r.bounds, (rt::Rect{100.0 + std::min(0, c.dx), 50.0 + std::min(0, c.dy), 20.0 + std::abs(c.dx),
                                       20.0 + std::abs(c.dy)}))
             << c.angle;
@@ -218,14 +220,14 @@ TEST_F(FilterFixture, DropShadowColourAlphaAndStrength) {
 TEST_F(FilterFixture, KnockoutAndHideObjectRemoveTheObject) {
     rt::DropShadowFilter f = shadow(4, 0);
     f.knockout = true;
-    rt::FilterResult k = run({f});
+    rt::FilteredSurface k = run({f});
     EXPECT_EQ(at(k, 10, 10), 0u);          // the object is cut out of its shadow
     EXPECT_EQ(at(k, 6, 10), 0u);           // where only the object was
     EXPECT_EQ(at(k, 17, 10), 0xFFFF0000u); // the shadow beyond it stays
 
     f.knockout = false;
     f.hideObject = true;
-    rt::FilterResult h = run({f});
+    rt::FilteredSurface h = run({f});
     EXPECT_EQ(at(h, 10, 10), 0xFFFF0000u); // the shadow under the hidden object shows
     EXPECT_EQ(at(h, 6, 10), 0u);
     EXPECT_EQ(at(h, 17, 10), 0xFFFF0000u);
@@ -236,7 +238,7 @@ TEST_F(FilterFixture, GlowSurroundsTheObject) {
     g.color = 0xFF0000;
     g.blurX = g.blurY = 6; // reaches 3 pixels
     g.strength = 2;
-    rt::FilterResult r = run({g});
+    rt::FilteredSurface r = run({g});
     EXPECT_EQ(r.bounds, (rt::Rect{97, 47, 26, 26}));
     const int left = at(r, 4, 10) >> 24;
     EXPECT_GT(left, 0);
@@ -256,7 +258,7 @@ TEST_F(FilterFixture, InnerGlowAndInnerShadowStayInside) {
     g.color = 0xFF0000;
     g.blurX = g.blurY = 6;
     g.inner = true;
-    rt::FilterResult glow = run({g});
+    rt::FilteredSurface glow = run({g});
     EXPECT_EQ(glow.bounds, srcBounds);
     EXPECT_EQ(at(glow, 3, 10), 0u);
     const std::uint32_t edge = at(glow, 5, 10);
@@ -267,7 +269,7 @@ TEST_F(FilterFixture, InnerGlowAndInnerShadowStayInside) {
 
     rt::DropShadowFilter s = shadow(3, 45);
     s.inner = true;
-    rt::FilterResult sh = run({s});
+    rt::FilteredSurface sh = run({s});
     EXPECT_EQ(sh.bounds, srcBounds);
     EXPECT_EQ(at(sh, 6, 10), 0xFFFF0000u);  // top-left edges in shadow
     EXPECT_EQ(at(sh, 10, 6), 0xFFFF0000u);
@@ -276,14 +278,14 @@ TEST_F(FilterFixture, InnerGlowAndInnerShadowStayInside) {
     EXPECT_EQ(at(sh, 16, 16), 0u);
 
     s.knockout = true;
-    rt::FilterResult k = run({s});
+    rt::FilteredSurface k = run({s});
     EXPECT_EQ(at(k, 6, 10), 0xFFFF0000u);
     EXPECT_EQ(at(k, 13, 13), 0u); // only the shadow is left
     EXPECT_EQ(at(k, 3, 3), 0u);
 }
 
 TEST_F(FilterFixture, BlurFilterAndChains) {
-    rt::FilterResult b = run({rt::BlurFilter{5, 5, 2}});
+    rt::FilteredSurface b = run({rt::BlurFilter{5, 5, 2}});
     EXPECT_EQ(b.bounds, (rt::Rect{96, 46, 28, 28}));
     EXPECT_GT(at(b, 3, 10) >> 24, 0u);
     EXPECT_LT(at(b, 5, 10) >> 24, 255u);
@@ -292,7 +294,7 @@ TEST_F(FilterFixture, BlurFilterAndChains) {
     rt::GlowFilter g;
     g.color = 0x0000FF;
     g.blurX = g.blurY = 3; // reaches 1 pixel
-    rt::FilterResult chain = run({g, shadow(8, 0), rt::BlurFilter{2, 2, 1}});
+    rt::FilteredSurface chain = run({g, shadow(8, 0), rt::BlurFilter{2, 2, 1}});
     EXPECT_EQ(chain.bounds, (rt::Rect{98, 48, 32, 24}));
     EXPECT_GT((at(chain, 20, 10) >> 16) & 0xFF, 200u); // the shadow of the object
     EXPECT_EQ(at(chain, 20, 10) & 0xFF, 0u);
@@ -301,19 +303,21 @@ TEST_F(FilterFixture, BlurFilterAndChains) {
 
 TEST_F(FilterFixture, ExtremeValuesStayBounded) {
     rt::DropShadowFilter far = shadow(1e12, 0);
-    rt::FilterResult r = run({far});
-    ASSERT_TRUE(r);
+    rt::FilteredSurface r = run({far});
+    ASSERT_TRUE(r.surface);
     EXPECT_EQ(r.bounds.width, 20 + 4096); // offsets are limited
     rt::DropShadowFilter bad = shadow(NAN, NAN);
     bad.strength = NAN;
     bad.alpha = -3;
     EXPECT_EQ(run({bad}).bounds, srcBounds);
     // Too wide for an image: a clear failure, not a crash.
-    EXPECT_FALSE(rt::applyFilters({far, far, far, far, far, far, far, far}, src.get(), srcBounds));
+    const auto tooWide = rt::applyFilters({far, far, far, far, far, far, far, far}, src.get(), srcBounds);
+    ASSERT_FALSE(tooWide);
+    EXPECT_NE(tooWide.error().message.find("larger than an image can be"), std::string::npos) << tooWide.error().message;
 }
 
 TEST_F(FilterFixture, NoFiltersGiveTheSourceBack) {
-    rt::FilterResult r = run({});
+    rt::FilteredSurface r = run({});
     EXPECT_EQ(r.surface.get(), src.get());
     EXPECT_EQ(r.bounds, srcBounds);
 }

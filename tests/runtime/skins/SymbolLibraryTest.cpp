@@ -273,7 +273,7 @@ TEST(SymbolLibrary, RegistersSymbolsAsClassesAndUnregistersThem) {
         EXPECT_TRUE(registry.contains("Skin"));
         lib->unregisterClasses();
         EXPECT_FALSE(registry.contains("Skin"));
-        lib->registerClasses("ui.sample::");
+        ASSERT_TRUE(lib->registerClasses("ui.sample::"));
     }
     // Dropping the library unloads it.
     EXPECT_FALSE(registry.contains("ui.sample::StandardButton.Skin"));
@@ -288,8 +288,8 @@ TEST(SymbolLibrary, ALaterLibraryKeepsTheNamesItReplaced) {
     auto libA = loadText(a);
     auto libB = loadText(b);
     ASSERT_TRUE(libA && libB);
-    libA->registerClasses("t::");
-    libB->registerClasses("t::");
+    ASSERT_TRUE(libA->registerClasses("t::"));
+    ASSERT_TRUE(libB->registerClasses("t::"));
     auto made = std::dynamic_pointer_cast<rt::Sprite>(registry.create("t::Shared.Skin").value());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->name(), "fromB");

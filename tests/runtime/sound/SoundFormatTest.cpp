@@ -30,8 +30,9 @@ TEST(SoundFormat, ReadsFormatAndLength) {
 #endif
     };
     for (const Case& c : cases) {
-        const rt::SoundInfo info = rt::probeSound(c.bytes);
-        ASSERT_TRUE(info) << c.name << ": " << info.error;
+        const auto probed = rt::probeSound(c.bytes);
+        ASSERT_TRUE(probed) << c.name << ": " << probed.error().message;
+        const rt::SoundInfo& info = probed.value();
         EXPECT_EQ(info.format, c.format) << c.name;
         EXPECT_NEAR(info.lengthMs, c.lengthMs, 1.0) << c.name;
         EXPECT_EQ(info.sampleRate, c.rate) << c.name;
@@ -73,9 +74,9 @@ TEST(SoundFormat, RefusesBadDataWithReason) {
         {"mp3 tag only", cut(tagged, 30), "MP3"},
     };
     for (const Case& c : cases) {
-        const rt::SoundInfo info = rt::probeSound(c.bytes);
-        EXPECT_FALSE(info) << c.name;
-        EXPECT_NE(info.error.find(c.reason), std::string::npos) << c.name << ": " << info.error;
+        const auto probed = rt::probeSound(c.bytes);
+        ASSERT_FALSE(probed) << c.name;
+        EXPECT_NE(probed.error().message.find(c.reason), std::string::npos) << c.name << ": " << probed.error().message;
     }
 }
 
@@ -88,15 +89,15 @@ TEST(SoundFormat, SurvivesRandomAndDamagedInput) {
         for (int round = 0; round < 300; ++round) {
             Bytes b = s;
             for (std::size_t i = 0, n = rng() % 900; i < n; ++i) b.push_back(std::uint8_t(rng()));
-            const rt::SoundInfo info = rt::probeSound(b);
-            EXPECT_TRUE(info ? info.lengthMs > 0 : !info.error.empty());
+            const auto probed = rt::probeSound(b);
+            EXPECT_TRUE(probed ? probed->lengthMs > 0 : !probed.error().message.empty());
         }
     const Bytes samples[] = {makeWav(50), makeMp3(5, true), makeOggSkeleton(5000, 22050)};
     for (const Bytes& s : samples)
         for (int round = 0; round < 300; ++round) {
             Bytes b(s.begin(), s.begin() + rng() % (s.size() + 1));
             for (int i = 0; i < 4 && !b.empty(); ++i) b[rng() % b.size()] = std::uint8_t(rng());
-            const rt::SoundInfo info = rt::probeSound(b);
-            EXPECT_TRUE(info ? info.lengthMs > 0 : !info.error.empty());
+            const auto probed = rt::probeSound(b);
+            EXPECT_TRUE(probed ? probed->lengthMs > 0 : !probed.error().message.empty());
         }
 }

@@ -92,7 +92,7 @@ protected:
         return readyAtOnce;
     }
     void device(const char* profile) {
-        ASSERT_FALSE(rt::platform::select(profile).has_value());
+        ASSERT_TRUE(rt::platform::select(profile));
         core.device = true;
     }
 
@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(DeviceDataServiceTest, WebIsReadyAtOnceWithTheLauncherSize) {
-    ASSERT_FALSE(rt::platform::select("web").has_value());
+    ASSERT_TRUE(rt::platform::select("web"));
     core.launcher->resolution = {650, 650};
     EXPECT_TRUE(start());
     EXPECT_TRUE(service->initialised());

@@ -167,11 +167,11 @@ TEST_F(RemoteObjectChannel, EveryFailureReachesTheErrorPathAndFreesTheQueue) {
              answer(0, remoting::Value(r));
          }},
         {"transfer failed", [this] {
-             sent[0].done(false, "", "HTTP: Failed: connection refused");
+             sent[0].done(rt::Error{"HTTP: Failed: connection refused"});
              loop.drain();
          }},
         {"undecodable body", [this] {
-             sent[0].done(true, "<html>busy</html>", "");
+             sent[0].done(std::string("<html>busy</html>"));
              loop.drain();
          }},
     };

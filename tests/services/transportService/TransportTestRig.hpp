@@ -143,7 +143,7 @@ protected:
         env.messages.push_back({"/" + std::to_string(sent[i].callId) + (result ? "/onResult" : "/onStatus"), "null",
                                 std::move(body)});
         sent[i].answered = true;
-        sent[i].done(true, remoting::encodeEnvelope(env), "");
+        sent[i].done(remoting::encodeEnvelope(env));
         loop.drain();
     }
 

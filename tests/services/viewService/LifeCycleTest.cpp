@@ -131,7 +131,7 @@ public:
 class CoreRun {
 public:
     CoreRun(const fs::path& folder, const char* profile, bool device) {
-        rt::platform::select(profile);
+        EXPECT_TRUE(rt::platform::select(profile)) << profile;
         rt::EventLoop::install(&loop);
         rt::fs::setAppFolder(folder);
         core = std::make_unique<core::Core>();

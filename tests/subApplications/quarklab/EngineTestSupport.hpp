@@ -97,7 +97,7 @@ protected:
 inline void scriptDraws(const std::vector<int>& rs) {
     std::vector<double> v;
     for (int r : rs) v.push_back((r + 0.5) / 100.0);
-    rt::Random::script(v);
+    EXPECT_TRUE(rt::Random::script(v));
 }
 
 } // namespace quarklab::test

@@ -470,7 +470,7 @@ TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
         SCOPED_TRACE(c.row0);
         craft({row(5), row(5), row(5)}, {c.row0, "12120", "21210"});
         ScoreManager::_cascadeMultiplier = 1;
-        rt::Random::script({0.9});  // the row's blast, if any, is horizontal
+        EXPECT_TRUE(rt::Random::script({0.9}));  // the row's blast, if any, is horizontal
         AtomPtr landed = GM::_atoms[4][0];
         AtomPtr neighbour = GM::_atoms[3][0];
         ASSERT_TRUE(GM::checkDestroy({landed}));
@@ -535,7 +535,7 @@ TEST_F(PlayTest, PowerUpsFiredAlone) {
             GM::placePowerUp(GM::_atoms[col][r], kind);
             cells.emplace_back(col, r);
         }
-        rt::Random::script(c.random);
+        EXPECT_TRUE(rt::Random::script(c.random));
         fire(cells);
         ASSERT_GE(batches.size(), c.batches.size());
         EXPECT_EQ(std::vector<std::string>(batches.begin(), batches.begin() + static_cast<long>(c.batches.size())),
@@ -565,7 +565,7 @@ TEST_F(PlayTest, RandomPowerUpsAvoidCagesAndPowerUps) {
     GM::placePowerUp(GM::_atoms[2][0], PowerUpType::UNSTABLE);
     // Only the slimed piece qualifies, whatever is drawn.
     for (double r : {0.0, 0.99}) {
-        rt::Random::script({r});
+        EXPECT_TRUE(rt::Random::script({r}));
         GM::createRandomPowerUpFromAtom(PowerUpType::BLAST_VERTICAL);
     }
     EXPECT_EQ(GM::atomAt(3, 0)->powerType(), PowerUpType::BLAST_VERTICAL);
@@ -661,7 +661,7 @@ TEST_F(PlayTest, PowerUpCombinations) {
         SCOPED_TRACE(c.name);
         play({row(5), row(5), row(5), row(5), row(5)}, {"01201", "12012", "20120", "01201", "12012"}, "", false);
         for (auto [col, r, kind] : c.powerUps) GM::placePowerUp(GM::_atoms[col][r], kind);
-        rt::Random::script(c.random);
+        EXPECT_TRUE(rt::Random::script(c.random));
         swap(c.c1, c.r1, c.c2, c.r2);
         ASSERT_GE(batches.size(), c.batches.size());
         EXPECT_EQ(std::vector<std::string>(batches.begin(), batches.begin() + static_cast<long>(c.batches.size())),
@@ -681,7 +681,7 @@ TEST_F(PlayTest, SingularityPairColourDrawIsBounded) {
     References::configInfo["ComboData"]["SingularitySingularityTypeCount"] = 99;
     GM::placePowerUp(GM::_atoms[1][2], PowerUpType::SINGULARITY);
     GM::placePowerUp(GM::_atoms[2][2], PowerUpType::SINGULARITY);
-    rt::Random::script(std::vector<double>(4, 0.7));  // flasks only: refused until the draws run out
+    EXPECT_TRUE(rt::Random::script(std::vector<double>(4, 0.7)));  // flasks only: refused until the draws run out
     swap(1, 2, 2, 2);
     ASSERT_FALSE(batches.empty());
     EXPECT_EQ(batches[0], "[[2,2]]");

@@ -305,8 +305,8 @@ TEST_F(QuarklabAssetsTest, SoundsAreShortMp3sThatTheAudioDeviceDecodes) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         const auto info = rt::probeSound(bytes);
-        ASSERT_TRUE(info) << name << ": " << info.error;
-        EXPECT_EQ(info.format, rt::SoundFormat::Mp3) << name;
+        ASSERT_TRUE(info) << name << ": " << info.error().message;
+        EXPECT_EQ(info->format, rt::SoundFormat::Mp3) << name;
         auto sound = rt::Sound::fromBytes(bytes, name, device);
         ASSERT_TRUE(sound) << sound.error().message;
         if (name == "bgMusic") {

@@ -81,7 +81,7 @@ class MobileLayoutUtilityTest : public svctest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ASSERT_FALSE(rt::platform::select("web").has_value());
+        ASSERT_TRUE(rt::platform::select("web"));
     }
     void TearDown() override {
         ServiceUtilityAccessor::clear();

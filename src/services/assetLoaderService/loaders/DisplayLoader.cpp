@@ -38,7 +38,8 @@ void DisplayLoader::loadSymbolLibrary(std::vector<std::uint8_t> bytes, std::file
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         auto library = rt::skins::SymbolLibrary::load(text, pictureFolder, name);
         if (!library) return report(library.error().describe());
-        library.value()->registerClasses();
+        // Every symbol of a loaded library has a name and a definition.
+        (void)library.value()->registerClasses();
         show(std::make_shared<SymbolLibraryContent>(library.value()), DisplayContentKind::SymbolLibrary,
              bytes.size());
     });

@@ -47,8 +47,9 @@ bool WError::setField(const std::string& name, const rt::remoting::Value& value)
 
 void registerSessionRecords() {
     auto& registry = rt::remoting::ClassAliasRegistry::instance();
-    registry.registerAlias(WSession::ALIAS, [] { return std::make_shared<WSession>(); });
-    registry.registerAlias(WError::ALIAS, [] { return std::make_shared<WError>(); });
+    // Named aliases with factories: never refused.
+    (void)registry.registerAlias(WSession::ALIAS, [] { return std::make_shared<WSession>(); });
+    (void)registry.registerAlias(WError::ALIAS, [] { return std::make_shared<WError>(); });
 }
 
 }  // namespace services::transportHTTPService::amf

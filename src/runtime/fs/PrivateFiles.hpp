@@ -1,0 +1,34 @@
+#pragma once
+// Files and folders that only the player may read: the storage folder
+// (mode 0700) and every file in it (0600). An existing one is narrowed to
+// that mode; the modes are set explicitly, whatever the process's umask.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rt::fs {
+
+inline constexpr unsigned kPrivateFolderMode = 0700;
+inline constexpr unsigned kPrivateFileMode = 0600;
+
+// Creates the folder (and its missing parents; the parents get the usual
+// mode, the folder itself 0700), or narrows an existing one to 0700 when
+// it belongs to this user and is no shared sticky folder (such as /tmp).
+// Empty on success, else why it failed.
+std::string makePrivateFolder(const std::filesystem::path& folder);
+
+// Narrows an existing file to at most 0600 (group and others lose every
+// right; the owner keeps what it had); a missing file is no error. Empty on
+// success, else why it failed.
+std::string narrowToPrivate(const std::filesystem::path& file);
+
+// Creates the file empty with mode 0600 when it is missing, else narrows
+// it to 0600. Empty on success, else why it failed.
+std::string touchPrivateFile(const std::filesystem::path& file);
+
+// Writes (replaces) the file with mode 0600; an existing file is narrowed
+// first, so its bytes are never readable by others. Empty on success.
+std::string writePrivateFile(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace rt::fs

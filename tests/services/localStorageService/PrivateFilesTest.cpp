@@ -1,0 +1,133 @@
+// Receipts and progress are the player's own: the storage folder is 0700,
+// the database and every file the service writes are 0600, whatever the
+// umask, and files left world-readable by an earlier run are narrowed when
+// the service opens them.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/fs/AppFolder.hpp"
+#include "runtime/fs/PrivateFiles.hpp"
+#include "services/deviceDataService/DeviceDataService.hpp"
+#include "services/deviceDataService/FoundationTestRig.hpp"
+#include "services/localStorageService/LocalStorageService.hpp"
+#include "services/localStorageService/ServiceUtilityAccessor.hpp"
+
+namespace fs = std::filesystem;
+using services::localStorageService::LocalStorageService;
+using services::localStorageService::ServiceUtilityAccessor;
+
+namespace {
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFFu;
+}
+
+class PrivateStorageTest : public svctest::FoundationTest {
+protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        char pattern[] = "/tmp/dorvel-private-XXXXXX";
+        root = mkdtemp(pattern);
+        store = root / "store";
+        rt::fs::setStorageFolder(store);
+        savedMask = ::umask(022);  // the usual umask, which gives 0755 and 0644
+    }
+    void TearDown() override {
+        ::umask(savedMask);
+        core.services.erase("LocalStorageService");
+        service.reset();
+        ServiceUtilityAccessor::clear();
+        rt::fs::setStorageFolder({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        FoundationTest::TearDown();
+    }
+    void startService() {
+        core.services.erase("LocalStorageService");
+        service.reset();
+        service = std::make_shared<LocalStorageService>();
+        auto ready = std::make_shared<int>(0);
+        EXPECT_FALSE(svctest::startModule(core, service, "LocalStorageService", 140, ready));
+        ASSERT_TRUE(loop.settle());
+        ASSERT_EQ(service->opened(), std::optional<bool>(true));
+    }
+    void onDevice() {
+        core.device = true;
+        auto device = std::make_shared<services::deviceDataService::DeviceDataService>();
+        device->setBaseProperties(&core, "DeviceDataService", 137);
+        ServiceUtilityAccessor::DEVICE_DATA_SERVICE = device;
+    }
+
+    fs::path root, store;
+    mode_t savedMask = 022;
+    std::shared_ptr<LocalStorageService> service;
+};
+
+TEST_F(PrivateStorageTest, AFreshFolderAndDatabaseArePrivate) {
+    startService();
+    EXPECT_EQ(modeOf(store), 0700u);
+    EXPECT_EQ(modeOf(store / "DorvelCat.db"), 0600u);
+
+    // A write goes through the journal, which SQLite gives the database's mode.
+    bool written = false;
+    service->executeSQLStatement(service->purchaseQueries().insert(),
+                                 LocalStorageService::Parameters{{"userId", 7}, {"market", "Android"}, {"sku", "gems"},
+                                                                 {"receipt", "r"}, {"isConsumed", 1}, {"isNotified", 0}},
+                                 [&](auto) { written = true; });
+    ASSERT_TRUE(loop.settle());
+    EXPECT_TRUE(written);
+    for (const auto& entry : fs::directory_iterator(store))
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+}
+
+TEST_F(PrivateStorageTest, FilesLeftWorldReadableAreNarrowedOnOpen) {
+    fs::create_directories(store);
+    ::chmod(store.c_str(), 0755);
+    { std::ofstream(store / "DorvelCat.db"); }  // an empty file is an empty database
+    ::chmod((store / "DorvelCat.db").c_str(), 0644);
+    { std::ofstream(store / "DorvelCat.db-journal"); }
+    ::chmod((store / "DorvelCat.db-journal").c_str(), 0644);
+    startService();
+    EXPECT_EQ(modeOf(store), 0700u);
+    EXPECT_EQ(modeOf(store / "DorvelCat.db"), 0600u);
+    if (fs::exists(store / "DorvelCat.db-journal")) EXPECT_EQ(modeOf(store / "DorvelCat.db-journal"), 0600u);
+}
+
+TEST_F(PrivateStorageTest, SavedFilesAndTheirFoldersArePrivate) {
+    startService();
+    onDevice();
+    const LocalStorageService::Bytes bytes{'s', 'e', 'c', 'r', 'e', 't'};
+    service->saveLocalFile("cache/pic.bin", bytes);
+    EXPECT_EQ(modeOf(store / "cache"), 0700u);
+    EXPECT_EQ(modeOf(store / "cache" / "pic.bin"), 0600u);
+    EXPECT_EQ(service->readLocalFile("cache/pic.bin").value(), bytes);
+
+    // An existing world-readable file is narrowed when it is written again.
+    { std::ofstream(store / "old.txt") << "a much longer old text"; }
+    ::chmod((store / "old.txt").c_str(), 0644);
+    service->saveLocalFile("old.txt", bytes);
+    EXPECT_EQ(modeOf(store / "old.txt"), 0600u);
+    EXPECT_EQ(service->readLocalFile("old.txt").value(), bytes);
+}
+
+TEST(PrivateFiles, SharedStickyFoldersAreLeftAlone) {
+    const auto tmp = fs::temp_directory_path();
+    const unsigned before = modeOf(tmp);
+    EXPECT_EQ(rt::fs::makePrivateFolder(tmp), "");
+    EXPECT_EQ(modeOf(tmp), before);
+    // A file where the folder should be is an error, not a crash.
+    char pattern[] = "/tmp/dorvel-private-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    { std::ofstream(dir / "plain"); }
+    EXPECT_NE(rt::fs::makePrivateFolder(dir / "plain"), "");
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "tools/sdk-cli/StandIns.hpp"
+
+namespace sdkcli {
+
+namespace sp = rt::platform;
+
+namespace {
+
+std::string base64Url(const std::string& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    int bits = 0;
+    unsigned value = 0;
+    for (unsigned char c : bytes) {
+        value = (value << 8) | c;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out.push_back(alphabet[(value >> bits) & 0x3F]);
+        }
+    }
+    if (bits > 0) out.push_back(alphabet[(value << (6 - bits)) & 0x3F]);
+    return out;
+}
+
+}  // namespace
+
+StandInSocialNetwork::StandInSocialNetwork(std::string socialId, std::vector<std::string> friends)
+    : socialId_(std::move(socialId)), friends_(std::move(friends)) {
+    setAccessToken("stand-in-token-" + socialId_);
+}
+
+void StandInSocialNetwork::login(const std::vector<std::string>& permissions) {
+    FakeSocialNetwork::login(permissions);
+    signedInValue = true;
+    answer(SIGNED_IN, nlohmann::json::object());
+}
+
+void StandInSocialNetwork::requestGraph(const std::string& path) {
+    FakeSocialNetwork::requestGraph(path);
+    nlohmann::json records = nlohmann::json::array();
+    if (path == "me") {
+        records.push_back({{"id", socialId_}, {"name", "Player " + socialId_}});
+    } else if (path == "me/friends") {
+        for (const auto& f : friends_) records.push_back({{"id", f}, {"name", "Friend " + f}});
+    }
+    answer(GRAPH_ANSWER, {{"path", path}, {"records", records}});
+}
+
+void StandInSocialNetwork::logout() {
+    FakeSocialNetwork::logout();
+    signedInValue = false;
+    answer(LOGGED_OUT, nlohmann::json::object());
+}
+
+StandInPageBridge::StandInPageBridge(std::string socialId, std::vector<std::string> friends)
+    : FakePageBridge(true), socialId_(std::move(socialId)), friends_(std::move(friends)) {}
+
+std::string StandInPageBridge::signedRequestFor(const std::string& userId) {
+    nlohmann::json payload = {{"algorithm", "HMAC-SHA256"}, {"user_id", userId}};
+    return base64Url("stand-in-signature") + "." + base64Url(payload.dump());
+}
+
+sp::PageBridge::Json StandInPageBridge::call(const std::string& functionName, const Json& args) {
+    Json result = FakePageBridge::call(functionName, args);
+    if (functionName == "login") {
+        Json answer = {{"authResponse",
+                        {{"signedRequest", signedRequestFor(socialId_)},
+                         {"accessToken", "stand-in-token-" + socialId_},
+                         {"userID", socialId_}}},
+                       {"status", "connected"}};
+        callFromPage("onLogin", Json::array({answer}));
+    } else if (functionName == "getFLinAPP") {
+        Json list = Json::array();
+        for (const auto& f : friends_) list.push_back({{"uid", f}, {"id", f}, {"name", "Friend " + f}});
+        callFromPage("getFriendsList", Json::array({{{"data", list}}}));
+    } else if (functionName == "getProfile") {
+        callFromPage("getFBProfile", Json::array({{{"id", socialId_}, {"name", "Player " + socialId_}}}));
+    }
+    return result;
+}
+
+}  // namespace sdkcli

@@ -213,6 +213,28 @@ TEST_F(PlayerCopiesTest, PlayBeforeTheFirstSocialLoginJoinsTheAccountsProgress) 
     }));
 }
 
+TEST_F(PlayerCopiesTest, WithoutAServerCopyADeviceKeepsItsLocalCopy) {
+    const std::string local = record("1001", 3, 2, 640).dump();
+    seedLocal(local);
+    startServer();
+    startStorage();
+    makeSdk(Platform::Android);
+    login();
+    makeData();
+    load();
+    EXPECT_EQ(star(2, 7), 2);
+    EXPECT_EQ(score(2, 7), 640);
+    EXPECT_FALSE(data->serverSavesHeld());
+    runFor(200);
+    EXPECT_EQ(localProgress(), local);
+    // The next change reaches the server.
+    data->updateUserLevel({}, 2, 7, 0, 700, 3, 1);
+    ASSERT_TRUE(waitFor([&] {
+        const auto r = serverRecord("0");
+        return r && Json::parse(r->first)["areas"][1]["levels"][6]["star"] == 3;
+    }));
+}
+
 TEST_F(PlayerCopiesTest, AFailedListingKeepsTheLocalCopyAndSendsNoProgressToTheServer) {
     seedLocal(record("1001", 3, 2, 500).dump());
     startServer(R"({"rules":[{"match":"ListGameData","action":"error"}]})");

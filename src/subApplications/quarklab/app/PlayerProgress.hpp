@@ -1,8 +1,8 @@
 #pragma once
 // What the game's start and screen controller need of the player's data
-// (progress record, lives and inventory). The player data itself is made by
-// a maker that the player-data code registers; until one is registered the
-// game runs without player data and the steps that need it are skipped.
+// (progress record, lives and inventory). The start makes the progress
+// record (PlayerProgressAdapter.hpp) unless another maker is registered
+// here; without player data the steps that need it are skipped.
 
 #include <functional>
 #include <memory>
@@ -41,7 +41,7 @@ public:
 // kind: "ios", "android" or "facebook".
 using PlayerProgressMaker = std::function<std::shared_ptr<IPlayerProgress>(const std::string& kind, core::ICore*)>;
 
-// The registered maker; empty when none is.
+// A maker that replaces the progress record; empty by default.
 PlayerProgressMaker& playerProgressMaker();
 
 } // namespace quarklab

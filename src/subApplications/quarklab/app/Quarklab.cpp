@@ -27,6 +27,7 @@
 #include "services/viewService/interfaces/IViewService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
+#include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -226,8 +227,12 @@ void Quarklab::onVessaLogIn() {
     sync->fatalMessageCB([this](sdk::VoidCallback restart) { showSessionInvalid(std::move(restart)); });
 
     const std::string kind = isDevice() ? (isIOS() ? "ios" : "android") : "facebook";
-    if (playerProgressMaker()) AppReferences::playerLocalData = playerProgressMaker()(kind, coreRef());
-    else trace("no player data in this build yet (" + kind + ")");
+    if (playerProgressMaker()) {
+        AppReferences::playerLocalData = playerProgressMaker()(kind, coreRef());
+    } else {
+        AppReferences::playerLocalData = makePlayerProgress(
+            kind, {Accessor::LOCAL_STORAGE_SERVICE, AppReferences::sdk.get(), Accessor::SYSTEM_DIALOG_SERVICE, isDevice()});
+    }
 
     References::appURL = flashVar("appURL");
     References::shareImgURL = flashVar("shareImgURL");

@@ -1,0 +1,53 @@
+#include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
+
+#include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
+#include "subApplications/quarklab/player/PlayerLocalData.hpp"
+
+namespace quarklab {
+
+namespace {
+
+// The progress record as the screen controller uses it. Lives, the lives
+// clock and restored purchases belong to the inventory side, which plugs
+// in through PlayerLocalData::setInventory once it exists; until then those
+// calls do nothing.
+class PlayerProgressAdapter : public IPlayerProgress {
+public:
+    explicit PlayerProgressAdapter(std::shared_ptr<PlayerLocalData> data) : data_(std::move(data)) {}
+
+    int getTotalStars() override { return data_->getTotalStars(); }
+    int levelScore(int areaId, int levelId) override {
+        for (const auto& level : data_->getAreaLevelData(areaId))
+            if (level && level->level == levelId) return level->score;
+        return 0;
+    }
+    void updateUserLevel(std::function<void(const rt::json::Value&)> reply, int areaId, int levelId, int timeLeft,
+                         int score, int stars, int movesLeft, int rank) override {
+        data_->updateUserLevel(std::move(reply), areaId, levelId, timeLeft, score, stars, movesLeft, rank);
+    }
+    std::optional<double> friendRequestDate() override {
+        if (!data_->friendRequestDate) return std::nullopt;
+        return static_cast<double>(*data_->friendRequestDate);
+    }
+    void setFriendRequestDate(double ms) override { data_->friendRequestDate = static_cast<std::int64_t>(ms); }
+    void savePlayerData() override { data_->savePlayerData(); }
+    void processRecoveredItemSku(const std::vector<std::string>&) override {}
+    void startLivesTimer() override {}
+    void stopLivesTimer() override {}
+
+private:
+    std::shared_ptr<PlayerLocalData> data_;
+};
+
+} // namespace
+
+std::shared_ptr<IPlayerProgress> makePlayerProgress(const std::string& kind, PlayerProgressServices services) {
+    PlayerLocalData::Services s;
+    s.storage = std::move(services.storage);
+    s.sdk = services.sdk;
+    s.dialogs = std::move(services.dialogs);
+    s.isDevice = services.isDevice;
+    return std::make_shared<PlayerProgressAdapter>(std::make_shared<PlayerLocalData>(kind, std::move(s)));
+}
+
+} // namespace quarklab

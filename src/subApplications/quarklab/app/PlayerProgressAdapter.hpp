@@ -1,0 +1,31 @@
+#pragma once
+// The player's progress record (PlayerLocalData) behind IPlayerProgress.
+
+#include <memory>
+#include <string>
+
+#include "subApplications/quarklab/app/PlayerProgress.hpp"
+
+namespace sdk {
+class SDK;
+}
+namespace services::localStorageService::interfaces {
+class ILocalStorageService;
+}
+namespace services::systemDialogueService::interfaces {
+class ISystemDialogueService;
+}
+
+namespace quarklab {
+
+struct PlayerProgressServices {
+    std::shared_ptr<services::localStorageService::interfaces::ILocalStorageService> storage;
+    sdk::SDK* sdk = nullptr;
+    std::shared_ptr<services::systemDialogueService::interfaces::ISystemDialogueService> dialogs;
+    bool isDevice = true;
+};
+
+// kind: "ios", "android" or "facebook". Made only; it loads nothing yet.
+std::shared_ptr<IPlayerProgress> makePlayerProgress(const std::string& kind, PlayerProgressServices services);
+
+} // namespace quarklab

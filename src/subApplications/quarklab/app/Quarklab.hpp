@@ -111,6 +111,9 @@ public:
     bool getGameInfoSuccess(const rt::json::Value& ignored = rt::json::Value::array());
     void showNeedNewVersionOfApp(const rt::json::Value& reply);
     void showSessionInvalid(std::function<void()> onOk);
+    // The web social login's result, and the device's social login.
+    void onFBLogin(const rt::json::Value& reply);
+    void onFBLoggedIn();
 
     std::string startState() const override { return state_; }
     std::string gatewayAddress() const override { return gateway_; }
@@ -120,8 +123,6 @@ public:
 private:
     void initPhaseTwo();
     void onVessaLogIn();
-    void onFBLogin(const rt::json::Value& reply);
-    void onFBLoggedIn();
     void showServerChooser();
     void removeChooser();
     void fail(const std::string& reason);

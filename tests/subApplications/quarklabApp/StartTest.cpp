@@ -23,7 +23,10 @@
 #include "GameServerProcess.hpp"
 #include "base/DebugOutput.hpp"
 #include "core/Core.hpp"
+#include "SDK2/SdkTypes.hpp"
 #include "runtime/data/Xml.hpp"
+#include "runtime/display/MouseEvent.hpp"
+#include "runtime/text/TextField.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/loop/EventLoop.hpp"
@@ -139,7 +142,8 @@ public:
 // The core started on the deployment as the launcher starts it.
 class CoreRun {
 public:
-    CoreRun(const fs::path& folder, const char* profile, bool device, const std::string& gateway) {
+    CoreRun(const fs::path& folder, const char* profile, bool device, const std::string& gateway,
+            const std::string& extraFlashVars = "<showEnvironmentOptions>TRUE</showEnvironmentOptions>") {
         EXPECT_TRUE(rt::platform::select(profile)) << profile;
         rt::EventLoop::install(&loop);
         rt::fs::setAppFolder(folder);
@@ -147,7 +151,7 @@ public:
         core->setVersionNumber("1.0.0");
         core->setApplicationIdentifier("test.quarklab");
         auto flashvars = rt::xml::parse("<flashvars><initialViewToLoad>4265</initialViewToLoad><AMFdomain>" + gateway +
-                                        "</AMFdomain><showEnvironmentOptions>TRUE</showEnvironmentOptions>"
+                                        "</AMFdomain>" + extraFlashVars +
                                         "<appURL>https://example.invalid/</appURL><isLive>0</isLive>"
                                         "<sdkReplyTimeoutMs>3000</sdkReplyTimeoutMs>"
                                         "<sdkSocialTimeoutMs>3000</sdkSocialTimeoutMs></flashvars>");
@@ -155,7 +159,7 @@ public:
         core->setIsDevice(device);
         core->setParentLoader(root.get());
         core->continueLoadingTheFramework();
-        runUntil([this] { return game() != nullptr && !game()->startState().empty(); });
+        runUntil([this] { return game() != nullptr && (!game()->startState().empty() || chooser()); });
     }
     ~CoreRun() {
         views.reset();
@@ -174,6 +178,18 @@ public:
         if (!views) views = std::dynamic_pointer_cast<IViewService>(core->getInstanceByContentName("ViewService"));
         auto view = views ? views->getViewByLayoutPosition("MAIN_POS") : nullptr;
         return std::dynamic_pointer_cast<quarklab::IQuarklabApp>(view ? view->subApplicationRef() : nullptr);
+    }
+    rt::DisplayObjectContainer* content() {
+        if (!views) views = std::dynamic_pointer_cast<IViewService>(core->getInstanceByContentName("ViewService"));
+        auto view = views ? views->getViewByLayoutPosition("MAIN_POS") : nullptr;
+        return dynamic_cast<rt::DisplayObjectContainer*>(view ? view->subApplicationRef().get() : nullptr);
+    }
+    rt::DisplayObject* chooser() { return content() ? content()->getChildByName("proceed") : nullptr; }
+    void click(const std::string& name) {
+        auto* target = content()->getChildByName(name);
+        ASSERT_TRUE(target) << name;
+        rt::MouseEvent click(rt::MouseEvent::CLICK);
+        target->dispatchEvent(click);
     }
     bool traced(const std::string& part) const {
         for (const auto& line : debug.lines())
@@ -225,6 +241,29 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
         EXPECT_TRUE(run.traced("no title screen in this build yet"));
         EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the web login did not complete";
         rt::platform::setPageBridge(nullptr);
+    });
+}
+
+TEST(QuarklabStart, TheServerChooserWaitsForProceedAndOffersTheDevAddress) {
+    Deployment deployment(read(kData + "configInfo.json"));
+    inChild([&] {
+        const std::string servers = R"({"qa": "http://127.0.0.1:7/amf/", "dev": "http://127.0.0.1:8/amf/"})";
+        CoreRun run(deployment.folder(), "android-phone", true, "http://127.0.0.1:9/amf/",
+                    "<showEnvironmentOptions>true</showEnvironmentOptions><AMFdomains>" + servers + "</AMFdomains>");
+        auto game = run.game();
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(run.chooser()) << "the chooser is shown";
+        EXPECT_EQ(game->startState(), "") << "the start waits on the chooser";
+        ASSERT_TRUE(run.content()->getChildByName("server:qa"));
+        auto* address = dynamic_cast<rt::TextField*>(run.content()->getChildByName("serverAddress"));
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->text(), "http://127.0.0.1:8/amf/") << "the dev address before any choice";
+        run.click("proceed");
+        EXPECT_EQ(game->startState(), "started");
+        // Only an in-house build that is not live connects to the pick.
+        EXPECT_EQ(game->gatewayAddress(), sdk::inHouseBuild() ? "http://127.0.0.1:8/amf/" : "http://127.0.0.1:9/amf/");
+        EXPECT_FALSE(run.chooser()) << "the chooser's controls are gone";
+        EXPECT_FALSE(run.content()->getChildByName("serverAddress"));
     });
 }
 

@@ -138,6 +138,7 @@ void Quarklab::showServerChooser() {
     cb.clear();
     for (const auto& [label, address] : map.items()) {
         auto entry = std::make_shared<rt::PushButton>(0, y, label);
+        entry->setName("server:" + label);
         entry->setFontSize(12);
         entry->setFixedWidth(width);
         entry->setSkinHeight(40);
@@ -148,11 +149,13 @@ void Quarklab::showServerChooser() {
         cb.push_back(entry);
         y += 40;
     }
+    txt->setName("serverAddress");
     txt->setWidth(width);
     txt->setHeight(40);
     txt->setY(y + 10);
     addChild(txt);
     btn = std::make_shared<rt::PushButton>(0, y + 60, "Proceed ...");
+    btn->setName("proceed");
     btn->setFontSize(12);
     btn->setSkinHeight(40);
     btn->addEventListener(rt::MouseEvent::CLICK, rt::Callback::fromFunction([this](rt::Event&) { initPhaseTwo(); }));

@@ -11,6 +11,8 @@
 
 #include "runtime/display/Sprite.hpp"
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/platform/Extensions.hpp"
+#include "runtime/platform/FakeExtensions.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -243,8 +245,9 @@ protected:
         };
         ScreenHandler::makers.gameScreen = [this] { return game; };
         ScreenHandler::makers.resultScreen = [this] { return result; };
-        ScreenHandler::makers.invitePrompt = [this](const std::string& t, const std::string& d, std::function<void()>,
+        ScreenHandler::makers.invitePrompt = [this](const std::string& t, const std::string& d, std::function<void()> ok,
                                                     std::function<void()>) {
+            inviteOk = std::move(ok);
             journal.note("invite " + t + (d.empty() ? " no description" : ""));
             return invite;
         };
@@ -283,6 +286,7 @@ protected:
     bool device = false;
     std::vector<std::string> friends;
     std::function<void(const Json&)> pendingReply;
+    std::function<void()> inviteOk;
 };
 
 TEST_F(ScreenFlow, WithoutScreensNothingIsShown) {
@@ -312,6 +316,19 @@ TEST_F(ScreenFlow, TitleAreasAndBackWithTheInviteOnTopOnTheWeb) {
     ScreenHandler::createAreaSelectionScreen();
     EXPECT_THAT(journal.lines, ElementsAre("title execute", "invite Invite your friends", "areas execute",
                                            "title connect", "title enablePlayButton", "areas cleanup", "areas execute"));
+}
+
+TEST_F(ScreenFlow, TheInvitesOkAsksThePageToSendTheGameRequest) {
+    auto page = std::make_shared<rt::platform::FakePageBridge>();
+    rt::platform::setPageBridge(page);
+    ScreenHandler::init(&gameObject, "");
+    ScreenHandler::createAreaSelectionScreen();
+    ASSERT_TRUE(inviteOk);
+    inviteOk();
+    EXPECT_FALSE(ScreenHandler::inviteFriend) << "forgotten once answered";
+    ASSERT_EQ(page->calls().size(), 1u);
+    EXPECT_EQ(page->calls()[0].name, "sendGameRequest");
+    rt::platform::setPageBridge(nullptr);
 }
 
 TEST_F(ScreenFlow, NoInvitePromptOnADevice) {

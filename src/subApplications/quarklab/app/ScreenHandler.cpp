@@ -6,6 +6,8 @@
 #include "base/DebugOutput.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/loop/Timer.hpp"
+#include "runtime/platform/Extensions.hpp"
+#include "runtime/platform/PageBridge.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -190,6 +192,7 @@ void ScreenHandler::createSplashScreen() {
         trace("no title screen in this build yet");
         return;
     }
+    remove(_splashScreen);  // a title of an earlier start
     _splashScreen = makers.title(resolutionSet_);
     if (!_splashScreen) return;
     _splashScreen->execute();
@@ -214,9 +217,12 @@ void ScreenHandler::createAreaSelectionScreen() {
             std::uniform_int_distribution<std::size_t> pick(0, desc.size() - 1);
             description = textOf(desc[pick(random_)]);
         }
-        // The page's friend request itself is the prompt maker's part.
+        auto invite = [] {
+            if (auto page = rt::platform::pageBridge(); page && page->available()) page->call("sendGameRequest");
+            inviteFriend.reset();
+        };
         auto forget = [] { inviteFriend.reset(); };
-        inviteFriend = makers.invitePrompt(title, description, forget, forget);
+        inviteFriend = makers.invitePrompt(title, description, invite, forget);
     }
     if (!makers.areaSelection) {
         trace("no area selection screen in this build yet");

@@ -13,6 +13,8 @@
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
+#include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -394,6 +396,91 @@ TEST_F(ScreenFlow, BackToTheLevelListRebuildsItsLevels) {
     EXPECT_FALSE(onDisplay(game));
     EXPECT_TRUE(onDisplay(areas));
     EXPECT_EQ(journal.lines.back(), "areas levels " + std::to_string(DataModel::currentAreaId()));
+}
+
+// Player data that records what the flow asks of it.
+class FakeProgress : public IPlayerProgress {
+public:
+    int getTotalStars() override { return 0; }
+    int levelScore(int, int) override { return savedScore; }
+    void updateUserLevel(std::function<void(const Json&)> reply, int, int, int, int score, int, int, int rank) override {
+        saves.push_back(std::to_string(score) + "/" + std::to_string(rank));
+        reply({{"result", {{"myRank", rank}, {"friendResult", {{{"best_score", std::max(score, savedScore)}}}}}}});
+    }
+    std::optional<double> friendRequestDate() override { return date; }
+    void setFriendRequestDate(double ms) override { date = ms; }
+    void savePlayerData() override { ++dataSaves; }
+    void processRecoveredItemSku(const std::vector<std::string>&) override {}
+    void startLivesTimer() override {}
+    void stopLivesTimer() override {}
+    int savedScore = 0;
+    std::optional<double> date;
+    int dataSaves = 0;
+    std::vector<std::string> saves;
+};
+
+TEST_F(ScreenFlow, FriendHelpIsOfferedOnceADayToAnAuthenticatedPlayerWithFriends) {
+    auto progress = std::make_shared<FakeProgress>();
+    AppReferences::playerLocalData = progress;
+    double now = 1'000'000'000;
+    ScreenHandler::server.nowMs = [&] { return now; };
+    int dialogs = 0;
+    ScreenHandler::makers.friendRequestScreen = [&] {
+        ++dialogs;
+        return std::make_shared<Prompt>(journal, "help");
+    };
+    ScreenHandler::init(&gameObject, "");
+
+    ScreenHandler::onPlayerLocalData();
+    EXPECT_FALSE(pendingReply) << "not authenticated: not asked";
+    authenticated = true;
+    ScreenHandler::onPlayerLocalData();
+    EXPECT_FALSE(pendingReply) << "no friends: not asked";
+    friends = {"1002"};
+    ScreenHandler::onPlayerLocalData();
+    ASSERT_TRUE(pendingReply);
+    EXPECT_EQ(journal.lines.back(), "list UserLevel 1 0 0 0");
+
+    // An error reply shows nothing and leaves the date alone.
+    std::exchange(pendingReply, nullptr)(Json{{"error", "The game server did not answer in time"}});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(progress->date);
+
+    ScreenHandler::onPlayerLocalData();
+    ASSERT_TRUE(pendingReply);
+    Json rows = Json::array({{{"account", "1002"}, {"key", "UserLevel"},
+                              {"data", Json{{"name", "Bea"}, {"areaId", 1}, {"levelId", 4}, {"time", 3}}.dump()}}});
+    std::exchange(pendingReply, nullptr)(Json::array({{{"id", "ok"}, {"data", rows}}}));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(progress->date, now);
+    EXPECT_EQ(progress->dataSaves, 1);
+    EXPECT_EQ(ScreenHandler::friendRequestType, "stuck");
+    EXPECT_EQ(ScreenHandler::friendRequestList["1"]["userName"], "Bea");
+
+    now += flow::FRIEND_HELP_INTERVAL_MS;
+    ScreenHandler::onPlayerLocalData();
+    EXPECT_FALSE(pendingReply) << "exactly a day is not enough";
+    now += 1;
+    ScreenHandler::onPlayerLocalData();
+    EXPECT_TRUE(pendingReply);
+    AppReferences::playerLocalData.reset();
+}
+
+TEST_F(ScreenFlow, TheResultUsesTheBetterOfTheSavedAndThePlayedScore) {
+    auto progress = std::make_shared<FakeProgress>();
+    progress->savedScore = 800;
+    AppReferences::playerLocalData = progress;
+    friends = {"1002"};
+    authenticated = true;
+    ScreenHandler::init(&gameObject, "");
+    ScreenHandler::createWinLoseScreen({}, 3);
+    ASSERT_TRUE(pendingReply);
+    pendingReply(Json::array({{{"id", "ok"}, {"data", Json::array({record(900, "Abe", "1"), record(700, "Bea", "2")})}}}));
+    EXPECT_EQ(ScreenHandler::ranking().rank, 2) << "the saved 800 ranks between 900 and 700";
+    EXPECT_THAT(progress->saves, ElementsAre("0/2"));
+    advance(ScreenHandler::RESULT_DELAY_MS);
+    EXPECT_EQ(journal.lines.back(), "win best=800 rank=2 stars=3");
+    AppReferences::playerLocalData.reset();
 }
 
 TEST_F(ScreenFlow, CloseRequestHibernatesOnlyOnADevice) {

@@ -98,5 +98,15 @@ TEST_F(GamePopups, AFailedWebLoginCannotBeDismissed) {
     EXPECT_EQ(dialogues->shown.size(), 3u);
 }
 
+TEST_F(GamePopups, APopupLeftAfterTheGameIsGoneDoesNothingOnOk) {
+    int restarts = 0;
+    {
+        Quarklab gone;
+        gone.showSessionInvalid([&] { ++restarts; });
+    }
+    dialogues->pressOk();
+    EXPECT_EQ(restarts, 0);
+}
+
 } // namespace
 } // namespace quarklab

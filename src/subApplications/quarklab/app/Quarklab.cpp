@@ -101,7 +101,11 @@ void Quarklab::popup(const std::string& message, std::function<void()> onOk) {
     }
     dialogue::PopupParameters p;
     p.okText = "OK";
-    if (onOk) p.okCallback = std::move(onOk);
+    // A popup may outlive the game's view: its action then does nothing.
+    if (onOk)
+        p.okCallback = [life = life_.watch(), onOk = std::move(onOk)] {
+            if (life) onOk();
+        };
     Accessor::SYSTEM_DIALOG_SERVICE->showPopupMessage(message, "Error", dialogue::ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
                                                       dialogue::ISystemDialogueService::MODAL_APPLICATION, p);
 }

@@ -10,6 +10,7 @@
 
 #include "base/ServiceUtilityAccessor.hpp"
 #include "runtime/data/Json.hpp"
+#include "runtime/loop/LifeToken.hpp"
 #include "subApplicationBase/SubApplicationBase.hpp"
 #include "subApplications/quarklab/app/IQuarklabApp.hpp"
 
@@ -137,7 +138,7 @@ private:
     std::shared_ptr<rt::TextField> txt;
     std::vector<std::shared_ptr<rt::PushButton>> cb;  // one entry per server
     std::shared_ptr<rt::PushButton> btn;
-    std::shared_ptr<void> chooserHolder_;
+    rt::LifeToken life_;
 };
 
 } // namespace quarklab

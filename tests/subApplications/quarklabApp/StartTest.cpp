@@ -267,6 +267,25 @@ TEST(QuarklabStart, TheServerChooserWaitsForProceedAndOffersTheDevAddress) {
     });
 }
 
+TEST(QuarklabStart, OnIOSWakingRepeatsTheStartAndUnloadingEndsTheGame) {
+    Deployment deployment(read(kData + "configInfo.json"));
+    inChild([&] {
+        CoreRun run(deployment.folder(), "ios-tablet", true, "http://127.0.0.1:9/amf/");
+        auto game = run.game();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->startState(), "started");
+        run.views->hibernateView(4265);
+        run.debug.clear();
+        run.views->loadView(4265);
+        run.runUntil([&] { return run.traced("no title screen in this build yet"); }, 2000);
+        EXPECT_TRUE(run.traced("no title screen in this build yet")) << "the start ran again";
+        EXPECT_EQ(game->startState(), "started");
+        EXPECT_EQ(game->configValue("ApplicationViewId"), "4265");
+        run.views->unloadView(4265);
+        EXPECT_FALSE(run.views->isViewLoaded(4265));
+    });
+}
+
 TEST(QuarklabStart, ABadOrMissingConfigurationStopsTheStartWithAClearError) {
     struct Case {
         std::optional<std::string> file;

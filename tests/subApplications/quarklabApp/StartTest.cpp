@@ -244,6 +244,26 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
     });
 }
 
+TEST(QuarklabStart, OnADeviceTheSocialExtensionsOwnLoginLogsInAgainstTheGameServer) {
+    testsupport::GameServerProcess server("quarklab-start-device");
+    ASSERT_TRUE(server.start());
+    Deployment deployment(read(kData + "configInfo.json"));
+    inChild([&] {
+        auto social = std::make_shared<sdkcli::StandInSocialNetwork>("1001", std::vector<std::string>{"1002"});
+        rt::platform::setSocialNetwork(social);
+        CoreRun run(deployment.folder(), "android-phone", true, server.base() + "/amf/");
+        auto game = run.game();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->startState(), "started");
+        EXPECT_FALSE(game->socialLoggedIn()) << "the start itself does not sign in on a device";
+        // The social extension reports a session of its own.
+        social->signedInValue = true;
+        social->answer(rt::platform::SocialNetwork::SIGNED_IN, nlohmann::json::object());
+        EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the device login did not complete";
+        rt::platform::setSocialNetwork(nullptr);
+    });
+}
+
 TEST(QuarklabStart, TheServerChooserWaitsForProceedAndOffersTheDevAddress) {
     Deployment deployment(read(kData + "configInfo.json"));
     inChild([&] {

@@ -217,12 +217,10 @@ void Quarklab::initPhaseTwo() {
         AppReferences::sdk =
             std::make_shared<sdk::SDK>(accessor, 1, sdk::MARKET_WEB, false, gateway_, version, "", sdk::Callback{}, "", settings);
     }
-    bool ready = false;
-    AppReferences::sdk->initialize([this, &ready](const sdk::Json&) {
-        ready = true;
-        onVessaLogIn();
-    });
-    if (!ready) trace("the SDK did not report ready during initialize");
+    // Ready comes during initialize, or later when an automatic social
+    // login came first and the server login runs before it.
+    AppReferences::sdk->initialize([this](const sdk::Json&) { onVessaLogIn(); });
+    if (state_.empty()) trace("the SDK reports ready after its server login");
     if (!state_.starts_with("failed") && !isDevice())
         AppReferences::sdk->logIntoFB([this](const sdk::Json& reply) { onFBLogin(reply); });
     removeChooser();

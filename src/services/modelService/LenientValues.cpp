@@ -51,6 +51,24 @@ std::optional<std::int64_t> wholeNumber(const rt::json::Value* value) {
     return t ? wholeNumberOf(*t) : std::nullopt;
 }
 
+std::optional<double> wholeNumberReal(const rt::json::Value* value) {
+    if (value && value->is_number()) {
+        const double d = value->get<double>();
+        return std::isfinite(d) ? std::optional<double>(std::trunc(d)) : std::nullopt;
+    }
+    auto t = textOf(value);
+    if (!t) return std::nullopt;
+    std::size_t i = t->find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) return std::nullopt;
+    bool negative = false;
+    if ((*t)[i] == '-' || (*t)[i] == '+') negative = (*t)[i++] == '-';
+    const std::size_t digitsStart = i;
+    double v = 0;
+    while (i < t->size() && std::isdigit(static_cast<unsigned char>((*t)[i]))) v = v * 10 + ((*t)[i++] - '0');
+    if (i == digitsStart) return std::nullopt;
+    return negative ? -v : v;
+}
+
 std::int32_t wholeNumberOr0(const rt::json::Value* value) {
     return static_cast<std::int32_t>(wholeNumber(value).value_or(0));
 }

@@ -39,6 +39,8 @@ std::optional<std::string> textOf(const rt::json::Value* value);
 
 std::optional<std::int64_t> wholeNumberOf(const std::string& text);
 std::optional<std::int64_t> wholeNumber(const rt::json::Value* value);
+// The leading integer as a real, without the 32-bit wrap; none without one.
+std::optional<double> wholeNumberReal(const rt::json::Value* value);
 // The 32-bit integer reading: the leading integer, 0 when there is none.
 std::int32_t wholeNumberOr0(const rt::json::Value* value);
 std::int32_t numberValueOr0(const rt::json::Value* value);

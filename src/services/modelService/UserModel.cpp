@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "runtime/data/NumberText.hpp"
 #include "services/modelService/ServiceUtilityAccessor.hpp"
 #include "services/modelService/events/ModelEvents.hpp"
 #include "services/modelService/interfaces/ModelServiceConstants.hpp"
@@ -177,14 +178,11 @@ std::shared_ptr<amf::WUser> UserModel::wUser() const {
 
 namespace {
 double numberOrNaN(const Value& reply, const char* key) {
-    auto n = L::wholeNumber(L::member(reply, key));
-    return n ? static_cast<double>(*n) : std::numeric_limits<double>::quiet_NaN();
+    return L::wholeNumberReal(L::member(reply, key)).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 std::string traceText(double v) {
     if (std::isnan(v)) return "NaN";
-    std::ostringstream out;
-    out << static_cast<long long>(v);
-    return out.str();
+    return rt::numberToString(v);
 }
 std::string traceText(const std::optional<std::string>& v) { return v ? *v : "null"; }
 }  // namespace

@@ -179,14 +179,15 @@ TEST(LoginModelTest, SetDataAndTraceTextWithoutSecrets) {
     EXPECT_EQ(login.getLastLogin(), "not_set");
     EXPECT_TRUE(std::isnan(login.getUserId()));
     login.setData(Value{{"lastLogin", "yesterday"}, {"user_DbId", "77"}, {"age", "12abc"}, {"key", "K-SECRET"},
-                        {"token", "T-SECRET"}, {"country", "NZ"}, {"zone", "x"}});
+                        {"token", "T-SECRET"}, {"country", "NZ"}, {"zone", "x"}, {"view_DbId", "4294967297"}});
     EXPECT_EQ(login.getUserId(), 77);
     EXPECT_EQ(login.getAge(), 12);
     EXPECT_TRUE(std::isnan(login.getZone()));
+    EXPECT_EQ(login.getViewId(), 4294967297.0);  // a 64-bit real, not wrapped
     EXPECT_TRUE(std::isnan(login.getError()));
     EXPECT_EQ(login.getKey(), "K-SECRET");
     EXPECT_EQ(login.getTtoken(), "T-SECRET");
     EXPECT_FALSE(login.getState().has_value());
     EXPECT_EQ(login.toString(),
-              "(LoginModel, yesterday, NaN, 77, null, null, NaN, NaN, null, 12, NaN, NaN, NaN, NaN, NZ, NaN, null)");
+              "(LoginModel, yesterday, NaN, 77, null, null, NaN, NaN, null, 12, NaN, 4294967297, NaN, NaN, NZ, NaN, null)");
 }

@@ -84,7 +84,8 @@ TEST(FlowDecisions, TrimNameKeepsNamesOfTheLengthWhole) {
                                            {"Dorvels", 6, "Dorvel..."},
                                            {"", 3, ""},
                                            {"Zoë Ånd", 3, "Zoë..."},
-                                           {"abc", 0, "..."}}) {
+                                           {"abc", 0, "..."},
+                                           {"Dorvel", -1, "Dorvel"}}) {
         EXPECT_EQ(flow::trimName(c.name, c.length), c.expected) << c.name << " " << c.length;
     }
 }

@@ -89,6 +89,7 @@ std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> Qu
 
 void Quarklab::fail(const std::string& reason) {
     state_ = "failed: " + reason;
+    removeChooser();
     // Shown to the player through the error service's popup, and traced.
     base::Report::ERROR(*this, base::Report::SEV_3_ERROR(), "The game could not start: " + reason);
     trace("start stopped: " + reason);

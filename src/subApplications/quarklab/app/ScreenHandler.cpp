@@ -319,7 +319,7 @@ void ScreenHandler::onFriendScores(const rt::json::Value& reply) {
     ranking_ = flow::rankFriends(records ? *records : rt::json::Value::array(), best, auth,
                                  profile.is_object() ? textOf(profile.value("name", rt::json::Value())) : "",
                                  profile.is_object() ? textOf(profile.value("id", rt::json::Value())) : "",
-                                 Config::integer("TopScoreNameLength", 0));
+                                 Config::integer("TopScoreNameLength", -1));  // without the key: names stay whole
     if (auth && !ranking_.rows.empty()) computeSharePrompts(ranking_.rows.begin()->second.best_score);
     saveResult(ranking_.rank);
 }

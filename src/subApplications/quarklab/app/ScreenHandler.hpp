@@ -29,7 +29,8 @@ namespace quarklab {
 namespace flow {
 
 // The name unchanged when it has at most `length` characters (counted as
-// code points), else its first `length` characters and "...".
+// code points) or `length` is negative, else its first `length`
+// characters and "...".
 std::string trimName(const std::string& name, int length);
 // Percent given to the loading bar at `tick` (1..60) of its timer.
 int loadingPercent(int tick);

@@ -19,6 +19,7 @@
 
 #include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
+#include "runtime/data/Base64.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
 #include "serviceBase/ServiceBase.hpp"
@@ -72,22 +73,7 @@ struct FileRow {
 
 // Base64 (url-safe without padding, or standard with it).
 inline std::string base64(const std::string& bytes, bool urlSafe) {
-    const char* alphabet = urlSafe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
-                                   : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int value = 0, bits = -6;
-    for (unsigned char c : bytes) {
-        value = (value << 8) + c;
-        bits += 8;
-        while (bits >= 0) {
-            out.push_back(alphabet[(value >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) out.push_back(alphabet[((value << 8) >> (bits + 8)) & 0x3F]);
-    if (!urlSafe)
-        while (out.size() % 4) out.push_back('=');
-    return out;
+    return rt::base64::encode(bytes, urlSafe ? rt::base64::Alphabet::UrlSafe : rt::base64::Alphabet::Standard);
 }
 
 // The page's signed request of a payment for the sku by the player.

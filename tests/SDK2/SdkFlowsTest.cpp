@@ -460,8 +460,11 @@ TEST_F(SdkFlows, EveryFailureOfACallReachesItsCallbackAndTheNextCallGoesOut) {
         startServer(std::string("{\"rules\":[{\"match\":\"ListGameData\",\"action\":\"") + c.action +
                     "\",\"message\":\"scripted\",\"times\":1}]}");
         standInSocial();
+        // Only the silent call waits for the time-out; the other calls keep
+        // the default, so a loaded machine's slow answer is not taken for
+        // silence.
         sdk::Settings settings;
-        settings.replyTimeoutMs = 600;
+        settings.replyTimeoutMs = c.expectedError == sdk::errors::NO_REPLY ? 2500 : 10000;
         auto& s = make(true, settings);
         login(s);
         auto* sync = s.getSyncManager();

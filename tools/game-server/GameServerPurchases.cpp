@@ -1,5 +1,8 @@
 #include "tools/game-server/GameServerPurchases.hpp"
 
+#include "tools/game-server/GameServerSdk.hpp"
+
+#include "runtime/data/Base64.hpp"
 #include "runtime/data/Json.hpp"
 #include "runtime/remoting/AmfJson.hpp"
 
@@ -9,37 +12,11 @@ namespace amf = rt::remoting;
 
 namespace {
 
-amf::Value element(const std::string& id, amf::Value data) {
-    auto e = amf::makeObject();
-    e->set("id", id);
-    e->set("data", std::move(data));
-    return amf::Value(amf::makeArray({amf::Value(e)}));
-}
-
-// Base64 or Base64url, padding optional; none for other text.
-std::optional<std::string> decodeBase64(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int bits = 0, value = 0;
-    for (char c : text) {
-        if (c == '=') break;
-        const auto at = alphabet.find(c == '-' ? '+' : c == '_' ? '/' : c);
-        if (at == std::string::npos) return std::nullopt;
-        value = (value << 6 | int(at)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(char((value >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
-
 // The item a JSON text (or Base64 of one) names.
 std::string skuIn(const std::string& text) {
     auto json = rt::json::parse(text);
     if (!json || !json->is_object()) {
-        const auto decoded = decodeBase64(text);
+        const auto decoded = rt::base64::decode(text, rt::base64::Alphabet::UrlSafe);
         if (!decoded) return {};
         json = rt::json::parse(*decoded);
         if (!json || !json->is_object()) return {};
@@ -89,11 +66,11 @@ amf::Value validatePurchase(Store& store, const std::optional<std::string>& user
     if (!sold) {
         auto d = amf::makeObject();
         d->set("message", "The purchase could not be validated.");
-        return element("error", amf::Value(d));
+        return sdkReply("error", amf::Value(d));
     }
     auto d = amf::makeObject();
     d->set("sku", named);
-    return element("ok", amf::Value(d));
+    return sdkReply("ok", amf::Value(d));
 }
 
 }  // namespace gs

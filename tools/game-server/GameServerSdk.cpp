@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 
+#include "runtime/data/Base64.hpp"
 #include "runtime/data/Json.hpp"
 #include "tools/game-server/GameServerPurchases.hpp"
 
@@ -13,19 +14,12 @@ namespace amf = rt::remoting;
 
 namespace {
 
-amf::Value element(const std::string& id, amf::Value data) {
-    auto e = amf::makeObject();
-    e->set("id", id);
-    e->set("data", std::move(data));
-    return amf::Value(amf::makeArray({amf::Value(e)}));
-}
-
-amf::Value ok(amf::Value data) { return element("ok", std::move(data)); }
+amf::Value ok(amf::Value data) { return sdkReply("ok", std::move(data)); }
 
 amf::Value failure(const std::string& message) {
     auto d = amf::makeObject();
     d->set("message", message);
-    return element("error", amf::Value(d));
+    return sdkReply("error", amf::Value(d));
 }
 
 std::string text(const amf::Value& v) {
@@ -52,21 +46,9 @@ std::vector<std::string> textList(const amf::Value& v) {
 std::string signedRequestUser(const std::string& signedRequest) {
     auto dot = signedRequest.find('.');
     if (dot == std::string::npos) return {};
-    std::string payload = signedRequest.substr(dot + 1);
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string decoded;
-    int bits = 0, value = 0;
-    for (char c : payload) {
-        auto at = alphabet.find(c == '+' ? '-' : c == '/' ? '_' : c);
-        if (at == std::string::npos) continue;
-        value = value << 6 | int(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            decoded.push_back(char((value >> bits) & 0xFF));
-        }
-    }
-    auto json = rt::json::parse(decoded);
+    auto decoded = rt::base64::decode(signedRequest.substr(dot + 1), rt::base64::Alphabet::UrlSafe);
+    if (!decoded) return {};
+    auto json = rt::json::parse(*decoded);
     if (!json || !json->is_object() || !json->contains("user_id")) return {};
     const auto& id = (*json)["user_id"];
     return id.is_string() ? id.get<std::string>() : id.is_number() ? std::to_string(id.get<long long>()) : std::string();
@@ -102,6 +84,13 @@ amf::Value textArray(const std::vector<std::string>& items) {
 
 }  // namespace
 
+amf::Value sdkReply(const std::string& id, amf::Value data) {
+    auto e = amf::makeObject();
+    e->set("id", id);
+    e->set("data", std::move(data));
+    return amf::Value(amf::makeArray({amf::Value(e)}));
+}
+
 std::string SdkHandler::eventName(const std::vector<amf::Value>& args) {
     return args.size() >= 2 && args[1].isString() ? args[1].asString() : std::string("API.event");
 }
@@ -109,7 +98,7 @@ std::string SdkHandler::eventName(const std::vector<amf::Value>& args) {
 amf::Value SdkHandler::errorReply(const std::string& kind, const std::string& message) {
     auto d = amf::makeObject();
     d->set("message", message);
-    return element(kind == "fatal" ? "fatal" : "error", amf::Value(d));
+    return sdkReply(kind == "fatal" ? "fatal" : "error", amf::Value(d));
 }
 
 std::optional<std::string> SdkHandler::userOfSession(const std::string& sessionId) {

@@ -13,6 +13,9 @@
 
 namespace gs {
 
+// An "API.event" reply: [{id, data}].
+rt::remoting::Value sdkReply(const std::string& id, rt::remoting::Value data);
+
 class SdkHandler {
 public:
     explicit SdkHandler(Store& store) : store_(store) {}

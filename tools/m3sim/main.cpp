@@ -3,9 +3,19 @@
 // the arguments or the data: one line on standard error and exit status 2.
 //
 //   m3sim --app DIR --level A:L [--seed N] [--board FILE]
-//         [--script FILE | --auto N] [--trace] [--bench] [--pregame NAME[,NAME...]]
+//         [--script FILE | --auto N [--greedy]] [--trace] [--bench] [--pregame NAME[,NAME...]]
+//   m3sim --app DIR --report [--seeds N] [--jobs N] [--level A:L]
+//
+// The greedy player (--greedy, --report) plays, each move, the exchange
+// that scores most at once: every candidate is played out on a copy of the
+// whole process (fork) until the board settles, and the copy reports back.
+// The report plays every level (or the one of --level) with it over the
+// seeds 1..N (20 unless told) and prints one "level" line per level and a
+// "summary" line; see docs/LEVEL_BALANCE.md. --jobs N plays N games at once.
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <chrono>
 #include <charconv>
 #include <cstdint>
@@ -18,11 +28,16 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "BoardJson.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Random.hpp"
+#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/GameInfo.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/headless/HeadlessGame.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
@@ -54,8 +69,15 @@ struct Options {
     std::optional<int> autoMoves;
     bool trace = false;
     bool bench = false;
+    bool greedy = false;
+    bool report = false;
+    std::optional<int> seeds;
+    int jobs = 1;
     std::vector<std::string> pregame;
 };
+
+// Seeds of a report unless --seeds says otherwise.
+constexpr int REPORT_SEEDS = 20;
 
 const char* const PREGAME_BOOSTS[] = {"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"};
 
@@ -125,6 +147,18 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
                 if (comma == std::string_view::npos) break;
                 rest = rest.substr(comma + 1);
             }
+        } else if (a == "--seeds") {
+            auto v = value();
+            int n = 0;
+            if (!v || !parseWhole(*v, n) || n < 1) return "--seeds needs a whole number of 1 or more";
+            o.seeds = n;
+        } else if (a == "--jobs") {
+            auto v = value();
+            if (!v || !parseWhole(*v, o.jobs) || o.jobs < 1) return "--jobs needs a whole number of 1 or more";
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--greedy") {
+            o.greedy = true;
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--bench") {
@@ -134,6 +168,15 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
         }
     }
     if (o.app.empty()) return "--app DIR is required";
+    if (o.report) {
+        if (!o.script.empty() || o.autoMoves || !o.board.empty() || o.bench || o.trace || o.greedy || o.seed ||
+            !o.pregame.empty())
+            return "--report takes only --app, --seeds, --jobs and --level";
+        if (!haveLevel) o.area = o.level = 0;
+        return std::nullopt;
+    }
+    if (o.seeds || o.jobs != 1) return "--seeds and --jobs need --report";
+    if (o.greedy && (!o.autoMoves || o.bench)) return "--greedy needs --auto N (and no --bench)";
     if (!haveLevel) return "--level AREA:LEVEL is required";
     if (!o.script.empty() && o.autoMoves) return "--script and --auto cannot be used together";
     if (o.bench && !o.autoMoves) return "--bench needs --auto N";
@@ -203,14 +246,103 @@ bool settled(const HeadlessGame& game) {
            (GameManager::boardInputOn() && !GameManager::moveInProgress() && AtomMover::isCascadingDone());
 }
 
+// Called after every step of the loop while an action runs (the report
+// watches for the goal being met there).
+std::function<void()> stepWatch;
+
 // Runs the loop until the board has settled or the level is over. False
 // when the engine got stuck (nothing left to run, or the limit passed).
 bool runUntilSettled(rt::EventLoop& loop, const HeadlessGame& game) {
     const std::int64_t limit = loop.now() + ACTION_LIMIT_MS;
     while (!settled(game)) {
         if (loop.now() > limit || !loop.runOnce(0)) return false;
+        if (stepWatch) stepWatch();
     }
     return true;
+}
+
+// Writes or reads the whole buffer through a pipe; false on a fault or an
+// early end.
+bool writeAll(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, std::size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        const ssize_t k = ::read(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+// Runs work in a copy of this process and hands back the fixed-size record
+// that the copy wrote, or nothing when the copy could not be made or died
+// without writing it. The copy ends with _exit: no destructor and no exit
+// handler of the parent's objects runs twice.
+struct Copy {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+template <class R, class Work>
+Copy startCopy(Work work) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const R r = work();
+        const bool ok = writeAll(fds[1], &r, sizeof r);
+        ::close(fds[1]);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+template <class R>
+std::optional<R> finishCopy(const Copy& c) {
+    if (c.pid < 0) return std::nullopt;
+    R r{};
+    const bool ok = readAll(c.fd, &r, sizeof r);
+    ::close(c.fd);
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return r;
+}
+
+template <class R, class Work>
+std::optional<R> inCopy(Work work) {
+    return finishCopy<R>(startCopy<R>(work));
+}
+
+// A cell whose piece the player can select or drag onto: a piece and no
+// blocker (a caged or slimed piece cannot be moved).
+bool pieceFree(int col, int row) {
+    const Tile* t = GameManager::tileAt(col, row);
+    return GameManager::atomAt(col, row) && t && !t->blocker();
 }
 
 class Simulator {
@@ -326,6 +458,57 @@ public:
         }
     }
 
+    // The move that the greedy player plays next: of the exchanges the
+    // engine may accept (those that leave a run, and those that move a
+    // power-up), the one whose points, played out on a copy until the board
+    // settles, are the most; the first in board order on a tie. None when no
+    // exchange is accepted.
+    std::optional<Action> nextGreedy() {
+        struct Trial {
+            int accepted;
+            long long points;
+        };
+        std::optional<Action> best;
+        long long bestPoints = -1;
+        const int cols = GameManager::_totalCols, rows = GameManager::_totalRows;
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r) {
+                if (!pieceFree(c, r)) continue;
+                const int targets[2][2] = {{c + 1, r}, {c, r + 1}};
+                for (const auto& t : targets) {
+                    if (t[0] >= cols || t[1] >= rows || !pieceFree(t[0], t[1])) continue;
+                    const bool powerUp =
+                        GameManager::atomAt(c, r)->isPowerUp() || GameManager::atomAt(t[0], t[1])->isPowerUp();
+                    if (!powerUp) {
+                        GameManager::swapAtoms(c, r, t[0], t[1]);
+                        const bool run = !GameInitializer::getFormedGroups().empty();
+                        GameManager::swapAtoms(c, r, t[0], t[1]);
+                        if (!run) continue;
+                    }
+                    Action a;
+                    a.c1 = c;
+                    a.r1 = r;
+                    a.c2 = t[0];
+                    a.r2 = t[1];
+                    auto trial = inCopy<Trial>([&] {
+                        EngineTrace::sink = nullptr;
+                        stepWatch = nullptr;
+                        const int before = GameManager::_gameInfo->score();
+                        const int accepted = GameManager::acceptedSwaps;
+                        if (!act(a, false)) return Trial{0, 0};
+                        return Trial{GameManager::acceptedSwaps != accepted ? 1 : 0,
+                                     static_cast<long long>(GameManager::_gameInfo->score()) - before};
+                    });
+                    if (trial && trial->accepted && trial->points > bestPoints) {
+                        bestPoints = trial->points;
+                        best = a;
+                    }
+                }
+            }
+        return best;
+    }
+
+    const HeadlessGame& game() const { return game_; }
     int resolved() const { return resolved_; }
     void restart() {
         GameManager::stopTimers();
@@ -345,6 +528,154 @@ private:
     bool endPrinted_ = false;
 };
 
+// One game of the report, as the copy that played it hands it back.
+struct GameResult {
+    int won = 0;
+    int score = 0;
+    int stars = 0;
+    int left = 0;   // moves (or seconds) left when the goal was met; 0 on a loss
+    int stuck = 0;  // the engine stopped, or no copy could be made
+};
+
+// Plays the current level from a fresh start with the given seed, each
+// move the greedy one, to its result. Runs in a copy of the report's
+// process, which has read the definitions and started no game.
+GameResult playGreedy(const Options& o, std::uint64_t seed) {
+    GameResult r;
+    rt::Random::seed(seed);
+    rt::EventLoop loop(rt::ClockMode::Virtual);
+    rt::EventLoop::install(&loop);
+    {
+        Simulator sim(loop, o);
+        sim.start(false);
+        const bool timeLevel = DataModel::currentLevelInfo()->moves <= 0;
+        int movesBefore = 0;
+        bool goalSeen = false;
+        stepWatch = [&] {
+            if (goalSeen || !GameManager::_gameInfo->bonusMode()) return;
+            goalSeen = true;
+            // The winning swap took one move; the bonus spends the rest.
+            r.left = timeLevel ? GameManager::_gameInfo->timeLeft() : movesBefore - 1;
+        };
+        // Far more actions than any level allows; a run past it is stuck.
+        for (int actions = 0; !sim.finished(false); ++actions) {
+            std::optional<Action> a = sim.nextGreedy();
+            if (!a && timeLevel) {
+                a = Action{};
+                a->kind = Action::Wait;
+                a->ms = 1000;
+            }
+            movesBefore = GameManager::_gameInfo->movesLeft();
+            if (!a || actions > 100000 || !sim.act(*a, false)) {
+                r.stuck = 1;
+                break;
+            }
+        }
+        stepWatch = nullptr;
+        r.won = sim.game().resultWon ? 1 : 0;
+        r.score = GameManager::_gameInfo->score();
+        r.stars = sim.game().resultStars;
+        if (!r.won) r.left = 0;
+        GameManager::reset();
+    }
+    rt::EventLoop::install(nullptr);
+    return r;
+}
+
+// The balance report: every level (or the one of --level) over the seeds.
+// Status 0 when every level was won at least once, 1 otherwise, 3 when a
+// game got stuck, 2 for a fault of the data.
+int report(Options o) {
+    const int seeds = o.seeds.value_or(REPORT_SEEDS);
+    const int jobs = std::max(1, o.jobs);
+    struct Level {
+        int area, id;
+        std::shared_ptr<LevelInfo> info;
+        std::vector<std::optional<GameResult>> games;
+        int done = 0;
+    };
+    std::vector<Level> levels;
+    if (o.area != 0)
+        if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
+    for (const auto& area : References::gameInfo.areas)
+        for (const auto& level : area->levels)
+            if (o.area == 0 || (area->id == o.area && level->id == o.level)) {
+                if (auto e = GameInitializer::boardFault(level->board))
+                    return fail("area " + std::to_string(area->id) + " level " + std::to_string(level->id) + ": " +
+                                *e);
+                levels.push_back({area->id, level->id, level, std::vector<std::optional<GameResult>>(
+                                                                  static_cast<std::size_t>(seeds))});
+            }
+
+    int winnable = 0, totalWins = 0, status = 0;
+    std::size_t printed = 0;
+    // Prints the lines of the levels whose games are all in, in file order.
+    auto printReady = [&] {
+        for (; printed < levels.size() && levels[printed].done == seeds; ++printed) {
+            const Level& l = levels[printed];
+            int wins = 0;
+            long long score = 0, stars = 0, left = 0;
+            for (int seed = 1; seed <= seeds; ++seed) {
+                const auto& r = l.games[static_cast<std::size_t>(seed - 1)];
+                if (!r || r->stuck) {
+                    std::cerr << "m3sim: area " << l.area << " level " << l.id << " seed " << seed
+                              << ": the engine stopped before the level ended\n";
+                    status = 3;
+                    if (!r) continue;
+                }
+                wins += r->won;
+                score += r->score;
+                stars += r->stars;
+                left += r->left;
+            }
+            const LevelInfo& info = *l.info;
+            const bool timeLevel = info.moves <= 0;
+            std::printf("level area=%d level=%d type=%d limit=%s budget=%d target=%.0f wins=%d/%d win_rate=%.2f "
+                        "mean_score=%.0f mean_stars=%.2f mean_left=%.2f\n",
+                        l.area, l.id, info.type, timeLevel ? "time" : "moves", timeLevel ? info.time : info.moves,
+                        info.targets.empty() ? 0.0 : info.targets[0], wins, seeds,
+                        static_cast<double>(wins) / seeds, static_cast<double>(score) / seeds,
+                        static_cast<double>(stars) / seeds, wins ? static_cast<double>(left) / wins : 0.0);
+            std::fflush(stdout);
+            winnable += wins > 0;
+            totalWins += wins;
+        }
+    };
+
+    // Up to `jobs` games run at once, each in its own copy of this process.
+    struct Running {
+        Copy copy;
+        std::size_t level;
+        int seed;
+    };
+    std::vector<Running> running;
+    auto collect = [&](std::size_t k) {
+        Running r = running[k];
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
+        Level& l = levels[r.level];
+        l.games[static_cast<std::size_t>(r.seed - 1)] = finishCopy<GameResult>(r.copy);
+        ++l.done;
+        printReady();
+    };
+    for (std::size_t li = 0; li < levels.size(); ++li)
+        for (int seed = 1; seed <= seeds; ++seed) {
+            if (static_cast<int>(running.size()) >= jobs) collect(0);
+            if (auto e = HeadlessGame::selectLevel(levels[li].area, levels[li].id)) return fail(*e);
+            o.area = levels[li].area;
+            o.level = levels[li].id;
+            running.push_back(
+                {startCopy<GameResult>([&] { return playGreedy(o, static_cast<std::uint64_t>(seed)); }), li, seed});
+        }
+    while (!running.empty()) collect(0);
+
+    const int games = static_cast<int>(levels.size()) * seeds;
+    std::printf("summary levels=%zu seeds=%d winnable=%d unwinnable=%d wins=%d/%d win_rate=%.2f\n", levels.size(),
+                seeds, winnable, static_cast<int>(levels.size()) - winnable, totalWins, games,
+                games ? static_cast<double>(totalWins) / games : 0.0);
+    if (status != 0) return status;
+    return winnable == static_cast<int>(levels.size()) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -354,6 +685,7 @@ int main(int argc, char** argv) {
     if (!o.script.empty())
         if (auto e = readScript(o.script, script)) return fail(*e);
     if (auto e = HeadlessGame::loadDeployment(o.app)) return fail(*e);
+    if (o.report) return report(o);
     if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
     if (!o.board.empty())
         if (auto e = m3sim::loadBoardFile(o.board)) return fail(*e);
@@ -393,7 +725,7 @@ int main(int argc, char** argv) {
             std::printf("m3sim moves_per_s=%.0f\n", s > 0 ? sim.resolved() / s : 0.0);
         } else if (o.autoMoves) {
             for (int i = 0; i < *o.autoMoves && !sim.finished(lines); ++i) {
-                auto a = sim.nextAuto();
+                auto a = o.greedy ? sim.nextGreedy() : sim.nextAuto();
                 if (!a) break;
                 if (!sim.act(*a, lines)) {
                     stuck();

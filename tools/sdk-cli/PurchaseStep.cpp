@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
+#include "runtime/data/Base64.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
 #include "tools/sdk-cli/SdkCli.hpp"
 
@@ -20,22 +21,7 @@ namespace sdkcli {
 namespace {
 
 std::string base64(const std::string& bytes, bool urlSafe) {
-    const char* alphabet = urlSafe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
-                                   : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int value = 0, bits = -6;
-    for (unsigned char c : bytes) {
-        value = (value << 8) + c;
-        bits += 8;
-        while (bits >= 0) {
-            out.push_back(alphabet[(value >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) out.push_back(alphabet[((value << 8) >> (bits + 8)) & 0x3F]);
-    if (!urlSafe)
-        while (out.size() % 4) out.push_back('=');
-    return out;
+    return rt::base64::encode(bytes, urlSafe ? rt::base64::Alphabet::UrlSafe : rt::base64::Alphabet::Standard);
 }
 
 int orderNumber() {

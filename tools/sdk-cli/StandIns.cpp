@@ -1,27 +1,14 @@
 #include "tools/sdk-cli/StandIns.hpp"
 
+#include "runtime/data/Base64.hpp"
+
 namespace sdkcli {
 
 namespace sp = rt::platform;
 
 namespace {
 
-std::string base64Url(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    int bits = 0;
-    unsigned value = 0;
-    for (unsigned char c : bytes) {
-        value = (value << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out.push_back(alphabet[(value >> bits) & 0x3F]);
-        }
-    }
-    if (bits > 0) out.push_back(alphabet[(value << (6 - bits)) & 0x3F]);
-    return out;
-}
+std::string base64Url(const std::string& bytes) { return rt::base64::encode(bytes, rt::base64::Alphabet::UrlSafe); }
 
 }  // namespace
 

@@ -35,6 +35,7 @@ class androidAgent;
 class appleAgent;
 class localTransactionAgent;
 class RecoveryAgent;
+struct ReceiptRow;
 
 class syncManager : public ITransportOwner {
 public:
@@ -132,6 +133,11 @@ private:
     void createPurchaseAgents(const std::string& storePublicKey);
     // After a successful login: a recovery still due starts.
     void purchasesAfterLogin();
+    // The reply handler of the current purchase, whose receipt is `row`:
+    // an acceptance calls success and marks the row, anything else calls
+    // failure and keeps the row for the next start (a device also tells
+    // the player).
+    Callback purchaseReplyHandler(std::shared_ptr<ReceiptRow> row, bool device);
 
     SDK* facade_;
     bool onDevice_;

@@ -123,6 +123,22 @@ void syncManager::makePurchase(const std::string& itemId, Callback success, Call
     }
 }
 
+Callback syncManager::purchaseReplyHandler(std::shared_ptr<ReceiptRow> row, bool device) {
+    return [this, row = std::move(row), device, item = purchaseItemId_, success = purchaseSuccess_,
+            failure = purchaseFailure_, life = life_.watch()](const Json& reply) {
+        if (!life) return;
+        if (isPurchaseAccepted(reply)) {
+            if (success) success(Json(item));
+            if (receiptAgent_) receiptAgent_->markNotified(row);
+            return;
+        }
+        trace(device ? "(syncManager) the purchase was not accepted; its receipt stays for the next start"
+                     : "(syncManager) the web purchase was not accepted; its receipt stays for the next start");
+        if (device && receiptAgent_ && row && !row->insertFailed) receiptAgent_->notifyUserPurchaseFailed();
+        if (failure) failure(refusalOf(reply));
+    };
+}
+
 void syncManager::validateMobilePurchase(const Json& proof, Callback replyHandler, Callback /*failureHandler*/) {
     Json o = builder_.buildEventObj("MobilePurchase", {marketId_, proof});
     Callback handler = std::move(replyHandler);
@@ -130,18 +146,7 @@ void syncManager::validateMobilePurchase(const Json& proof, Callback replyHandle
         // A new purchase: its receipt row first, then the proof to the server.
         std::shared_ptr<ReceiptRow> row;
         if (receiptAgent_) row = receiptAgent_->insertPurchaseDetails(proof, purchaseItemId_);
-        handler = [this, row, item = purchaseItemId_, success = purchaseSuccess_, failure = purchaseFailure_,
-                   life = life_.watch()](const Json& reply) {
-            if (!life) return;
-            if (isPurchaseAccepted(reply)) {
-                if (success) success(Json(item));
-                if (receiptAgent_) receiptAgent_->markNotified(row);
-                return;
-            }
-            trace("(syncManager) the purchase was not accepted; its receipt stays for the next start");
-            if (receiptAgent_ && row && !row->insertFailed) receiptAgent_->notifyUserPurchaseFailed();
-            if (failure) failure(refusalOf(reply));
-        };
+        handler = purchaseReplyHandler(std::move(row), true);
     }
     // Without a social session the proof goes without the game-server
     // session; the session itself is kept, so later saves still go out.
@@ -175,18 +180,7 @@ void syncManager::validateFBPurchase(const Json& answer) {
         row = receiptAgent_->insertPurchaseDetails(proof, purchaseItemId_);
     }
     Json o = builder_.buildEventObj("PurchaseValidate", {marketId_, confirmationText(signedRequest)});
-    sendEvent(sessionId_, "PurchaseValidate", o,
-              [this, row, item = purchaseItemId_, success = purchaseSuccess_, failure = purchaseFailure_,
-               life = life_.watch()](const Json& reply) {
-                  if (!life) return;
-                  if (isPurchaseAccepted(reply)) {
-                      if (success) success(Json(item));
-                      if (receiptAgent_) receiptAgent_->markNotified(row);
-                      return;
-                  }
-                  trace("(syncManager) the web purchase was not accepted; its receipt stays for the next start");
-                  if (failure) failure(refusalOf(reply));
-              });
+    sendEvent(sessionId_, "PurchaseValidate", o, purchaseReplyHandler(std::move(row), false));
 }
 
 void syncManager::resendFBPurchase(const Json& proof, Callback replyHandler) {

@@ -55,40 +55,6 @@ std::optional<std::uint32_t> parseColorText(std::string_view text) {
     return value;
 }
 
-std::optional<std::string> decodeBase64(std::string_view text) {
-    auto sextet = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t acc = 0;
-    int bits = 0, inGroup = 0;
-    bool padded = false;
-    for (const char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const int v = sextet(c);
-        if (v < 0 || padded) return std::nullopt;  // a character after padding is not base64 either
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        bits += 6;
-        inGroup = (inGroup + 1) % 4;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
-        }
-    }
-    if (inGroup == 1) return std::nullopt;  // 6 bits cannot end a byte
-    return out;
-}
-
 SkinResult<LibraryDesc> parseLibrary(std::string_view text, const std::string& fileName) {
     auto json = rt::json::parse(text);
     if (!json) return SkinError{fileName, "", "malformed JSON at " + json.error().describe()};

@@ -195,8 +195,4 @@ SkinResult<LibraryDesc> parseLibrary(std::string_view text, const std::string& f
 // Colours as the format writes them: "#RRGGBB", "0xRRGGBB" or a number.
 std::optional<std::uint32_t> parseColorText(std::string_view text);
 
-// Standard base64 (whitespace ignored, padding optional); nullopt for any
-// other character or a truncated group.
-std::optional<std::string> decodeBase64(std::string_view text);
-
 } // namespace rt::skins

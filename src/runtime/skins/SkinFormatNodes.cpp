@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "runtime/data/Base64.hpp"
 #include "runtime/skins/SkinReading.hpp"
 
 namespace rt::skins::reading {
@@ -172,7 +173,7 @@ private:
                     fail(f.at("data"), "a data URL here must be base64 (data:image/png;base64,...)");
                 text.remove_prefix(comma + 1);
             }
-            auto bytes = decodeBase64(text);
+            auto bytes = rt::base64::decode(text);
             if (!bytes || bytes->empty()) fail(f.at("data"), "the embedded picture is not valid base64");
             b.data = std::move(*bytes);
         }

@@ -279,15 +279,6 @@ TEST(SkinFormat, ColourForms) {
     for (const auto& c : cases) EXPECT_EQ(rt::skins::parseColorText(c.text), c.value) << c.text;
 }
 
-TEST(SkinFormat, Base64) {
-    EXPECT_EQ(rt::skins::decodeBase64("aGVsbG8="), "hello");
-    EXPECT_EQ(rt::skins::decodeBase64("aGVs\nbG8"), "hello");  // whitespace, no padding
-    EXPECT_EQ(rt::skins::decodeBase64("AP8="), std::string("\x00\xff", 2));
-    EXPECT_FALSE(rt::skins::decodeBase64("aGVsbG8*"));
-    EXPECT_FALSE(rt::skins::decodeBase64("aGVsb"));    // a lone 6-bit group
-    EXPECT_FALSE(rt::skins::decodeBase64("aG=Vs"));    // data after padding
-}
-
 // Cut or damaged files must give errors, never a crash or a hang.
 TEST(SkinFormat, DamagedSampleGivesErrorsNotCrashes) {
     std::ifstream in(std::string(SKINS_FIXTURES) + "/sample.skin", std::ios::binary);

@@ -3,6 +3,8 @@
 #include "EngineTestSupport.hpp"
 
 #include <cstdio>
+#include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +123,13 @@ TEST(Simulator, FaultsGiveOneLineAndStatusTwo) {
         {app + " --level 1:1 --board " + notJson, "not valid JSON"},
         {app + " --level 1:1 --board " + blankPiece, "cannot hold a piece"},
         {app + " --level 1:1 --board " + noCombination, "no board combination"},
+        {app + " --report --auto 5", "--report takes only"},
+        {app + " --report --seed 3", "--report takes only"},
+        {app + " --report --seeds 0", "--seeds needs a whole number"},
+        {app + " --report --jobs x", "--jobs needs a whole number"},
+        {app + " --report --level 1:99", "no level 99 in area 1"},
+        {app + " --level 1:1 --seeds 3", "--seeds and --jobs need --report"},
+        {app + " --level 1:1 --greedy", "--greedy needs --auto N"},
     };
     for (const auto& c : cases) {
         auto run = m3sim(c.args);
@@ -306,6 +315,132 @@ TEST(Simulator, PregameBoostsApplyAtTheStart) {
     auto bad = m3sim(app + " --level 1:1 --pregame \"Head Start,Lucky\"");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown pre-game boost \"Lucky\""), std::string::npos) << bad.err;
+}
+
+// An application folder of its own whose definitions hold area 1 of the
+// shipped game cut down to the given levels (moves and pass score each), so
+// that a report over them stays short.
+std::string reportApp(const std::string& name, const std::vector<std::pair<int, long long>>& levels) {
+    namespace fs = std::filesystem;
+    const std::string dir = std::string(DORVEL_BINARY_DIR) + "/tests/" + std::to_string(getpid()) + "-" + name;
+    const std::string data = dir + "/subApplications/Quarklab/data";
+    fs::create_directories(data);
+    fs::copy_file(std::string(DORVEL_BINARY_DIR) + "/app/subApplications/Quarklab/data/configInfo.json",
+                  data + "/configInfo.json", fs::copy_options::overwrite_existing);
+    auto info = rt::json::parse(shippedData("gameInfo.json")).value();
+    auto area = info["areas"][0];
+    auto shipped = area["levels"];
+    area["levels"] = rt::json::Value::array();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        auto level = shipped[0];
+        level["id"] = static_cast<int>(i + 1);
+        level["moves"] = levels[i].first;
+        level["targets"] = rt::json::Value::array({levels[i].second, levels[i].second * 2, levels[i].second * 3});
+        area["levels"].push_back(level);
+    }
+    info["areas"] = rt::json::Value::array({area});
+    std::ofstream(data + "/gameInfo.json") << rt::json::stringify(info);
+    return dir;
+}
+
+int endScore(const Run& run) {
+    for (const auto& l : run.lines)
+        if (!l.empty()) {
+            auto v = rt::json::parse(l).value();
+            if (v["event"] == "end") return v["score"];
+        }
+    return -1;
+}
+
+// The report: one line per level in a fixed format, then the summary; a
+// report game is the greedy game of that seed from a fresh start.
+TEST(Simulator, ReportPrintsOneLinePerLevelAndASummary) {
+    const std::string dir = reportApp("report-ok", {{6, 300}, {5, 200}});
+    auto run = m3sim("--app " + dir + " --report --seeds 2 --jobs 2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    for (const auto& l : run.lines)
+        if (!l.empty()) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex level(
+        R"(level area=1 level=([12]) type=6 limit=moves budget=([0-9]+) target=([0-9]+) wins=2/2 win_rate=1\.00 )"
+        R"(mean_score=([0-9]+) mean_stars=[0-3]\.[0-9]{2} mean_left=0\.00)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[0], m, level)) << lines[0];
+    EXPECT_EQ(m[1], "1");
+    EXPECT_EQ(m[2], "6");
+    EXPECT_EQ(m[3], "300");
+    const int meanScore = std::stoi(m[4]);
+    ASSERT_TRUE(std::regex_match(lines[1], m, level)) << lines[1];
+    EXPECT_EQ(m[1], "2");
+    EXPECT_EQ(m[2], "5");
+    EXPECT_EQ(lines[2], "summary levels=2 seeds=2 winnable=2 unwinnable=0 wins=4/4 win_rate=1.00");
+
+    const int first = endScore(m3sim("--app " + dir + " --level 1:1 --seed 1 --auto 100 --greedy"));
+    const int second = endScore(m3sim("--app " + dir + " --level 1:1 --seed 2 --auto 100 --greedy"));
+    EXPECT_EQ(meanScore, (first + second) / 2) << first << " " << second;
+
+    // --level keeps the report to one level; the same games, the same line.
+    auto one = m3sim("--app " + dir + " --report --seeds 2 --level 1:2");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.lines.at(0), lines[1]);
+    EXPECT_EQ(one.lines.at(1), "summary levels=1 seeds=2 winnable=1 unwinnable=0 wins=2/2 win_rate=1.00");
+}
+
+TEST(Simulator, ReportFailsWhenALevelCannotBeWon) {
+    const std::string dir = reportApp("report-lost", {{4, 100}, {1, 1000000000}});
+    auto run = m3sim("--app " + dir + " --report --seeds 2");
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_NE(run.lines[0].find(" wins=2/2 "), std::string::npos) << run.lines[0];
+    EXPECT_NE(run.lines[1].find("level area=1 level=2 type=6 limit=moves budget=1 target=1000000000 wins=0/2 "
+                                "win_rate=0.00 "),
+              std::string::npos)
+        << run.lines[1];
+    EXPECT_EQ(run.lines[2], "summary levels=2 seeds=2 winnable=1 unwinnable=1 wins=2/4 win_rate=0.50");
+}
+
+// On a crafted board with a run of three (found first by the move finder)
+// and a run of five, the greedy player plays the exchange that scores most:
+// each exchange played alone from the same start gives no more points.
+TEST(Simulator, GreedyPlaysTheExchangeThatScoresMost) {
+    const int kinds[4][6] = {{1, 2, 1, 3, 4, 5}, {0, 0, 2, 0, 0, 5}, {3, 0, 0, 4, 3, 2}, {0, 3, 5, 1, 2, 4}};
+    std::string text = "[";
+    for (int r = 0; r < 4; ++r) {
+        text += r ? ",[" : "[";
+        for (int c = 0; c < 6; ++c)
+            text += std::string(c ? "," : "") + R"({"t":3,"b":0,"k":)" + std::to_string(kinds[r][c]) + R"(,"p":0})";
+        text += "]";
+    }
+    const std::string board = writeTemp("m3sim-greedy.json", text + "]");
+    const std::string start = app + " --level 1:1 --seed 5 --board " + board;
+    auto firstMove = [&](const std::string& args) {
+        auto run = m3sim(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return rt::json::parse(run.lines.at(1)).value();
+    };
+    const auto greedy = firstMove(start + " --auto 1 --greedy");
+    const auto finder = firstMove(start + " --auto 1");
+    ASSERT_EQ(greedy["accepted"], true);
+    int best = -1;
+    std::string bestSwap;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r)
+            for (const auto& [c2, r2] : {std::pair{c + 1, r}, std::pair{c, r + 1}}) {
+                if (c2 >= 6 || r2 >= 4) continue;
+                const std::string swap = std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(c2) + " " +
+                                         std::to_string(r2);
+                const auto played = firstMove(start + " --script " + writeTemp("m3sim-greedy.txt", "swap " + swap + "\n"));
+                if (played["accepted"] == true && played["score"].get<int>() > best) {
+                    best = played["score"];
+                    bestSwap = rt::json::stringify(played["swap"]);
+                }
+            }
+    EXPECT_EQ(greedy["score"].get<int>(), best);
+    EXPECT_EQ(rt::json::stringify(greedy["swap"]), bestSwap);
+    EXPECT_EQ(bestSwap, "[2,1,2,2]") << "the run of five";
+    EXPECT_NE(finder["swap"], greedy["swap"]);
+    EXPECT_LT(finder["score"].get<int>(), best);
 }
 
 } // namespace

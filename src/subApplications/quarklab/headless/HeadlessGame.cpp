@@ -150,22 +150,11 @@ int HeadlessGame::getConsumable(const std::string& itemName) {
 
 namespace quarklab {
 
-namespace {
-std::optional<std::string> readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read " + path;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return std::nullopt;
-}
-} // namespace
-
 std::optional<std::string> HeadlessGame::loadDeployment(const std::string& appDir) {
     const std::string data = appDir + "/subApplications/Quarklab/data/";
     std::string config, info;
-    if (auto e = readText(data + "configInfo.json", config)) return e;
-    if (auto e = readText(data + "gameInfo.json", info)) return e;
+    if (auto e = readFileText(data + "configInfo.json", config)) return e;
+    if (auto e = readFileText(data + "gameInfo.json", info)) return e;
     subApplicationsDir = appDir + "/subApplications";
     return loadDefinitions(config, info);
 }

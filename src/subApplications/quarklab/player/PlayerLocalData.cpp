@@ -1,0 +1,476 @@
+#include "subApplications/quarklab/player/PlayerLocalData.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#include "SDK2/SDK.hpp"
+#include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
+#include "base/Report.hpp"
+#include "services/localStorageService/interfaces/ILocalStorageService.hpp"
+#include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
+#include "subApplications/quarklab/data/AreaInfo.hpp"
+#include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab {
+
+using base::Report;
+using services::localStorageService::interfaces::ILocalStorageService;
+using services::localStorageService::interfaces::ISQLResultProxy;
+using services::systemDialogueService::interfaces::ISystemDialogueService;
+using services::systemDialogueService::interfaces::PopupParameters;
+
+namespace {
+
+constexpr const char* kProgressKey = "0";
+constexpr const char* kInventoryKey = "inventory";
+
+std::string columnText(const rt::sql::Row& row, const char* column) {
+    const auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+    if (const auto* b = std::get_if<rt::sql::Blob>(&it->second)) return std::string(b->begin(), b->end());
+    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
+    return {};
+}
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+PlayerLocalData::PlayerLocalData(std::string deviceKind, Services services)
+    : deviceKind_(std::move(deviceKind)), services_(std::move(services)) {}
+
+PlayerLocalData::~PlayerLocalData() = default;
+
+// ---- social login --------------------------------------------------------------
+
+bool PlayerLocalData::socialLoggedIn() const {
+    return services_.sdk && services_.sdk->isFacebookAuthenticated();
+}
+
+PlayerLocalData::Json PlayerLocalData::profile() const {
+    if (!services_.sdk || !services_.sdk->getSyncManager()) return nullptr;
+    const auto* agent = services_.sdk->getSyncManager()->getfbAgent();
+    if (!agent || !agent->myFBProfile().is_object()) return nullptr;
+    return agent->myFBProfile();
+}
+
+// ---- waiting callbacks ------------------------------------------------------------
+
+void PlayerLocalData::runCallback(const Callback& callback) {
+    if (!callback) return;
+    try {
+        callback(Json::array());
+    } catch (const std::exception&) {
+        callback(Json::array());  // a second failure reaches the caller
+    }
+}
+
+void PlayerLocalData::notifyWhenAvailable(Callback callback) {
+    if (state_ == 3) {
+        runCallback(callback);
+        return;
+    }
+    queue_.push_back(std::move(callback));
+    if (state_ == 0) startLoad();
+}
+
+void PlayerLocalData::resetState() {
+    state_ = 0;
+    ++generation_;
+}
+
+// ---- loading -----------------------------------------------------------------------
+
+void PlayerLocalData::startLoad() {
+    state_ = 1;
+    const auto generation = ++generation_;
+    serverHeld_ = false;
+    localHeld_ = false;
+    if (!services_.isDevice) {
+        listServerCopy("");
+        return;
+    }
+    auto& storage = services_.storage;
+    if (!storage) {
+        onLocalFailure("no local database");
+        return;
+    }
+    std::weak_ptr<int> life = alive_;
+    const auto& q = storage->playerDataQueries();
+    storage->executeSQLStatement(
+        q.selectPlayerData(), ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}},
+        [this, life, generation](std::shared_ptr<const ISQLResultProxy> result) {
+            if (life.expired() || generation != generation_) return;
+            if (result && result->data() && !result->data()->empty()) {
+                onLocalRow(columnText(result->data()->front(), "playerData"));
+                return;
+            }
+            // No row yet: the two rows of a new player.
+            auto& st = services_.storage;
+            const auto& q = st->playerDataQueries();
+            st->executeSQLStatement(
+                q.insertPlayerData(),
+                ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}, {"playerData", ""}},
+                [this, life, generation](std::shared_ptr<const ISQLResultProxy>) {
+                    if (life.expired() || generation != generation_) return;
+                    onLocalRow("");
+                },
+                [this, life, generation](const rt::sql::Error& e) {
+                    if (life.expired() || generation != generation_) return;
+                    onLocalFailure("the progress row could not be made: " + e.describe());
+                });
+            st->executeSQLStatement(q.insertPlayerData(),
+                                    ILocalStorageService::Parameters{
+                                        {"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", "{}"}},
+                                    {}, [this, life](const rt::sql::Error& e) {
+                                        if (life.expired()) return;
+                                        Report::TRACE_INFO(*this, "the inventory row could not be made:", e.describe());
+                                    });
+        },
+        [this, life, generation](const rt::sql::Error& e) {
+            if (life.expired() || generation != generation_) return;
+            onLocalFailure("the progress row could not be read: " + e.describe());
+        });
+}
+
+// A local database that fails does not stop the game: the load goes on
+// without a local copy, and this load writes no local row, so that a copy
+// the database could not hand over is never overwritten.
+void PlayerLocalData::onLocalFailure(const std::string& what) {
+    Report::TRACE_INFO(*this, "progress:", what, "- going on without the local copy");
+    localHeld_ = true;
+    listServerCopy("");
+}
+
+void PlayerLocalData::onLocalRow(const std::string& text) {
+    if (!socialLoggedIn()) {
+        readText(text);
+        progressRead();
+        return;
+    }
+    listServerCopy(text);
+}
+
+void PlayerLocalData::listServerCopy(const std::string& local) {
+    if (!services_.sdk || !services_.sdk->getSyncManager() || (services_.isDevice && !socialLoggedIn())) {
+        // Nothing to list: the local copy alone (fresh progress without one).
+        readText(local);
+        progressRead();
+        return;
+    }
+    std::weak_ptr<int> life = alive_;
+    const auto generation = generation_;
+    services_.sdk->getSyncManager()->ListGameData(
+        kProgressKey,
+        [this, life, generation, local](const Json& answer) {
+            if (life.expired() || generation != generation_ || state_ != 1) return;
+            onListing(local, answer);
+        },
+        false);
+}
+
+void PlayerLocalData::onListing(const std::string& local, const Json& answer) {
+    // The player's own copy: the first row's data, when a non-empty text.
+    std::optional<std::string> server;
+    bool listing = false;
+    if (answer.is_array() && !answer.empty() && answer[0].is_object() && !answer[0].contains("error")) {
+        const auto rows = answer[0].find("data");
+        if (rows != answer[0].end() && rows->is_array()) {
+            listing = true;
+            if (!rows->empty() && (*rows)[0].is_object()) {
+                const auto data = (*rows)[0].find("data");
+                if (data != (*rows)[0].end()) {
+                    std::string text = data->is_string() ? data->get<std::string>()
+                                       : data->is_object() ? rt::json::stringify(*data)
+                                                           : std::string();
+                    if (!text.empty()) server = std::move(text);
+                }
+            }
+        }
+    }
+    if (!listing) {
+        // The server copy is unknown: play on the local copy (fresh
+        // progress without one) and save no progress to the server in this
+        // load, so that the copy there is never replaced unseen.
+        Report::TRACE_INFO(*this, "progress: the server copy could not be listed:",
+                           answer.is_object() && answer.contains("error") ? rt::json::stringify(answer["error"])
+                                                                           : std::string("no listing"));
+        serverHeld_ = true;
+        readText(local);
+        progressRead();
+        return;
+    }
+    std::string chosen;
+    bool saveAfter = false;
+    if (!local.empty() && server) {
+        auto merged = ProgressRecord::merge(local, *server, References::gameInfo.areas);
+        Report::TRACE_INFO(*this, "progress: copies merged:", merged.outcome);
+        chosen = std::move(merged.text);
+        saveAfter = merged.save;
+    } else if (!local.empty()) {
+        chosen = local;
+    } else if (server) {
+        chosen = *server;
+    }
+    if (services_.isDevice) writeLocal(chosen);
+    readText(chosen);
+    if (saveAfter) savePlayerData();
+    progressRead();
+}
+
+void PlayerLocalData::readText(const std::string& text) {
+    std::optional<Progress> progress;
+    if (!text.empty()) {
+        auto r = ProgressRecord::read(text, References::gameInfo.areas);
+        if (!r.problem.empty()) Report::TRACE_INFO(*this, "progress record:", r.problem);
+        progress = std::move(r.progress);
+    }
+    const bool fresh = !progress;
+    if (fresh) progress = ProgressRecord::fresh(References::gameInfo.areas);
+    areas = std::move(progress->areas);
+    totalStars = progress->totalStars;
+    timeToNextLife = progress->timeToNextLife;
+    friendRequestDate = progress->friendRequestDate;
+    facebookID = progress->facebookID;
+    facebookConnected = progress->facebookConnected;
+    lives_ = progress->lives;
+    currentText_ = text;
+    if (socialLoggedIn()) {
+        const Json p = profile();
+        if (p.is_object() && p.contains("id")) facebookID = ProgressRecord::readText(p["id"]);
+    }
+    if (fresh) savePlayerData();
+}
+
+void PlayerLocalData::progressRead() {
+    state_ = 2;
+    const auto generation = generation_;
+    std::weak_ptr<int> life = alive_;
+    auto done = [this, life, generation] {
+        if (life.expired() || generation != generation_ || state_ != 2) return;
+        inventoryRead();
+    };
+    if (inventory_.load) inventory_.load(done);
+    else done();
+}
+
+void PlayerLocalData::inventoryRead() {
+    inventoryRead_ = true;
+    state_ = 3;
+    if (inventory_.loaded) {
+        try {
+            inventory_.loaded(currentLives());
+        } catch (const std::exception&) {
+            // No area screen yet.
+        }
+    }
+    std::vector<Callback> waiting;
+    waiting.swap(queue_);
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) runCallback(*it);
+}
+
+// ---- saving ------------------------------------------------------------------------
+
+int PlayerLocalData::currentLives() const { return inventory_.lives ? inventory_.lives() : lives_; }
+
+std::string PlayerLocalData::getString() const {
+    Progress p;
+    p.areas = areas;
+    p.totalStars = totalStars;
+    p.timeToNextLife = timeToNextLife;
+    p.friendRequestDate = friendRequestDate;
+    p.facebookID = facebookID;
+    p.facebookConnected = facebookConnected;
+    return ProgressRecord::write(p, currentLives());
+}
+
+void PlayerLocalData::writeLocal(const std::string& text) {
+    if (!services_.isDevice || !services_.storage || localHeld_) return;
+    std::weak_ptr<int> life = alive_;
+    services_.storage->executeSQLStatement(
+        services_.storage->playerDataQueries().updatePlayerData(),
+        ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}, {"playerData", text}}, {},
+        [this, life](const rt::sql::Error& e) {
+            if (life.expired()) return;
+            Report::TRACE_INFO(*this, "progress: the local row could not be updated:", e.describe());
+        });
+}
+
+void PlayerLocalData::writeServer(const std::string& key, const Json& data, double metric) {
+    if (!services_.sdk || !services_.sdk->getSyncManager()) return;
+    services_.sdk->getSyncManager()->updateGameData(key, nullptr, Json(rt::json::stringify(data)), metric);
+}
+
+void PlayerLocalData::savePlayerData() {
+    const bool social = socialLoggedIn();
+    if (social) {
+        const Json p = profile();
+        if (p.is_object() && p.contains("id")) facebookID = ProgressRecord::readText(p["id"]);
+    }
+    const std::string text = getString();
+    if (social && !serverHeld_) {
+        std::weak_ptr<int> life = alive_;
+        services_.sdk->getSyncManager()->updateGameData(
+            kProgressKey,
+            [this, life](const Json& answer) {
+                if (!life.expired()) onServerSaveAnswer(answer);
+            },
+            Json(text), 0);
+    }
+    writeLocal(text);
+    if (services_.isDevice) currentText_ = text;
+    if (inventoryRead_ && inventory_.save) inventory_.save();
+}
+
+void PlayerLocalData::onServerSaveAnswer(const Json& answer) {
+    if (!answer.is_object() || !answer.contains("error")) return;
+    Report::TRACE_INFO(*this, "progress: the server save failed");
+    if (!services_.dialogs) return;
+    PopupParameters params;
+    params.okText = "OK";
+    if (!services_.isDevice) {
+        sdk::SDK* s = services_.sdk;
+        std::weak_ptr<int> life = alive_;
+        params.okCallback = [s, life] {
+            if (!life.expired() && s && s->getSyncManager()) s->getSyncManager()->refreshPage();
+        };
+    }
+    services_.dialogs->showPopupMessage(Config::text(services_.isDevice ? "MobileDisconnected" : "FBDisconnected"),
+                                        "Error", ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                                        ISystemDialogueService::MODAL_APPLICATION, params);
+}
+
+// ---- reads -------------------------------------------------------------------------
+
+std::shared_ptr<PlayerAreaObject> PlayerLocalData::getAreaData(int areaId) const {
+    for (const auto& a : areas)
+        if (a && a->area_id == areaId) return a;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<PlayerAreaLevelObject>> PlayerLocalData::getAreaLevelData(int areaId) const {
+    const auto a = getAreaData(areaId);
+    return a ? a->levels : std::vector<std::shared_ptr<PlayerAreaLevelObject>>{};
+}
+
+std::shared_ptr<AreaInfo> PlayerLocalData::getAreaDataTemplate(int areaId) const {
+    for (const auto& a : References::gameInfo.areas)
+        if (a && a->id == areaId) return a;
+    return nullptr;
+}
+
+int PlayerLocalData::getTotalStars() const {
+    int sum = 0;
+    for (const auto& a : areas)
+        if (a) sum += a->totStar();
+    return sum;
+}
+
+int PlayerLocalData::getCurrentLevelBonus() const {
+    const auto a = getAreaData(DataModel::currentAreaId());
+    const auto l = a ? a->getLevelData(DataModel::currentLevelId()) : nullptr;
+    return l ? l->bonus : 0;
+}
+
+// ---- a finished play ------------------------------------------------------------------
+
+void PlayerLocalData::updateUserLevel(Callback callback, int areaId, int levelId, int /*time*/, int score, int stars,
+                                      int moves, int rank) {
+    const auto area = getAreaData(areaId);
+    const auto level = area ? area->getLevelData(levelId) : nullptr;
+    const bool social = socialLoggedIn();
+    const Json p = profile();
+    const std::string name = p.is_object() && p.contains("name") ? ProgressRecord::readText(p["name"]) : "";
+    bool rose = false;
+    if (level) {
+        rose = level->setScoreAndStar(score, stars);
+        if (levelId < 12 && stars > 0) {
+            const auto next = area->getLevelData(levelId + 1);
+            if (next) {
+                if (next->status == 0 && social)
+                    writeServer("UserLevel",
+                                Json{{"areaId", areaId}, {"levelId", levelId}, {"stars", stars}, {"time", nowMs()},
+                                     {"name", name}},
+                                areaId);
+                next->status = 1;
+            }
+            if (inventory_.addLife) inventory_.addLife();
+            else lives_ = std::min(lives_ + 1, Config::integer("LivesMax", 5));
+        }
+    } else {
+        Report::TRACE_INFO(*this, "progress: no stored level", levelId, "in area", areaId);
+    }
+    evaluateAreaUnlock();
+    if (rose && social)
+        writeServer("A" + std::to_string(areaId) + "_L" + std::to_string(levelId),
+                    Json{{"fbid", p.is_object() && p.contains("id") ? ProgressRecord::readText(p["id"]) : ""},
+                         {"name", name},
+                         {"areaId", areaId},
+                         {"levelId", levelId},
+                         {"moves", moves},
+                         {"stars", stars}},
+                    score);
+    savePlayerData();
+    if (callback)
+        callback(Json{{"result",
+                       {{"myRank", rank}, {"friendResult", Json::array({Json{{"best_score", level ? level->score : 0}}})}}}});
+}
+
+void PlayerLocalData::setStar(int areaId, int level, int star) {
+    if (const auto a = getAreaData(areaId)) a->setStar(level, star);
+    savePlayerData();
+}
+
+// ---- unlock rules ------------------------------------------------------------------
+
+void PlayerLocalData::evaluateAreaUnlock() {
+    for (const auto& area : areas) {
+        if (!area || area->status >= 1) continue;
+        const auto definition = getAreaDataTemplate(area->area_id);
+        const auto previous = getAreaData(area->area_id - 1);
+        if (!definition || !previous) continue;
+        if (getTotalStars() >= definition->unlock && previous->playedAllLevel()) {
+            area->status = 1;
+            if (const auto first = area->getLevelData(1)) first->status = 1;
+        }
+    }
+}
+
+void PlayerLocalData::evalShowUnlockArea() {
+    int lastOpen = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i]->status == 1) {
+            areas[i]->purchaseToUnlock = 0;
+            lastOpen = static_cast<int>(i);
+        }
+    }
+    if (lastOpen < 0 || lastOpen + 1 >= static_cast<int>(areas.size())) return;
+    const auto& open = areas[lastOpen];
+    if (open->levels.empty()) return;
+    const auto& last = open->levels.back();
+    if (last && last->status == 1 && last->star >= 1) areas[lastOpen + 1]->purchaseToUnlock = 1;
+}
+
+int PlayerLocalData::forceUnlockArea() {
+    int lastOpen = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i]->status == 1) {
+            areas[i]->purchaseToUnlock = 0;
+            lastOpen = static_cast<int>(i);
+        }
+    }
+    if (lastOpen + 1 >= static_cast<int>(areas.size())) return 0;
+    const auto& area = areas[lastOpen + 1];
+    area->status = 1;
+    if (!area->levels.empty() && area->levels.front()) area->levels.front()->status = 1;
+    return area->area_id;
+}
+
+} // namespace quarklab

@@ -147,6 +147,15 @@ TEST_F(SoundManagerTest, StopResumesWhereItStoppedAndOverlapsCount) {
     loop.advance(1000);
     EXPECT_EQ(SoundManager::NumSounds, 0);
     EXPECT_EQ(backend->playingCount(), 0u);
+
+    // An earlier play that no operation reaches any more completes after a
+    // reset of the count: the count stays at 0 and the limit still holds.
+    manager.playSound("tune");
+    manager.playSound("tune");
+    manager.stopAllSounds();
+    EXPECT_EQ(backend->playingCount(), 1u);
+    loop.advance(1000);
+    EXPECT_EQ(SoundManager::NumSounds, 0);
 }
 
 TEST_F(SoundManagerTest, MuteSilencesChannelsAndSoundTracksPlayedWhileMuted) {

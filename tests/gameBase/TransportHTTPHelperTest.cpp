@@ -23,7 +23,8 @@ const char* kToken = "00112233445566778899aabbccddeeff";
 
 class ArcadeRequests : public TransportTest {
 protected:
-    void start(const std::string& scenario = "", const std::string& reply = "<user id=\"7\"/>") {
+    void start(const std::string& scenario = "", const std::string& reply = "<user id=\"7\"/>",
+               bool keyed = true) {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         server = std::make_unique<testsupport::GameServerProcess>("arcade-" + name);
         if (!scenario.empty()) server->scenario(scenario);
@@ -37,6 +38,7 @@ protected:
                           {"NAPIdomain", "127.0.0.1:" + std::to_string(server->port())},
                           {"key", kKey},
                           {"token", kToken}};
+        if (!keyed) core.flashVars.erase("key"), core.flashVars.erase("token");
         startTransport();
         ASSERT_TRUE(waitFor([this] { return ready > 0; }));
         reward = std::make_shared<gameBase::RewardData>();
@@ -125,6 +127,13 @@ TEST_F(ArcadeRequests, AFailedCallReachesItsOwnFailureListener) {
     EXPECT_EQ(helper.makeRPCCall("Tag.set", std::nullopt, "b=4", record("late")), "");
     loop.runOnce(50);
     EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(ArcadeRequests, WithoutKeyAndTokenNothingGoesOut) {
+    start("", "<user id=\"7\"/>", false);
+    EXPECT_EQ(helper.makeRPCCall("Badge.grant", std::nullopt, "", record("ok"), record("failed")), "");
+    loop.runOnce(50);
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(ArcadeRequests, StatisticsNeedTheOldHostBridge) {
@@ -286,6 +295,22 @@ TEST_F(Awards, AFailedRequestSettlesItsRule) {
     EXPECT_TRUE(awards->pending().empty());
     EXPECT_EQ(dialogues->gate, (std::vector<bool>{false, true}));
     EXPECT_TRUE(awards->plate->shown.empty());
+}
+
+TEST(AwardController, WithoutAChannelARequestSettlesAtOnce) {
+    auto dialogues = std::make_shared<RecordingDialogues>();
+    svctest::TestCore core;
+    core.services["SystemDialogueService"] = dialogues;
+    auto reward = std::make_shared<gameBase::RewardData>();
+    PlateAwards awards(false);
+    awards.initialize(&core, reward, nullptr);
+    auto rule = std::make_shared<gameBase::AchievementItemData>("gems", gameBase::AchievementItemData::TYPE_BADGE,
+                                                                "Badge.grant", "");
+    awards.requestAward(rule);
+    EXPECT_TRUE(awards.pending().empty());
+    EXPECT_TRUE(rule->hasAward);
+    EXPECT_EQ(dialogues->gate, (std::vector<bool>{false, true})) << "popups are not left blocked";
+    awards.cleanup();
 }
 
 TEST(AwardController, PlateTextsAreDecoded) {

@@ -80,15 +80,23 @@ void AwardController::requestAward(const std::shared_ptr<AchievementItemData>& r
     const std::string args = rewardData_ ? SerializeUtil::substituteAllPatterns(
                                                rule->phpArgsPattern, rule->variableIdsToSubstitute, *rewardData_)
                                          : rule->phpArgsPattern;
-    if (!channel_) return;
-    channel_->makeRPCCall(
-        rule->phpCommand, std::nullopt, args,
-        [this, alive = life_.watch()](TransportHTTPHelper::Event& e) {
-            if (alive) onAwardReply(e);
-        },
-        [this, alive = life_.watch()](TransportHTTPHelper::Event&) {
-            if (alive) onAwardFailed();
-        });
+    const std::string sent =
+        channel_ ? channel_->makeRPCCall(
+                       rule->phpCommand, std::nullopt, args,
+                       [this, alive = life_.watch()](TransportHTTPHelper::Event& e) {
+                           if (alive) onAwardReply(e);
+                       },
+                       [this, alive = life_.watch()](TransportHTTPHelper::Event&) {
+                           if (alive) onAwardFailed();
+                       })
+                 : std::string();
+    if (sent.empty()) {
+        // Nothing went out, so nothing will answer: settle the rule as a
+        // failed request at once rather than keep popups blocked.
+        pending_.pop_back();
+        rule->hasAward = true;
+        allowPopupsWhenDone();
+    }
 }
 
 void AwardController::onRewardValueReached(RewardDataEvent& e) {

@@ -18,8 +18,13 @@ TransportHTTPHelper::~TransportHTTPHelper() {
 void TransportHTTPHelper::initialize(std::string userId, const ServiceAggregation& aggregation) {
     userId_ = std::move(userId);
     dialogue_ = aggregation.systemDialogueService();
-    if (const auto& transport = aggregation.transportHTTPService())
+    if (const auto& transport = aggregation.transportHTTPService()) {
         service_ = std::dynamic_pointer_cast<ITransportHTTPServiceObject>(transport->serviceObject());
+        // The object takes the cipher key and token the service has now;
+        // without them it sends nothing and only reports an error.
+        const auto key = transport->key(), token = transport->token();
+        keyed_ = key && token && !key->empty() && !token->empty();
+    }
     if (!service_) {
         base::Report::TRACE_INFO(*this, "initialize: no form-post channel; server calls are not sent");
         return;
@@ -52,9 +57,9 @@ std::string TransportHTTPHelper::makeRPCCall(const std::string& command, const s
     if (success) enter(success_, text, std::move(success));
     if (failure) enter(failure_, text, std::move(failure));
     if (!service_) return "";
-    unanswered_.push_back(text);
+    if (keyed_) unanswered_.push_back(text);
     service_->makeRequest(TARGET_SCRIPT, text, false, "");
-    return text;
+    return keyed_ ? text : "";
 }
 
 void TransportHTTPHelper::makeInitCall(const std::string& command, const std::optional<RpcArgs>& args,

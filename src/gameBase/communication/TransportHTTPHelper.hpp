@@ -46,8 +46,9 @@ public:
     void initialize(std::string userId, const ServiceAggregation& aggregation);
 
     // Arguments: the object when given (a text is then ignored), else the
-    // text when not empty, else none. Returns the RPC text sent ("" when
-    // there is no transport).
+    // text when not empty, else none. Returns the RPC text sent; "" when
+    // nothing can go out (no transport, or no cipher key and token, where
+    // the transport only reports its error): no listener runs for it then.
     std::string makeRPCCall(const std::string& command, const std::optional<RpcArgs>& args = std::nullopt,
                             const std::string& argText = "", Listener success = {}, Listener failure = {});
     // The listeners go under the bare command; nothing for an empty one.
@@ -83,6 +84,7 @@ private:
     Table success_;
     Table failure_;
     std::deque<std::string> unanswered_;
+    bool keyed_ = false;
 };
 
 } // namespace gameBase

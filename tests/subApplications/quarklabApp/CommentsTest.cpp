@@ -134,7 +134,7 @@ TEST_F(Comments, ShippedFileIsReadWhole) {
     CommentsData::destroy();  // nothing loaded: nothing happens
 }
 
-TEST_F(Comments, BadFilesAreRefusedWithAReason) {
+TEST_F(Comments, MissingOrBadFilesAreRefusedWithAReason) {
     const struct {
         const char* text;
         const char* reason;
@@ -145,8 +145,16 @@ TEST_F(Comments, BadFilesAreRefusedWithAReason) {
         {"{\"BgTop\": \"CommentTopBg\"}", "no \"AreaComments\" object"},
         {"{\"AreaComments\": [\"area_1\"]}", "no \"AreaComments\" object"},
     };
+    // The asset object hands out no text for a file that is missing.
+    auto missing = CommentsData::load(services::assetLoaderService::interfaces::LoadedAsset());
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, "the comments file comments.json is missing");
+    EXPECT_FALSE(CommentsData::commentsLoaded());
+    EXPECT_EQ(CommentsData::load(services::assetLoaderService::interfaces::LoadedAsset(shippedFile())), std::nullopt);
+    EXPECT_TRUE(CommentsData::commentsLoaded());
+    CommentsData::destroy();
     for (const auto& c : cases) {
-        auto fault = CommentsData::load(c.text);
+        auto fault = CommentsData::load(std::string(c.text));
         ASSERT_TRUE(fault) << c.text;
         EXPECT_NE(fault->find(c.reason), std::string::npos) << *fault;
         EXPECT_NE(fault->find("comments.json"), std::string::npos) << *fault;

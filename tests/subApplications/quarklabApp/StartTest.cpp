@@ -239,6 +239,8 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
         EXPECT_NE(game->configValue("TileWidth"), "64") << "the scaled size, not the file's value";
         EXPECT_EQ(game->configValue("TopScoreNameLength"), "10");
         EXPECT_TRUE(run.traced("no title screen in this build yet"));
+        // No comments file in this deployment: the game starts without comments.
+        EXPECT_TRUE(run.traced("no mascot comments: the comments file comments.json is missing"));
         EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the web login did not complete";
         rt::platform::setPageBridge(nullptr);
     });

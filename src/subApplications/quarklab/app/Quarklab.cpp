@@ -274,9 +274,7 @@ void Quarklab::onVessaLogIn() {
 void Quarklab::loadComments() {
     const auto file = AppReferences::assetObject ? AppReferences::assetObject->getAsset(AssetName::COMMENTS_DATA)
                                                  : services::assetLoaderService::interfaces::LoadedAsset();
-    std::optional<std::string> fault;
-    if (!file.isText()) fault = "the comments file comments.json is missing";
-    else fault = CommentsData::load(file.text());
+    const auto fault = CommentsData::load(file);
     if (!fault) return;
     base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "The mascot's comments are off: " + *fault);
     trace("no mascot comments: " + *fault);

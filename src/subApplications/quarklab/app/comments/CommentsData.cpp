@@ -108,6 +108,11 @@ std::optional<std::string> CommentsData::load(const std::string& fileText) {
     return std::nullopt;
 }
 
+std::optional<std::string> CommentsData::load(const services::assetLoaderService::interfaces::LoadedAsset& file) {
+    if (!file.isText()) return std::string("the comments file comments.json is missing");
+    return load(file.text());
+}
+
 void CommentsData::destroy() {
     State& st = s();
     if (!st.loaded) return;

@@ -13,6 +13,7 @@
 
 #include "runtime/data/Json.hpp"
 #include "runtime/media/BitmapData.hpp"
+#include "services/assetLoaderService/interfaces/LoadedAsset.hpp"
 
 namespace quarklab {
 
@@ -36,6 +37,9 @@ public:
     // not an object, "AreaComments" not an object) nothing is loaded and
     // the fault is returned as a sentence.
     static std::optional<std::string> load(const std::string& text);
+    // The same for the asset "commentsData" as the asset object hands it
+    // out; an asset that is no text counts as a missing file.
+    static std::optional<std::string> load(const services::assetLoaderService::interfaces::LoadedAsset& file);
     // Forgets everything; nothing happens when nothing is loaded.
     static void destroy();
 

@@ -344,6 +344,23 @@ TEST_F(Comments, EndLevelPanelIsCentredAndAPressAnywhereLeadsOn) {
     EXPECT_EQ(endActions, 1);
 }
 
+TEST_F(Comments, OnTheWebTheCloseMarkAndBottomLineSitDifferently) {
+    loadShipped();
+    CommentsEnvironment env;
+    env.screenWidth = SCREEN_W;
+    env.screenHeight = SCREEN_H;
+    env.isDevice = false;
+    panel = std::make_shared<CommentsPanel>([this] { ++endActions; }, env);
+    panel->showEndLevelComment(1, true);
+    auto mark = panel->closeMark();
+    EXPECT_NEAR(mark->x() + mark->width(), 520 * (1 - 0.027), 0.01);
+    EXPECT_NEAR(mark->y(), 640 * 0.015, 0.01);
+    auto picture = panel->endPicture();
+    auto bottom = panel->endBottomField();
+    const double pictureBottom = picture->y() + picture->height();
+    EXPECT_NEAR(bottom->y(), pictureBottom + (640 - pictureBottom - bottom->height()) * 0.5, 0.01);
+}
+
 TEST_F(Comments, NothingShowsAfterDestroyOrWithoutQuips) {
     loadShipped();
     makePanel();

@@ -1,5 +1,9 @@
 #include "gameBase/ServiceAggregation.hpp"
 
+#include "base/DebugOutput.hpp"
+#include "runtime/data/Xml.hpp"
+#include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
+
 namespace gameBase {
 
 ServiceAggregation::ServiceAggregation(core::ICore* core, std::shared_ptr<RewardData> rewardData)
@@ -35,6 +39,47 @@ void ServiceAggregation::init() {
         core_->getInstanceByInterface<services::staticDataService::interfaces::IStaticDataService>();
     nimboComponentLibrary_ =
         core_->getInstanceByInterface<utilities::nimboComponentLibrary::interfaces::INimboComponentLibrary>();
+}
+
+namespace {
+
+std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> groupOf(
+    const std::shared_ptr<serviceBase::IServiceObjectBase>& assets) {
+    return std::dynamic_pointer_cast<services::assetLoaderService::interfaces::IAssetLoaderObject>(assets);
+}
+
+} // namespace
+
+std::shared_ptr<services::localizationService::interfaces::ILocalizationObject>
+ServiceAggregation::getTranslationObject(const std::string& assetName) const {
+    auto group = groupOf(assetObject_);
+    if (!localizationService_ || !group) return nullptr;
+    const auto asset = group->getAsset(assetName);
+    if (!asset.isText()) {
+        base::debugOutput("[ServiceAggregation] no text asset \"" + assetName + "\" in the game's asset group");
+        return nullptr;
+    }
+    auto parsed = rt::xml::parse(asset.text());
+    if (!parsed.ok()) {
+        base::debugOutput("[ServiceAggregation] the text asset \"" + assetName + "\" is no XML");
+        return nullptr;
+    }
+    auto document = std::make_shared<const rt::xml::Document>(std::move(parsed).value());
+    return localizationService_->getLocalizationObjectByXMLReference(document, -1);
+}
+
+std::shared_ptr<rt::Object> ServiceAggregation::getAsset(const std::string& assetName,
+                                                         const std::string& linkageName) const {
+    if (linkageName.empty()) return nullptr;
+    auto factory = getAssetClass(assetName, linkageName);
+    return factory ? factory() : nullptr;
+}
+
+rt::ClassRegistry::Factory ServiceAggregation::getAssetClass(const std::string& assetName,
+                                                            const std::string& linkageName) const {
+    auto group = groupOf(assetObject_);
+    if (!group || linkageName.empty()) return {};
+    return group->getAssetClass(assetName, linkageName);
 }
 
 } // namespace gameBase

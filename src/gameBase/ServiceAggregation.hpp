@@ -5,6 +5,7 @@
 // subclass may find more in its own init().
 
 #include <memory>
+#include <string>
 
 #include "contracts/ICore.hpp"
 #include "services/hostBridgeService/interfaces/IHostBridgeService.hpp"
@@ -12,7 +13,9 @@
 #include "services/transportService/interfaces/ITransportHTTPService.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 #include "services/fontService/interfaces/IFontService.hpp"
+#include "services/localizationService/interfaces/ILocalizationObject.hpp"
 #include "services/localizationService/interfaces/ILocalizationService.hpp"
+#include "runtime/modules/ClassRegistry.hpp"
 #include "services/logService/interfaces/ILogService.hpp"
 #include "services/modelService/interfaces/IModelService.hpp"
 #include "services/soundService/interfaces/ISoundService.hpp"
@@ -83,6 +86,18 @@ public:
     }
     // Empty in the base aggregation; a subclass's init() may fill it.
     const std::shared_ptr<rt::Object>& localizationObject() const { return localizationObject_; }
+
+    // A new localization object (view id -1) over the named text asset of
+    // the game's asset group, read as XML; nothing without the localization
+    // service, or when the asset is missing or is no XML (traced).
+    std::shared_ptr<services::localizationService::interfaces::ILocalizationObject> getTranslationObject(
+        const std::string& assetName) const;
+    // A new instance of the linkage name's class from that skin asset's
+    // file; nothing when the asset or the class is missing (an empty
+    // linkage name finds no class).
+    std::shared_ptr<rt::Object> getAsset(const std::string& assetName, const std::string& linkageName) const;
+    // That class of a skin asset; an empty factory when there is none.
+    rt::ClassRegistry::Factory getAssetClass(const std::string& assetName, const std::string& linkageName) const;
 
     // Does nothing.
     virtual void destroy() {}

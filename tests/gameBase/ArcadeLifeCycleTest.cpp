@@ -191,6 +191,7 @@ TEST(ArcadeLifeCycleTest, MarbleOpensPlaysPausesEndsAndUnloadsWithNoTimerLeft) {
         ASSERT_TRUE(marble);
         EXPECT_THAT(marble->journal(), ElementsAre("userInit"));
         EXPECT_THAT(marble->servicesFound(), ElementsAre("view", "assetLoader", "assets"));
+        EXPECT_THAT(marble->lookups(), ElementsAre("nothing", "nothing", "nothing", "nothing"));
         EXPECT_TRUE(traced(run, "[GameBase] init id=7100 name=Marble version=1.0.1 - Fixing destroy()."));
 
         // Opened, the loop stays stopped until the game starts.

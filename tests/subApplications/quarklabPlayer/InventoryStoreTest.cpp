@@ -163,6 +163,8 @@ TEST_F(InventoryStoreTest, ANewDevicePlayerGetsFiveLivesInTheRowAndTheNextStartR
     load();
     EXPECT_EQ(inventory->getConsumable("Lives"), 5);
     ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_lives", 5}}; })) << localRow("inventory");
+    // The fresh progress saved before the inventory was read kept its own lives copy.
+    EXPECT_EQ(Json::parse(localRow("0"))["lives"], 5);
     inventory->setConsumable("Head Start", 2);
     inventory->consume({}, "Lives");
     ASSERT_TRUE(waitFor([&] { return localInventory().value("_lives", 0) == 4; }));

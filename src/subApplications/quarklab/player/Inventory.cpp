@@ -99,7 +99,11 @@ PlayerLocalData::Inventory PlayerInventory::hooks() {
     h.save = [this, life] {
         if (!life.expired()) savePlayerInventory();
     };
-    h.lives = [this, life] { return life.expired() ? 0 : getConsumable("lives"); };
+    // Until the inventory has been read the progress record keeps its own copy.
+    h.lives = [this, life] {
+        if (life.expired()) return 0;
+        return loadState_ == 2 ? getConsumable("lives") : progress_.livesCopy();
+    };
     h.addLife = [this, life] {
         if (!life.expired()) addLife();
     };
@@ -195,6 +199,7 @@ void PlayerInventory::load(std::function<void()> done) {
     maxLives_ = Config::integer("LivesMax", 5);
     loadState_ = 1;
     serverHeld_ = false;
+    localHeld_ = false;
     const auto generation = ++generation_;
     std::weak_ptr<int> life = alive_;
     const auto& s = services_.player;
@@ -211,10 +216,13 @@ void PlayerInventory::load(std::function<void()> done) {
                 const bool found = result && result->data() && !result->data()->empty();
                 onLocalRow(found, found ? columnText(result->data()->front(), "playerData") : std::string(), done);
             },
-            [this, life, generation](const rt::sql::Error& e) {
+            [this, life, generation, done](const rt::sql::Error& e) {
                 if (life.expired() || generation != generation_) return;
-                // The load stops here, as the progress load does without a row.
+                // The game goes on with the inventory in memory; this load
+                // writes no local row, so the row it could not read is kept.
                 Report::TRACE_INFO(*this, "inventory: the local row could not be read:", e.describe());
+                localHeld_ = true;
+                finishLoad(done);
             });
         return;
     }
@@ -348,7 +356,7 @@ void PlayerInventory::savePlayerInventory() {
     const auto& s = services_.player;
     const std::string text = rt::json::stringify(inventory_);
     if (s.isDevice) {
-        if (!s.storage) return;
+        if (!s.storage || localHeld_) return;
         std::weak_ptr<int> life = alive_;
         s.storage->executeSQLStatement(
             s.storage->playerDataQueries().updatePlayerData(),
@@ -509,6 +517,15 @@ void PlayerInventory::buyConsumable(const std::string& type, Callback success, C
 void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
     const std::string name = makeItemSku(itemId);
     const std::string title = titleCase(name);
+    if (loadState_ == 1) {
+        // A purchase answered while the inventory is being read again: it is
+        // credited to what the load reads, so the read cannot undo it.
+        recoveredWaiting_.push_back(itemId);
+        if (withPopup)
+            popup("Congratulations! You've just bought " + Config::text("BoostDataLabelMap", title, title),
+                  "Congratulations!");
+        return;
+    }
     const int quantity = static_cast<int>(Config::number("BoostDataPurchase", title, 0));
     if (quantity != 0) {
         const std::int64_t count = read(key(name));

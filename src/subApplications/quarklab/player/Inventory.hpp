@@ -113,6 +113,8 @@ public:
     int loadState() const { return loadState_; }
     // Whether saves to the server copy are held in this load (its listing failed).
     bool serverSavesHeld() const { return serverHeld_; }
+    // Whether local saves are held in this load (its row could not be read).
+    bool localSavesHeld() const { return localHeld_; }
 
 private:
     std::string key(const std::string& name) const;
@@ -142,6 +144,7 @@ private:
     int maxLives_ = 0;
     int loadState_ = 0;
     bool serverHeld_ = false;
+    bool localHeld_ = false;
     std::uint64_t generation_ = 0;
     std::unique_ptr<rt::Timer> clock_;
     LivesWindow livesWindow_;

@@ -76,7 +76,8 @@ protected:
     void startShop(const std::string& scenario = "") {
         startServer(scenario);
         ASSERT_TRUE(server->sql("INSERT INTO skus (sku) VALUES ('com.dorvel.game.lives'), "
-                                "('com.dorvel.game.head_start'), ('com.dorvel.game.unlock_area'), ('lives');"));
+                                "('com.dorvel.game.head_start'), ('com.dorvel.game.unlock_area'), "
+                                "('lives|https://shop.example/buy');"));
     }
     // Rows written into the file before the service opens it.
     void seedLocal(const std::string& progress, const std::string& inventoryText) {
@@ -326,6 +327,22 @@ TEST_F(InventoryStoreTest, AnAcceptedPurchaseIsCreditedOnceWithTheCongratulation
     EXPECT_EQ(dialogs->popups.back().prompt, "Congratulations! You've just bought a new area");
     runFor(200);
     EXPECT_EQ(inventory->getConsumable("Lives"), 9);  // nothing credited twice
+}
+
+TEST_F(InventoryStoreTest, AWebPurchaseIsCreditedFromTheIdBeforeTheBuyAddressAndSavedToTheServer) {
+    startShop();
+    makeSdk(Platform::Web);
+    login();
+    make();
+    load();
+    const Json outcome = buy("Lives");
+    ASSERT_TRUE(outcome.contains("ok")) << outcome.dump();
+    EXPECT_EQ(outcome["ok"]["getItemID"], "lives");
+    EXPECT_EQ(inventory->getConsumable("Lives"), 10);
+    ASSERT_TRUE(waitFor([&] {
+        const auto r = serverRecord("inventory");
+        return r && Json::parse(*r).value("1001_lives", 0) == 10;
+    }));
 }
 
 TEST_F(InventoryStoreTest, ARefusedPurchaseCreditsNothingAndASecondBuyInFlightIsTurnedAway) {

@@ -256,6 +256,29 @@ TEST_F(InventoryStoreTest, ADatabaseWithoutAnInventoryRowGetsOneSoSavesAreKept) 
     ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_head start", 4}}; })) << localRow("inventory");
 }
 
+TEST_F(InventoryStoreTest, AnInventoryRowThatCannotBeReadLetsTheGameGoOnAndIsNeverWritten) {
+    startShop();
+    storeFolder = root / "store";
+    std::filesystem::create_directories(storeFolder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((storeFolder / "DorvelCat.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE PlayerData (userId int NOT NULL, saved text); "
+                               "INSERT INTO PlayerData VALUES (0, 'from another build');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    startStorage("store");
+    makeSdk(Platform::Android);
+    make();
+    load();
+    EXPECT_TRUE(inventory->localSavesHeld());
+    inventory->setConsumable("Head Start", 2);
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 2);
+    runFor(200);
+    EXPECT_EQ(query(databaseFile().string(), "SELECT userId, saved FROM PlayerData"),
+              (std::vector<std::vector<std::string>>{{"0", "from another build"}}));
+}
+
 TEST_F(InventoryStoreTest, TheWebKeepsTheInventoryOnTheServer) {
     startShop();
     makeSdk(Platform::Web);

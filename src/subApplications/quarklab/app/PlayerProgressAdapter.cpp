@@ -1,5 +1,6 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 
+#include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
@@ -7,13 +8,14 @@ namespace quarklab {
 
 namespace {
 
-// The progress record as the screen controller uses it. Lives, the lives
-// clock and restored purchases belong to the inventory side, which plugs
-// in through PlayerLocalData::setInventory once it exists; until then those
-// calls do nothing.
+// The progress record as the screen controller uses it, with its inventory
+// side (lives, the lives clock, restored purchases) plugged in.
 class PlayerProgressAdapter : public IPlayerProgress {
 public:
-    explicit PlayerProgressAdapter(std::shared_ptr<PlayerLocalData> data) : data_(std::move(data)) {}
+    PlayerProgressAdapter(std::shared_ptr<PlayerLocalData> data, PlayerInventory::Services inventory)
+        : data_(std::move(data)), inventory_(std::make_shared<PlayerInventory>(*data_, std::move(inventory))) {
+        data_->setInventory(inventory_->hooks());
+    }
 
     int getTotalStars() override { return data_->getTotalStars(); }
     int levelScore(int areaId, int levelId) override {
@@ -31,12 +33,15 @@ public:
     }
     void setFriendRequestDate(double ms) override { data_->friendRequestDate = static_cast<std::int64_t>(ms); }
     void savePlayerData() override { data_->savePlayerData(); }
-    void processRecoveredItemSku(const std::vector<std::string>&) override {}
-    void startLivesTimer() override {}
-    void stopLivesTimer() override {}
+    void processRecoveredItemSku(const std::vector<std::string>& itemIds) override {
+        inventory_->processRecoveredItemSku(itemIds);
+    }
+    void startLivesTimer() override { inventory_->startLivesTimer(); }
+    void stopLivesTimer() override { inventory_->stopLivesTimer(); }
 
 private:
     std::shared_ptr<PlayerLocalData> data_;
+    std::shared_ptr<PlayerInventory> inventory_;
 };
 
 } // namespace
@@ -47,7 +52,13 @@ std::shared_ptr<IPlayerProgress> makePlayerProgress(const std::string& kind, Pla
     s.sdk = services.sdk;
     s.dialogs = std::move(services.dialogs);
     s.isDevice = services.isDevice;
-    return std::make_shared<PlayerProgressAdapter>(std::make_shared<PlayerLocalData>(kind, std::move(s)));
+    PlayerInventory::Services inventory;
+    inventory.player = s;
+    inventory.networkAvailable = std::move(services.networkAvailable);
+    inventory.applicationIdentifier = std::move(services.applicationIdentifier);
+    inventory.buyURL = std::move(services.buyURL);
+    return std::make_shared<PlayerProgressAdapter>(std::make_shared<PlayerLocalData>(kind, std::move(s)),
+                                                   std::move(inventory));
 }
 
 } // namespace quarklab

@@ -1,6 +1,7 @@
 #pragma once
 // The player's progress record (PlayerLocalData) behind IPlayerProgress.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ struct PlayerProgressServices {
     sdk::SDK* sdk = nullptr;
     std::shared_ptr<services::systemDialogueService::interfaces::ISystemDialogueService> dialogs;
     bool isDevice = true;
+    // The store front's needs: whether the game server is reachable (none:
+    // always), the core's application identifier (devices) and the
+    // launcher setting buyURL (web).
+    std::function<bool()> networkAvailable;
+    std::string applicationIdentifier;
+    std::string buyURL;
 };
 
 // kind: "ios", "android" or "facebook". Made only; it loads nothing yet.

@@ -1,0 +1,579 @@
+#include "subApplications/quarklab/player/Inventory.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "SDK2/SDK.hpp"
+#include "base/Report.hpp"
+#include "runtime/loop/Timer.hpp"
+#include "services/localStorageService/interfaces/ILocalStorageService.hpp"
+#include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
+#include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab {
+
+using base::Report;
+using services::localStorageService::interfaces::ILocalStorageService;
+using services::localStorageService::interfaces::ISQLResultProxy;
+using services::systemDialogueService::interfaces::ISystemDialogueService;
+using services::systemDialogueService::interfaces::PopupParameters;
+
+namespace {
+
+constexpr const char* kInventoryKey = "inventory";
+constexpr const char* kUnreadableKey = "inventory.unreadable";
+
+std::string columnText(const rt::sql::Row& row, const char* column) {
+    const auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+    if (const auto* b = std::get_if<rt::sql::Blob>(&it->second)) return std::string(b->begin(), b->end());
+    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
+    return {};
+}
+
+// A stored number read leniently: a number (fractions cut), the leading
+// integer of a text, anything else 0.
+std::int64_t readNumber(const rt::json::Value& v) {
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return 0;
+        if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+        if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(d);
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (!v.is_string()) return 0;
+    const std::string& s = v.get_ref<const std::string&>();
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::int64_t n = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) break;
+        n = n * 10 + (s[i] - '0');
+    }
+    return negative ? -n : n;
+}
+
+int clampCount(std::int64_t n) {
+    if (n < 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
+}
+
+std::string viewId() {
+    const auto& v = Config::get("ApplicationViewId");
+    if (v.is_number()) return std::to_string(readNumber(v));
+    if (v.is_string()) return v.get<std::string>();
+    return {};
+}
+
+std::string replaceFirst(std::string s, char from, char to) {
+    const auto at = s.find(from);
+    if (at != std::string::npos) s[at] = to;
+    return s;
+}
+
+} // namespace
+
+PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
+    : progress_(progress), services_(std::move(services)),
+      clock_(std::make_unique<rt::Timer>(CLOCK_TICK_MS, 0, services_.loop)) {
+    clock_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([this](rt::Event&) { tick(); }));
+}
+
+PlayerInventory::~PlayerInventory() { clock_->stop(); }
+
+PlayerLocalData::Inventory PlayerInventory::hooks() {
+    std::weak_ptr<int> life = alive_;
+    PlayerLocalData::Inventory h;
+    h.load = [this, life](std::function<void()> done) {
+        if (!life.expired()) load(std::move(done));
+    };
+    h.save = [this, life] {
+        if (!life.expired()) savePlayerInventory();
+    };
+    // Until the inventory has been read the progress record keeps its own copy.
+    h.lives = [this, life] {
+        if (life.expired()) return 0;
+        return loadState_ == 2 ? getConsumable("lives") : progress_.livesCopy();
+    };
+    h.addLife = [this, life] {
+        if (!life.expired()) addLife();
+    };
+    h.loaded = [this, life](int) {
+        if (!life.expired()) showLivesWin();
+    };
+    return h;
+}
+
+// ---- helpers ---------------------------------------------------------------------
+
+std::string PlayerInventory::lowerCase(const std::string& name) {
+    std::string out = name;
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string PlayerInventory::titleCase(const std::string& name) {
+    std::string out = name;
+    bool start = true;
+    for (auto& c : out) {
+        if (c == ' ') {
+            start = true;
+            continue;
+        }
+        if (start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        start = false;
+    }
+    return out;
+}
+
+std::string PlayerInventory::key(const std::string& name) const { return progress_.facebookID + "_" + lowerCase(name); }
+
+std::int64_t PlayerInventory::read(const std::string& k) const {
+    const auto it = inventory_.find(k);
+    return it == inventory_.end() ? 0 : readNumber(*it);
+}
+
+std::int64_t PlayerInventory::now() const {
+    if (services_.now) return services_.now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool PlayerInventory::socialLoggedIn() const {
+    return services_.player.sdk && services_.player.sdk->getSyncManager() &&
+           services_.player.sdk->isFacebookAuthenticated();
+}
+
+void PlayerInventory::popup(const std::string& text, const std::string& title) {
+    if (!services_.player.dialogs) return;
+    PopupParameters params;
+    params.okText = "OK";
+    services_.player.dialogs->showPopupMessage(text, title, ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                                               ISystemDialogueService::MODAL_APPLICATION, params);
+}
+
+// ---- items -------------------------------------------------------------------------
+
+int PlayerInventory::getConsumable(const std::string& type) const { return clampCount(read(key(type))); }
+
+void PlayerInventory::setConsumable(const std::string& type, std::int64_t value, bool updateStorage) {
+    inventory_[key(type)] = value;
+    if (updateStorage) savePlayerInventory();
+}
+
+void PlayerInventory::consume(Callback callback, const std::string& type) {
+    const std::string name = lowerCase(type);
+    const int count = getConsumable(name);
+    if (count > 0) {
+        const std::string area = std::to_string(DataModel::currentAreaId());
+        const std::string level = std::to_string(DataModel::currentLevelId());
+        const std::string view = viewId();
+        const auto send = [this](const std::string& path) {
+            if (services_.track) services_.track(path);
+            else References::sendStatistics(path);
+        };
+        send("/" + view + "/boostUsed/" + name + "/area_" + area + "/level_" + level);
+        send("/" + view + "/area_" + area + "/level_" + level + "/boostUsed/" + name);
+        inventory_[key(name)] = count - 1;
+    }
+    if (type == "Lives" && !livesClockRunning() && getConsumable("lives") < maxLives_) {
+        startClock();
+        inventory_[key("livesgivenon")] = now();
+    }
+    if (callback) callback(Json{{"type", getConsumable(name)}});
+    savePlayerInventory();
+}
+
+// ---- the record --------------------------------------------------------------------
+
+void PlayerInventory::load(std::function<void()> done) {
+    maxLives_ = Config::integer("LivesMax", 5);
+    loadState_ = 1;
+    serverHeld_ = false;
+    localHeld_ = false;
+    const auto generation = ++generation_;
+    std::weak_ptr<int> life = alive_;
+    const auto& s = services_.player;
+    if (s.isDevice) {
+        if (!s.storage) {
+            finishLoad(done);
+            return;
+        }
+        s.storage->executeSQLStatement(
+            s.storage->playerDataQueries().selectPlayerData(),
+            ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kInventoryKey}},
+            [this, life, generation, done](std::shared_ptr<const ISQLResultProxy> result) {
+                if (life.expired() || generation != generation_) return;
+                const bool found = result && result->data() && !result->data()->empty();
+                onLocalRow(found, found ? columnText(result->data()->front(), "playerData") : std::string(), done);
+            },
+            [this, life, generation, done](const rt::sql::Error& e) {
+                if (life.expired() || generation != generation_) return;
+                // The game goes on with the inventory in memory; this load
+                // writes no local row, so the row it could not read is kept.
+                Report::TRACE_INFO(*this, "inventory: the local row could not be read:", e.describe());
+                localHeld_ = true;
+                finishLoad(done);
+            });
+        return;
+    }
+    if (!socialLoggedIn()) {
+        finishLoad(done);
+        return;
+    }
+    services_.player.sdk->getSyncManager()->ListGameData(
+        kInventoryKey,
+        [this, life, generation, done](const Json& answer) {
+            if (life.expired() || generation != generation_) return;
+            onListing(answer, done);
+        },
+        false);
+}
+
+bool PlayerInventory::parse(const std::string& text) {
+    Json value;
+    try {
+        value = Json::parse(text);
+        // A record written as a JSON string of itself is read through.
+        if (value.is_string()) value = Json::parse(value.get<std::string>());
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!value.is_object()) return false;
+    inventory_ = std::move(value);
+    return true;
+}
+
+// The text that could not be read goes into a record of its own, so that
+// the saves that follow never wipe out what was stored.
+void PlayerInventory::keepAside(const std::string& text) {
+    Report::TRACE_INFO(*this, "inventory: the stored inventory could not be read; kept as", kUnreadableKey);
+    const auto& s = services_.player;
+    if (s.isDevice && s.storage) {
+        std::weak_ptr<int> life = alive_;
+        s.storage->executeSQLStatement(
+            s.storage->playerDataQueries().insertPlayerData(),
+            ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
+            {}, [this, life](const rt::sql::Error& e) {
+                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: could not keep the text:", e.describe());
+            });
+    } else if (!s.isDevice && socialLoggedIn()) {
+        s.sdk->getSyncManager()->updateGameData(kUnreadableKey, nullptr, Json(text), 0);
+    }
+}
+
+void PlayerInventory::onLocalRow(bool found, const std::string& text, const std::function<void()>& done) {
+    if (!found) {
+        // No row (a database from before the inventory had one): make it,
+        // so that the saves that follow have a row to update.
+        const auto& s = services_.player;
+        std::weak_ptr<int> life = alive_;
+        s.storage->executeSQLStatement(
+            s.storage->playerDataQueries().insertPlayerData(),
+            ILocalStorageService::Parameters{
+                {"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", rt::json::stringify(inventory_)}},
+            {}, [this, life](const rt::sql::Error& e) {
+                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: the row could not be made:", e.describe());
+            });
+        finishLoad(done);
+        return;
+    }
+    if (!parse(text)) {
+        keepAside(text);
+        inventory_ = Json::object();
+    }
+    if (progress_.facebookConnected == 0 && !progress_.facebookID.empty()) {
+        // Items gathered before the first social login join the account.
+        Json moved = Json::object();
+        for (auto it = inventory_.begin(); it != inventory_.end(); ++it) moved[progress_.facebookID + it.key()] = *it;
+        inventory_ = std::move(moved);
+        progress_.facebookConnected = 1;
+        // The joined state is saved at once, so a later load never joins it again.
+        progress_.savePlayerData();
+        savePlayerInventory();
+    }
+    if (!inventory_.contains(key("lives"))) setLives(5);
+    finishLoad(done);
+}
+
+void PlayerInventory::onListing(const Json& answer, const std::function<void()>& done) {
+    bool listing = false;
+    std::string text;
+    if (answer.is_array() && !answer.empty() && answer[0].is_object() && !answer[0].contains("error")) {
+        const auto rows = answer[0].find("data");
+        if (rows != answer[0].end() && rows->is_array()) {
+            listing = true;
+            if (!rows->empty() && (*rows)[0].is_object()) {
+                const auto data = (*rows)[0].find("data");
+                if (data != (*rows)[0].end())
+                    text = data->is_string() ? data->get<std::string>()
+                           : data->is_object() ? rt::json::stringify(*data)
+                                               : std::string();
+            }
+        }
+    }
+    if (!listing) {
+        // The server copy is unknown: it is not replaced in this load.
+        Report::TRACE_INFO(*this, "inventory: the server copy could not be listed");
+        serverHeld_ = true;
+        finishLoad(done);
+        return;
+    }
+    if (!text.empty()) {
+        if (parse(text)) {
+            if (!inventory_.contains(key("lives"))) setLives(5);
+            finishLoad(done);
+            return;
+        }
+        keepAside(text);
+    }
+    inventory_ = Json::object();
+    setLives(5);
+    finishLoad(done);
+}
+
+void PlayerInventory::finishLoad(const std::function<void()>& done) {
+    loadState_ = 2;
+    if (!recoveredWaiting_.empty()) {
+        std::vector<std::string> waiting;
+        waiting.swap(recoveredWaiting_);
+        for (const auto& id : waiting) credit(id, false);
+        savePlayerInventory();
+    }
+    if (done) done();
+}
+
+void PlayerInventory::savePlayerInventory() {
+    const auto& s = services_.player;
+    const std::string text = rt::json::stringify(inventory_);
+    if (s.isDevice) {
+        if (!s.storage || localHeld_) return;
+        std::weak_ptr<int> life = alive_;
+        s.storage->executeSQLStatement(
+            s.storage->playerDataQueries().updatePlayerData(),
+            ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", text}},
+            {}, [this, life](const rt::sql::Error& e) {
+                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: the row could not be updated:", e.describe());
+            });
+        return;
+    }
+    if (!socialLoggedIn() || serverHeld_) return;
+    std::weak_ptr<int> life = alive_;
+    sdk::SDK* sdkObject = s.sdk;
+    s.sdk->getSyncManager()->updateGameData(
+        kInventoryKey,
+        [this, life, sdkObject](const Json& answer) {
+            if (life.expired() || !answer.is_object() || !answer.contains("error")) return;
+            Report::TRACE_INFO(*this, "inventory: the server save failed");
+            if (!services_.player.dialogs) return;
+            PopupParameters params;
+            params.okText = "OK";
+            params.okCallback = [sdkObject, life] {
+                if (!life.expired() && sdkObject && sdkObject->getSyncManager())
+                    sdkObject->getSyncManager()->refreshPage();
+            };
+            services_.player.dialogs->showPopupMessage(Config::text("FBDisconnected"), "Error",
+                                                       ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                                                       ISystemDialogueService::MODAL_APPLICATION, params);
+        },
+        Json(text), 0);
+}
+
+// ---- lives -------------------------------------------------------------------------
+
+std::int64_t PlayerInventory::livesGivenOn() const { return read(key("livesgivenon")); }
+
+bool PlayerInventory::livesClockRunning() const { return clock_->running(); }
+
+void PlayerInventory::startClock() {
+    if (!clock_->running()) clock_->start();
+}
+
+void PlayerInventory::stopClock() {
+    if (clock_->running()) clock_->stop();
+}
+
+void PlayerInventory::countdown(double secondsLeft) {
+    if (livesWindow_) livesWindow_(secondsLeft, getConsumable("lives"), maxLives_);
+}
+
+int PlayerInventory::lives() {
+    const int count = getConsumable("lives");
+    if (count < maxLives_ && !livesClockRunning()) startClock();
+    return count;
+}
+
+void PlayerInventory::setLives(int value) {
+    inventory_[key("lives")] = std::min(value, maxLives_);
+    savePlayerInventory();
+}
+
+void PlayerInventory::addLife() { setLives(std::min(getConsumable("lives") + 1, maxLives_)); }
+
+void PlayerInventory::giveLife(Callback callback) {
+    int count = getConsumable("lives");
+    if (count < maxLives_) {
+        const std::int64_t elapsed = now() - livesGivenOn();
+        const std::int64_t n = elapsed > 0 ? elapsed / LIFE_INTERVAL_MS : 0;
+        count = static_cast<int>(std::min<std::int64_t>(count + n, maxLives_));
+        inventory_[key("lives")] = count;
+        if (livesClockRunning()) {
+            if (count >= maxLives_) {
+                stopClock();
+                countdown(0);
+            } else {
+                inventory_[key("livesgivenon")] = now();
+            }
+        }
+    }
+    if (callback) callback(Json{{"type", getConsumable("lives")}});
+}
+
+void PlayerInventory::giveFreeLife(Callback callback) {
+    const auto it = inventory_.find(key("livesgivenon"));
+    if (it != inventory_.end()) {
+        const std::int64_t elapsed = now() - readNumber(*it);
+        if (elapsed >= LIFE_INTERVAL_MS && getConsumable("lives") < maxLives_) {
+            giveLife();
+            savePlayerInventory();
+        }
+    }
+    if (callback) callback(Json{{"type", getConsumable("lives")}});
+}
+
+void PlayerInventory::tick() {
+    giveFreeLife();
+    if (!livesClockRunning()) return;  // the award reached the maximum
+    const std::int64_t t = now();
+    std::int64_t r = LIFE_INTERVAL_MS - (t - livesGivenOn());
+    if (r < 0) {
+        r = 0;
+        inventory_[key("livesgivenon")] = t;
+    } else if (r > LIFE_INTERVAL_MS) {
+        inventory_[key("livesgivenon")] = t;
+        r = LIFE_INTERVAL_MS;
+    }
+    countdown(static_cast<double>(r) / 1000.0);
+}
+
+void PlayerInventory::startLivesTimer() {
+    countdown(static_cast<double>(LIFE_INTERVAL_MS - (now() - livesGivenOn())) / 1000.0);
+    if (progress_.livesCopy() < maxLives_ && !livesClockRunning()) startClock();
+}
+
+void PlayerInventory::stopLivesTimer() { stopClock(); }
+
+void PlayerInventory::showLivesWin() {
+    std::int64_t r = LIFE_INTERVAL_MS - (now() - livesGivenOn());
+    r = std::clamp<std::int64_t>(r, 0, LIFE_INTERVAL_MS);
+    countdown(getConsumable("lives") >= maxLives_ ? 0.0 : static_cast<double>(r) / 1000.0);
+}
+
+// ---- store -------------------------------------------------------------------------
+
+std::string PlayerInventory::makeItemId(const std::string& name) const {
+    const std::string item = replaceFirst(name, ' ', '_');
+    if (services_.player.isDevice) return services_.applicationIdentifier + "." + item;
+    return item + "|" + services_.buyURL;
+}
+
+std::string PlayerInventory::makeItemSku(const std::string& itemId) {
+    const auto dot = itemId.rfind('.');
+    return replaceFirst(dot == std::string::npos ? itemId : itemId.substr(dot + 1), '_', ' ');
+}
+
+void PlayerInventory::buyConsumable(const std::string& type, Callback success, Callback failure) {
+    const bool network = services_.player.isDevice ? (!services_.networkAvailable || services_.networkAvailable()) : true;
+    sdk::syncManager* sync = services_.player.sdk ? services_.player.sdk->getSyncManager() : nullptr;
+    if (!inFlight_ && network && sync) {
+        const std::string name = lowerCase(type);
+        success_ = std::move(success);
+        failure_ = std::move(failure);
+        inFlight_ = true;
+        std::weak_ptr<int> life = alive_;
+        sync->makePurchase(
+            makeItemId(name),
+            [this, life](const Json& answer) {
+                if (!life.expired()) onPurchaseSuccess(answer);
+            },
+            [this, life](const Json& answer) {
+                if (!life.expired()) onPurchaseFailure(answer);
+            });
+        return;
+    }
+    if (!network) popup("A WiFi connection is required to purchases boosts.", "Error");
+    if (failure) failure(Json{{"error", "can't purchase"}});
+}
+
+void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
+    const std::string name = makeItemSku(itemId);
+    const std::string title = titleCase(name);
+    if (loadState_ == 1) {
+        // A purchase answered while the inventory is being read again: it is
+        // credited to what the load reads, so the read cannot undo it.
+        recoveredWaiting_.push_back(itemId);
+        if (withPopup)
+            popup("Congratulations! You've just bought " + Config::text("BoostDataLabelMap", title, title),
+                  "Congratulations!");
+        return;
+    }
+    const int quantity = static_cast<int>(Config::number("BoostDataPurchase", title, 0));
+    if (quantity != 0) {
+        const std::int64_t count = read(key(name));
+        inventory_[key(name)] = count > 0 ? count + quantity : quantity;
+    }
+    if (withPopup)
+        popup("Congratulations! You've just bought " + Config::text("BoostDataLabelMap", title, title),
+              "Congratulations!");
+}
+
+void PlayerInventory::onPurchaseSuccess(const Json& answer) {
+    if (!inFlight_) return;  // each purchase ends once
+    std::string id = answer.is_string() ? answer.get<std::string>() : std::string();
+    if (!services_.player.isDevice) id = id.substr(0, id.find('|'));
+    Json result = Json::object();
+    if (!id.empty()) {
+        credit(id, true);
+        savePlayerInventory();
+        result = Json{{"error", nullptr}, {"getItemID", id}};
+    }
+    auto callback = std::move(success_);
+    success_ = {};
+    failure_ = {};
+    inFlight_ = false;
+    if (callback) callback(result);
+    savePlayerInventory();
+}
+
+void PlayerInventory::onPurchaseFailure(const Json&) {
+    if (!inFlight_) return;
+    auto callback = std::move(failure_);
+    success_ = {};
+    failure_ = {};
+    inFlight_ = false;
+    if (callback) callback(Json{{"getResponseObj", Json{{"error", true}}}});
+}
+
+void PlayerInventory::processRecoveredItemSku(const std::vector<std::string>& itemIds) {
+    if (itemIds.size() < recoveredSeen_) recoveredSeen_ = itemIds.size();  // another run's list
+    if (itemIds.size() == recoveredSeen_) return;
+    std::vector<std::string> fresh(itemIds.begin() + static_cast<std::ptrdiff_t>(recoveredSeen_), itemIds.end());
+    recoveredSeen_ = itemIds.size();
+    if (loadState_ != 2) {
+        recoveredWaiting_.insert(recoveredWaiting_.end(), fresh.begin(), fresh.end());
+        return;
+    }
+    for (const auto& id : fresh) credit(id, false);
+    savePlayerInventory();
+}
+
+} // namespace quarklab

@@ -1,0 +1,420 @@
+// The inventory record in a real DorvelCat.db (devices) and on the stand-in
+// game server (web), and purchases through the SDK: accepted, refused,
+// overlapping and restored at start-up.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "ProgressTestSupport.hpp"
+#include "SDK2/PurchaseFixture.hpp"
+#include "SDK2/transportLayer/communicationAgents/EscapeText.hpp"
+#include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
+#include "subApplications/quarklab/player/Inventory.hpp"
+#include "subApplications/quarklab/player/PlayerLocalData.hpp"
+
+namespace {
+
+using namespace progresstest;
+using purchasetest::Platform;
+using quarklab::PlayerInventory;
+using quarklab::PlayerLocalData;
+
+constexpr const char* kApp = "com.dorvel.game";
+
+std::string quoteSql(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        out.push_back(c);
+        if (c == '\'') out.push_back('\'');
+    }
+    return out + "'";
+}
+
+std::vector<std::vector<std::string>> query(const std::string& file, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* p = sqlite3_column_text(st, c);
+                row.push_back(p ? reinterpret_cast<const char*>(p) : "");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+class InventoryStoreTest : public purchasetest::PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        quarklab::References::gameInfo.areas = definitions();
+        quarklab::References::configInfo =
+            Json{{"LivesMax", 5},
+                 {"FBDisconnected", "Disconnected."},
+                 {"BoostDataPurchase", {{"Lives", 5}, {"Head Start", 3}}},
+                 {"BoostDataLabelMap", {{"Lives", "5 Lives"}, {"Head Start", "3 Head Starts"}, {"Unlock Area", "a new area"}}}};
+    }
+    void TearDown() override {
+        inventory.reset();
+        data.reset();
+        PurchaseFixture::TearDown();
+        quarklab::References::gameInfo.areas.clear();
+        quarklab::References::configInfo = Json::object();
+    }
+    void startShop(const std::string& scenario = "") {
+        startServer(scenario);
+        ASSERT_TRUE(server->sql("INSERT INTO skus (sku) VALUES ('com.dorvel.game.lives'), "
+                                "('com.dorvel.game.head_start'), ('com.dorvel.game.unlock_area'), "
+                                "('lives|https://shop.example/buy');"));
+    }
+    // Rows written into the file before the service opens it.
+    void seedLocal(const std::string& progress, const std::string& inventoryText) {
+        storeFolder = root / "store";
+        std::filesystem::create_directories(storeFolder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((storeFolder / "DorvelCat.db").c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "CREATE TABLE IF NOT EXISTS PlayerData (userId int NOT NULL, key varchar(255), playerData blob NULL);"
+            "INSERT INTO PlayerData VALUES (0, '0', " + quoteSql(progress) + "), (0, 'inventory', " +
+            quoteSql(inventoryText) + ");";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::string localRow(const std::string& key) {
+        for (const auto& r : query(databaseFile().string(), "SELECT key, playerData FROM PlayerData ORDER BY rowid"))
+            if (r[0] == key) return r[1];
+        return "<no row>";
+    }
+    Json localInventory() {
+        const auto text = localRow("inventory");
+        try {
+            return Json::parse(text);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    std::optional<std::string> serverRecord(const std::string& key) {
+        const auto rows = query(server->dataFile(),
+                                "SELECT s.value FROM saves s JOIN users u ON u.id = s.userId WHERE u.socialId = '1001' "
+                                "AND s.key = " + quoteSql(key));
+        if (rows.empty()) return std::nullopt;
+        return rows[0][0];
+    }
+    void seedServer(const std::string& key, const std::string& text) {
+        ASSERT_TRUE(server->sql("INSERT OR REPLACE INTO saves (userId, key, value, metric) SELECT id, " +
+                                quoteSql(key) + ", " + quoteSql(text) + ", 0 FROM users WHERE socialId = '1001';"));
+    }
+    void make(bool network = true) {
+        const bool device = platform != Platform::Web;
+        inventory.reset();
+        data.reset();
+        PlayerLocalData::Services s{device ? storage : nullptr, sdkObject.get(), dialogs, device};
+        data = std::make_unique<PlayerLocalData>(device ? "android" : "facebook", s);
+        PlayerInventory::Services is;
+        is.player = s;
+        is.networkAvailable = [network] { return network; };
+        is.applicationIdentifier = kApp;
+        is.buyURL = "https://shop.example/buy";
+        inventory = std::make_unique<PlayerInventory>(*data, is);
+        data->setInventory(inventory->hooks());
+    }
+    void load() {
+        bool loaded = false;
+        data->notifyWhenAvailable([&](const Json&) { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+    }
+    // Buys and waits for the answer: {"ok": result} or {"failed": object}.
+    Json buy(const std::string& item, bool completeStore = true) {
+        std::optional<Json> outcome;
+        inventory->buyConsumable(
+            item, [&](const Json& r) { outcome = Json{{"ok", r}}; }, [&](const Json& f) { outcome = Json{{"failed", f}}; });
+        if (completeStore) completeInStore(inventory->makeItemId(PlayerInventory::lowerCase(item)));
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        return outcome.value_or(Json(nullptr));
+    }
+    std::string receiptRow(const std::string& sku) {
+        std::string quoted = "'";
+        const std::string receipt =
+            std::string("c2ln+/=") + "|" + rt::json::stringify(Json{{"productId", sku}, {"orderId", "o1"}});
+        for (char c : sdk::escapeText(receipt)) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        return "(1001, 'Android', '" + sku + "', " + quoted + "', 1, 0)";
+    }
+
+    std::unique_ptr<PlayerLocalData> data;
+    std::unique_ptr<PlayerInventory> inventory;
+};
+
+TEST_F(InventoryStoreTest, ANewDevicePlayerGetsFiveLivesInTheRowAndTheNextStartReadsIt) {
+    startShop();
+    startStorage();
+    makeSdk(Platform::Android);
+    make();
+    load();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 5);
+    ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_lives", 5}}; })) << localRow("inventory");
+    // The fresh progress saved before the inventory was read kept its own lives copy.
+    EXPECT_EQ(Json::parse(localRow("0"))["lives"], 5);
+    inventory->setConsumable("Head Start", 2);
+    inventory->consume({}, "Lives");
+    ASSERT_TRUE(waitFor([&] { return localInventory().value("_lives", 0) == 4; }));
+
+    make();
+    load();
+    EXPECT_EQ(inventory->getConsumable("lives"), 4);
+    EXPECT_EQ(inventory->getConsumable("head start"), 2);
+    EXPECT_GT(inventory->livesGivenOn(), 0);
+    EXPECT_EQ(sentCount("UpdateGameData"), 0u);  // a device never sends the inventory
+}
+
+TEST_F(InventoryStoreTest, ItemsGatheredBeforeTheFirstSocialLoginJoinTheAccountOnce) {
+    startShop();
+    seedLocal(record("").dump(), R"({"_lives":3,"_head start":1})");
+    startStorage();
+    makeSdk(Platform::Android);
+    login();
+    make();
+    load();
+    EXPECT_EQ(data->facebookConnected, 1);
+    EXPECT_EQ(inventory->getConsumable("Lives"), 3);
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 1);
+    EXPECT_EQ(inventory->getInventory(), (Json{{"1001_lives", 3}, {"1001_head start", 1}}));
+    ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"1001_lives", 3}, {"1001_head start", 1}}; }));
+    // The next start does not put the id in front a second time.
+    make();
+    load();
+    EXPECT_EQ(inventory->getInventory(), (Json{{"1001_lives", 3}, {"1001_head start", 1}}));
+}
+
+TEST_F(InventoryStoreTest, AnUnreadableOrOddLocalInventoryLosesNothingAndNeverStopsTheGame) {
+    struct Case {
+        const char* stored;
+        Json expected;  // the inventory after the load
+        bool keptAside;
+    } cases[] = {
+        {"{\"_lives\": 2, \"_head", Json{{"_lives", 5}}, true},
+        {"[1,2,3]", Json{{"_lives", 5}}, true},
+        {"", Json{{"_lives", 5}}, true},
+        {R"("{\"_lives\":1}")", Json{{"_lives", 1}}, false},
+        {R"({"_lives":"2","_head start":-3,"_add moves":"many","other":[1]})",
+         Json{{"_lives", "2"}, {"_head start", -3}, {"_add moves", "many"}, {"other", Json::array({1})}}, false},
+    };
+    startShop();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        data.reset();
+        inventory.reset();
+        stopStorage();
+        std::filesystem::remove_all(root / "store");
+        seedLocal(record("").dump(), c.stored);
+        startStorage("store");
+        makeSdk(Platform::Android);
+        make();
+        load();
+        EXPECT_EQ(inventory->getInventory(), c.expected);
+        inventory->savePlayerInventory();
+        ASSERT_TRUE(waitFor([&] { return localInventory() == c.expected; })) << localRow("inventory");
+        if (c.keptAside) EXPECT_EQ(localRow("inventory.unreadable"), c.stored);
+        else EXPECT_EQ(localRow("inventory.unreadable"), "<no row>");
+        ++n;
+    }
+    EXPECT_EQ(n, 5);
+    // The odd counts read leniently.
+    EXPECT_EQ(inventory->getConsumable("Lives"), 2);
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 0);
+    EXPECT_EQ(inventory->getConsumable("Add Moves"), 0);
+}
+
+TEST_F(InventoryStoreTest, ADatabaseWithoutAnInventoryRowGetsOneSoSavesAreKept) {
+    startShop();
+    storeFolder = root / "store";
+    std::filesystem::create_directories(storeFolder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((storeFolder / "DorvelCat.db").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE PlayerData (userId int NOT NULL, key varchar(255), playerData blob NULL);"
+        "INSERT INTO PlayerData VALUES (0, '0', " + quoteSql(record("").dump()) + ");";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    startStorage("store");
+    makeSdk(Platform::Android);
+    make();
+    load();
+    inventory->setConsumable("Head Start", 4);
+    ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_head start", 4}}; })) << localRow("inventory");
+}
+
+TEST_F(InventoryStoreTest, AnInventoryRowThatCannotBeReadLetsTheGameGoOnAndIsNeverWritten) {
+    startShop();
+    storeFolder = root / "store";
+    std::filesystem::create_directories(storeFolder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((storeFolder / "DorvelCat.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE PlayerData (userId int NOT NULL, saved text); "
+                               "INSERT INTO PlayerData VALUES (0, 'from another build');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    startStorage("store");
+    makeSdk(Platform::Android);
+    make();
+    load();
+    EXPECT_TRUE(inventory->localSavesHeld());
+    inventory->setConsumable("Head Start", 2);
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 2);
+    runFor(200);
+    EXPECT_EQ(query(databaseFile().string(), "SELECT userId, saved FROM PlayerData"),
+              (std::vector<std::vector<std::string>>{{"0", "from another build"}}));
+}
+
+TEST_F(InventoryStoreTest, TheWebKeepsTheInventoryOnTheServer) {
+    startShop();
+    makeSdk(Platform::Web);
+    login();
+    // A new web player: five lives, saved to the server.
+    make();
+    load();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 5);
+    ASSERT_TRUE(waitFor([&] { return serverRecord("inventory").has_value(); }));
+    EXPECT_EQ(Json::parse(*serverRecord("inventory")), (Json{{"1001_lives", 5}}));
+
+    // A stored record is read back as it is.
+    seedServer("inventory", R"({"1001_lives":2,"1001_head start":7})");
+    make();
+    load();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 2);
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 7);
+
+    // An unreadable server text is kept aside on the server, then replaced.
+    seedServer("inventory", "{broken");
+    make();
+    load();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 5);
+    ASSERT_TRUE(waitFor([&] { return serverRecord("inventory.unreadable") == std::optional<std::string>("{broken"); }));
+}
+
+TEST_F(InventoryStoreTest, AFailedWebListingNeverReplacesTheServerInventory) {
+    startShop(R"({"rules":[{"match":"ListGameData","action":"error"}]})");
+    makeSdk(Platform::Web);
+    login();
+    seedServer("inventory", R"({"1001_lives":1,"1001_head start":9})");
+    make();
+    load();
+    EXPECT_TRUE(inventory->serverSavesHeld());
+    inventory->setConsumable("Head Start", 0);
+    data->savePlayerData();
+    runFor(300);
+    EXPECT_EQ(serverRecord("inventory"), std::optional<std::string>(R"({"1001_lives":1,"1001_head start":9})"));
+}
+
+TEST_F(InventoryStoreTest, AnAcceptedPurchaseIsCreditedOnceWithTheCongratulationsPopup) {
+    startShop();
+    startStorage();
+    makeSdk(Platform::Android);
+    make();
+    load();
+    inventory->setLives(4);
+    const Json outcome = buy("Lives");
+    ASSERT_TRUE(outcome.contains("ok")) << outcome.dump();
+    EXPECT_EQ(outcome["ok"]["getItemID"], "com.dorvel.game.lives");
+    EXPECT_TRUE(outcome["ok"]["error"].is_null());
+    EXPECT_EQ(inventory->getConsumable("Lives"), 9);  // not capped
+    ASSERT_EQ(dialogs->popups.size(), 1u);
+    EXPECT_EQ(dialogs->popups[0].title, "Congratulations!");
+    EXPECT_EQ(dialogs->popups[0].prompt, "Congratulations! You've just bought 5 Lives");
+    ASSERT_TRUE(waitFor([&] { return localInventory().value("_lives", 0) == 9; }));
+    EXPECT_FALSE(inventory->purchaseInFlight());
+    // At or above the maximum the clock awards nothing.
+    inventory->giveFreeLife();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 9);
+
+    // A booster pack adds its quantity; the area unlock counts nothing.
+    EXPECT_TRUE(buy("head start").contains("ok"));
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 3);
+    const auto before = inventory->getInventory();
+    const Json unlock = buy("unlock area");
+    ASSERT_TRUE(unlock.contains("ok")) << unlock.dump();
+    EXPECT_EQ(inventory->getInventory(), before);
+    EXPECT_EQ(dialogs->popups.back().prompt, "Congratulations! You've just bought a new area");
+    runFor(200);
+    EXPECT_EQ(inventory->getConsumable("Lives"), 9);  // nothing credited twice
+}
+
+TEST_F(InventoryStoreTest, AWebPurchaseIsCreditedFromTheIdBeforeTheBuyAddressAndSavedToTheServer) {
+    startShop();
+    makeSdk(Platform::Web);
+    login();
+    make();
+    load();
+    const Json outcome = buy("Lives");
+    ASSERT_TRUE(outcome.contains("ok")) << outcome.dump();
+    EXPECT_EQ(outcome["ok"]["getItemID"], "lives");
+    EXPECT_EQ(inventory->getConsumable("Lives"), 10);
+    ASSERT_TRUE(waitFor([&] {
+        const auto r = serverRecord("inventory");
+        return r && Json::parse(*r).value("1001_lives", 0) == 10;
+    }));
+}
+
+TEST_F(InventoryStoreTest, ARefusedPurchaseCreditsNothingAndASecondBuyInFlightIsTurnedAway) {
+    startShop();
+    startStorage();
+    makeSdk(Platform::Android);
+    make();
+    load();
+    // Refused: the server does not sell the item.
+    const Json refused = buy("15 Seconds");
+    ASSERT_TRUE(refused.contains("failed")) << refused.dump();
+    EXPECT_EQ(refused["failed"], (Json{{"getResponseObj", {{"error", true}}}}));
+    EXPECT_EQ(inventory->getConsumable("15 Seconds"), 0);
+    EXPECT_FALSE(inventory->purchaseInFlight());
+
+    // Overlap: the second is turned away at once, the first completes.
+    std::optional<Json> first, second;
+    inventory->buyConsumable("Head Start", [&](const Json& r) { first = r; }, {});
+    inventory->buyConsumable("Lives", {}, [&](const Json& f) { second = f; });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, (Json{{"error", "can't purchase"}}));
+    completeInStore("com.dorvel.game.head_start");
+    ASSERT_TRUE(waitFor([&] { return first.has_value(); }));
+    EXPECT_EQ((*first)["getItemID"], "com.dorvel.game.head_start");
+    EXPECT_EQ(inventory->getConsumable("Head Start"), 3);
+    EXPECT_EQ(inventory->getConsumable("Lives"), 5);
+}
+
+TEST_F(InventoryStoreTest, ARestoredPurchaseIsCreditedAfterTheLoadAndOnlyOnce) {
+    startShop();
+    storeFolder = root / "store";
+    seedRows(receiptRow("com.dorvel.game.lives"));
+    startStorage("store");
+    makeSdk(Platform::Android);
+    login();
+    sync().getRecoveryAgent()->retreiveDatafromLocal([] {});
+    ASSERT_TRUE(waitFor([&] { return sync().recoveredItems().size() == 1; }));
+    make();
+    // Handed over before the inventory has been read: it waits.
+    inventory->processRecoveredItemSku(sync().recoveredItems());
+    EXPECT_EQ(inventory->getConsumable("Lives"), 0);
+    load();
+    EXPECT_EQ(inventory->getConsumable("Lives"), 10);  // five new lives, then the pack
+    ASSERT_TRUE(waitFor([&] { return localInventory().value("1001_lives", 0) == 10; })) << localRow("inventory");
+    EXPECT_TRUE(dialogs->popups.empty());
+    // The area screen built again: nothing more.
+    inventory->processRecoveredItemSku(sync().recoveredItems());
+    inventory->processRecoveredItemSku(sync().recoveredItems());
+    EXPECT_EQ(inventory->getConsumable("Lives"), 10);
+}
+
+} // namespace

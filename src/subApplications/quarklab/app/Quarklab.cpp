@@ -237,8 +237,17 @@ void Quarklab::onVessaLogIn() {
     if (playerProgressMaker()) {
         AppReferences::playerLocalData = playerProgressMaker()(kind, coreRef());
     } else {
-        AppReferences::playerLocalData = makePlayerProgress(
-            kind, {Accessor::LOCAL_STORAGE_SERVICE, AppReferences::sdk.get(), Accessor::SYSTEM_DIALOG_SERVICE, isDevice()});
+        PlayerProgressServices services{Accessor::LOCAL_STORAGE_SERVICE, AppReferences::sdk.get(),
+                                        Accessor::SYSTEM_DIALOG_SERVICE, isDevice()};
+        // The store front asks the device data service for the network, and
+        // builds its item ids from the application identifier (devices) or
+        // the buy address (web).
+        services.networkAvailable = [] {
+            return !Accessor::DEVICE_DATA_SERVICE || Accessor::DEVICE_DATA_SERVICE->isNetworkAvailable();
+        };
+        services.applicationIdentifier = coreRef() ? coreRef()->applicationIdentifier() : std::string();
+        services.buyURL = flashVar("buyURL");
+        AppReferences::playerLocalData = makePlayerProgress(kind, std::move(services));
     }
 
     References::appURL = flashVar("appURL");

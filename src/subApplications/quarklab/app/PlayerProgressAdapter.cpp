@@ -34,6 +34,7 @@ public:
     void processRecoveredItemSku(const std::vector<std::string>&) override {}
     void startLivesTimer() override {}
     void stopLivesTimer() override {}
+    void resetState() override { data_->resetState(); }
 
 private:
     std::shared_ptr<PlayerLocalData> data_;

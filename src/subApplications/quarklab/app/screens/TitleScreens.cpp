@@ -161,6 +161,7 @@ std::string SplashScreen::socialState() const {
 }
 
 void SplashScreen::execute() {
+    trace("title screen built");
     const std::weak_ptr<bool> alive = alive_;
     auto skin = ctx_.scaledClass ? ctx_.scaledClass("button", "playButton2") : nullptr;
     if (ctx_.library && skin) {

@@ -11,6 +11,7 @@
 #include "runtime/display/Sprite.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
+#include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
@@ -261,7 +262,11 @@ void SplashScreen::layout() {
     versionLine_->setSelectable(false);
     versionLine_->setMouseEnabled(false);
     versionLine_->setAutoSize(rt::AutoSize::Left);
-    versionLine_->setTextColor(0xFFFFFF);
+    rt::TextFormat format;
+    format.font = "Roboto Condensed";
+    format.size = 14;
+    format.color = 0xFFFFFF;
+    versionLine_->setDefaultTextFormat(format);
     versionLine_->setText(resolutionSet_ + " - " + (ctx_.device ? "v:" + ctx_.version : std::string()));
     versionLine_->setY(h - 20);
     root_->addChild(versionLine_);

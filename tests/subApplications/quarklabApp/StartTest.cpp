@@ -175,7 +175,7 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
         EXPECT_EQ(game->configValue("TileWidth"), game->configValue("TileHeight"));
         EXPECT_NE(game->configValue("TileWidth"), "64") << "the scaled size, not the file's value";
         EXPECT_EQ(game->configValue("TopScoreNameLength"), "10");
-        EXPECT_TRUE(run.traced("no title screen in this build yet"));
+        EXPECT_TRUE(run.traced("title screen built"));
         // No comments file in this deployment: the game starts without comments.
         EXPECT_TRUE(run.traced("no mascot comments: the comments file comments.json is missing"));
         EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the web login did not complete";
@@ -236,8 +236,8 @@ TEST(QuarklabStart, OnIOSWakingRepeatsTheStartAndUnloadingEndsTheGame) {
         run.views->hibernateView(4265);
         run.debug.clear();
         run.views->loadView(4265);
-        run.runUntil([&] { return run.traced("no title screen in this build yet"); }, 2000);
-        EXPECT_TRUE(run.traced("no title screen in this build yet")) << "the start ran again";
+        run.runUntil([&] { return run.traced("title screen built"); }, 2000);
+        EXPECT_TRUE(run.traced("title screen built")) << "the start ran again";
         EXPECT_EQ(game->startState(), "started");
         EXPECT_EQ(game->configValue("ApplicationViewId"), "4265");
         run.views->unloadView(4265);

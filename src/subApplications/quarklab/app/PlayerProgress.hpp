@@ -36,6 +36,9 @@ public:
     virtual void processRecoveredItemSku(const std::vector<std::string>& itemIds) = 0;
     virtual void startLivesTimer() = 0;
     virtual void stopLivesTimer() = 0;
+    // Forgets what was loaded, so the progress is loaded again on next use
+    // (after a social login).
+    virtual void resetState() {}
 };
 
 // kind: "ios", "android" or "facebook".

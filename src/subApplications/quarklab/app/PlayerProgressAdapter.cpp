@@ -38,6 +38,7 @@ public:
     }
     void startLivesTimer() override { inventory_->startLivesTimer(); }
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
+    void resetState() override { data_->resetState(); }
 
 private:
     std::shared_ptr<PlayerLocalData> data_;

@@ -30,6 +30,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
@@ -274,6 +275,7 @@ void Quarklab::onVessaLogIn() {
     loadComments();
 
     wireFlowServer();
+    installTitleScreens(ScreenHandler::makers);
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }

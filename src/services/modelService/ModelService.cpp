@@ -49,6 +49,7 @@ void ModelService::init() {
     auto dispatch = [this](serviceBase::ServiceEventBase& event) { proxyDispatchEvent(event); };
     userModel_ = std::make_shared<UserModel>(coreRef(), serviceName(), dispatch);
     loginModel_ = std::make_shared<LoginModel>();
+    petsCollection_ = std::make_shared<PetsCollection>(coreRef(), serviceName(), dispatch);
 
     if (core::ICore* core = coreRef()) {
         waitingForContent_ = true;

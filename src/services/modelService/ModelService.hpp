@@ -6,8 +6,8 @@
 // isMobileOrTablet.
 //
 // Standing so far: the record aliases, the start, the user and login
-// models and the configuration record with its CONFIG_READY event. The
-// reply handlers, the pets, dock, friends, actions, rooms, style and map
+// models, the pets collection and the configuration record with its
+// CONFIG_READY event. The reply handlers, the dock, friends, actions, rooms, style and map
 // models, the icon cache and the old-host synchronisation are still to
 // come, so no reply changes a model yet.
 
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "serviceBase/ServiceBase.hpp"
+#include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
 #include "services/modelService/amf/Records.hpp"
 #include "services/modelService/interfaces/IModelService.hpp"
@@ -39,6 +40,7 @@ public:
     std::shared_ptr<interfaces::IWConfig> getWConfig() const override { return wConfig_; }
     std::shared_ptr<interfaces::ILoginModel> getLoginModel() const override { return loginModel_; }
     std::shared_ptr<interfaces::IUserModel> getUserModel() override { return userModel_; }
+    std::shared_ptr<interfaces::IPetsCollection> getPetsCollection() override { return petsCollection_; }
 
     // Stores the record and announces CONFIG_READY with it.
     void setWConfig(std::shared_ptr<amf::WConfig> record);
@@ -56,6 +58,7 @@ public:
     // The user id of the web init call; none before makeInitCall.
     std::optional<int> initCallUserId() const { return initCallUserId_; }
     const std::shared_ptr<UserModel>& userModel() const { return userModel_; }
+    const std::shared_ptr<PetsCollection>& petsCollection() const { return petsCollection_; }
     const std::shared_ptr<transportHTTPService::ITransportAMFServiceObject>& amfServiceObject() const {
         return amfServiceObject_;
     }
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<amf::WConfig> wConfig_;
     std::shared_ptr<UserModel> userModel_;
     std::shared_ptr<LoginModel> loginModel_;
+    std::shared_ptr<PetsCollection> petsCollection_;
 };
 
 }  // namespace services::modelService

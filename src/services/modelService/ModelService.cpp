@@ -50,6 +50,16 @@ void ModelService::init() {
     userModel_ = std::make_shared<UserModel>(coreRef(), serviceName(), dispatch);
     loginModel_ = std::make_shared<LoginModel>();
     petsCollection_ = std::make_shared<PetsCollection>(coreRef(), serviceName(), dispatch);
+    dockItems_ = std::make_shared<DockItemsCollection>(coreRef(), serviceName(), dispatch);
+    DockItemsCollection::setInstance(dockItems_);
+    std::weak_ptr<PetsCollection> pets = petsCollection_;
+    DockRequestSeam request;
+    request.currentPetId = [pets]() -> std::optional<int> {
+        auto held = pets.lock();
+        auto current = held ? held->currentPetModel() : nullptr;
+        return current ? std::optional<int>(current->id()) : std::nullopt;
+    };
+    dockItems_->setRequestSeam(std::move(request));
 
     if (core::ICore* core = coreRef()) {
         waitingForContent_ = true;

@@ -6,15 +6,17 @@
 // isMobileOrTablet.
 //
 // Standing so far: the record aliases, the start, the user and login
-// models, the pets collection and the configuration record with its
-// CONFIG_READY event. The reply handlers, the dock, friends, actions, rooms, style and map
-// models, the icon cache and the old-host synchronisation are still to
-// come, so no reply changes a model yet.
+// models, the pets and dock collections and the configuration record with
+// its CONFIG_READY event. The reply handlers, the host dock model, the
+// friends, actions, rooms, style and map models, the icon cache and the
+// old-host synchronisation are still to come, so no reply changes a model
+// yet.
 
 #include <memory>
 #include <optional>
 
 #include "serviceBase/ServiceBase.hpp"
+#include "services/modelService/DockModel.hpp"
 #include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
 #include "services/modelService/amf/Records.hpp"
@@ -41,6 +43,7 @@ public:
     std::shared_ptr<interfaces::ILoginModel> getLoginModel() const override { return loginModel_; }
     std::shared_ptr<interfaces::IUserModel> getUserModel() override { return userModel_; }
     std::shared_ptr<interfaces::IPetsCollection> getPetsCollection() override { return petsCollection_; }
+    std::shared_ptr<interfaces::IDockItemsCollection> getDockItemsCollection() override { return dockItems_; }
 
     // Stores the record and announces CONFIG_READY with it.
     void setWConfig(std::shared_ptr<amf::WConfig> record);
@@ -59,6 +62,7 @@ public:
     std::optional<int> initCallUserId() const { return initCallUserId_; }
     const std::shared_ptr<UserModel>& userModel() const { return userModel_; }
     const std::shared_ptr<PetsCollection>& petsCollection() const { return petsCollection_; }
+    const std::shared_ptr<DockItemsCollection>& dockItemsCollection() const { return dockItems_; }
     const std::shared_ptr<transportHTTPService::ITransportAMFServiceObject>& amfServiceObject() const {
         return amfServiceObject_;
     }
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<UserModel> userModel_;
     std::shared_ptr<LoginModel> loginModel_;
     std::shared_ptr<PetsCollection> petsCollection_;
+    std::shared_ptr<DockItemsCollection> dockItems_;
 };
 
 }  // namespace services::modelService

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "Script.hpp"
 #include "contracts/events/CoreContentProgressEvent.hpp"
@@ -167,30 +164,5 @@ std::vector<Progress> PipelineRun::progressOf(const std::string& phase) const {
     return found;
 }
 
-void inChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0) << "fork failed";
-    if (pid == 0) {
-        try {
-            body();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "the scenario threw: " << e.what();
-        }
-#if defined(__SANITIZE_ADDRESS__)
-        // The child ends with _exit, which skips the leak check at exit.
-        if (__lsan_do_recoverable_leak_check() != 0) ADD_FAILURE() << "the scenario leaked memory";
-#endif
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the scenario's process ended abnormally (signal "
-                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the scenario failed in its own process (see the failures above)";
-}
 
 } // namespace coretest

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/DebugOutput.hpp"
+#include "support/ChildProcess.hpp"
 #include "core/Core.hpp"
 #include "runtime/loop/EventLoop.hpp"
 
@@ -113,8 +114,6 @@ private:
     int criticalErrors_ = 0;
 };
 
-// Runs body in a child process; the test fails when the child reports a
-// failure (the child's own failure messages are printed as they happen).
-void inChild(const std::function<void()>& body);
+using testsupport::inChild;
 
 } // namespace coretest

@@ -22,11 +22,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "PebbleProbe.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/ViewDeployment.hpp"
 #include "base/DebugOutput.hpp"
 #include "contracts/events/ViewEvent.hpp"
 #include "core/Core.hpp"
@@ -52,73 +51,22 @@ using services::viewService::events::ViewServiceEvent;
 
 constexpr std::uint32_t kPebble = 7001;
 
-void write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string list(const char* root, const char* tag, const std::vector<std::vector<std::string>>& entries) {
-    std::string xml = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + root + ">\n";
-    for (const auto& e : entries) {
-        xml += std::string("<") + tag + "><name>" + e[0] + "</name><id>" + e[1] + "</id>";
-        if (!e[2].empty()) xml += "<loadStage>" + e[2] + "</loadStage>";
-        xml += "<onDemand>" + e[3] + "</onDemand></" + tag + ">\n";
-    }
-    return xml + "</" + root + ">\n";
-}
-
-// A temporary application folder with the real module files.
-class Deployment {
+// The view pipeline's deployment with the test sub-application Pebble and
+// its on-demand utility.
+class Deployment : public testsupport::ViewDeployment {
 public:
-    Deployment() {
-        std::string pattern = (fs::temp_directory_path() / "viewtest-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        folder_ = pattern;
-        const fs::path app(DORVEL_APP_DIR);
-        fs::create_directory_symlink(app / "lib", folder_ / "lib");
-        for (const char* file : {"core/MasterSourceProvider.so", "services/EventDispatcherService.so",
-                                 "services/AssetLoaderService.so", "services/ViewService.so",
-                                 "services/DeviceDataService.so", "utilities/ParserUtility.so",
-                                 "utilities/MobileLayoutUtility.so"}) {
-            copy(app / file, file);
-        }
+    Deployment() : ViewDeployment("viewtest") {
         const fs::path fixtures(VIEWTEST_FIXTURE_DIR);
         copy(fixtures / "PebbleKitUtility.so", "utilities/PebbleKitUtility.so");
         copy(fixtures / "Pebble.so", "subApplications/Pebble/Pebble.so");
         copy(fs::path(VIEWTEST_SOURCE_FIXTURES) / "Pebble" / "assetMap.json", "subApplications/Pebble/assetMap.json");
-        copy(fs::path(DORVEL_SOURCE_DIR) / "deploy/services/assets/layouts.xml", "services/assets/layouts.xml");
         auto badge = rt::BitmapData::create(24, 24, true, 0xFFE8A33D);
         auto png = rt::encodePng(*badge);
-        write(folder_ / "subApplications/Pebble/badge.png", std::string(png.value().begin(), png.value().end()));
-        write(folder_ / "subApplications/subApplications.xml",
+        write("subApplications/Pebble/badge.png", std::string(png.value().begin(), png.value().end()));
+        write("subApplications/subApplications.xml",
               R"(<subApplications><subApplication id="7001" defaultApp="false" name="Pebble"/></subApplications>)");
-
-        const std::string services = list("services", "service",
-                                          {{"EventDispatcherService", "102", "1", "false"},
-                                           {"AssetLoaderService", "104", "1", "false"},
-                                           {"ViewService", "125", "1", "false"},
-                                           {"DeviceDataService", "137", "2", "false"}});
-        const std::string utilities = list("utilities", "utility",
-                                           {{"ParserUtility", "1005", "", "true"},
-                                            {"MobileLayoutUtility", "1012", "", "true"},
-                                            {"PebbleKitUtility", "1099", "", "true"}});
-        for (const char* build : {"web", "mobile"}) {
-            write(folder_ / (std::string("services/services_") + build + ".xml"), services);
-            write(folder_ / (std::string("utilities/utilities_") + build + ".xml"), utilities);
-        }
+        writeModuleLists({{"PebbleKitUtility", "1099", "", "true"}});
     }
-    ~Deployment() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    const fs::path& folder() const { return folder_; }
-
-private:
-    void copy(const fs::path& from, const std::string& to) {
-        fs::create_directories((folder_ / to).parent_path());
-        fs::copy_file(from, folder_ / to, fs::copy_options::overwrite_existing);
-    }
-    fs::path folder_;
 };
 
 class LauncherRoot : public rt::Sprite, public core::ILauncherRoot {
@@ -187,26 +135,7 @@ private:
     rt::Callback noteAnnouncement = rt::Callback::fromFunction([this](rt::Event& e) { events.push_back(e.type()); });
 };
 
-// Runs body in a child process; the test fails when the child reports a failure.
-void inChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-#if defined(__SANITIZE_ADDRESS__)
-        if (__lsan_do_recoverable_leak_check() != 0) ADD_FAILURE() << "the scenario leaked memory";
-#endif
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the scenario's process ended abnormally";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the scenario failed in its own process (see above)";
-}
+using testsupport::inChild;
 
 const char* const kLoaded = "VIEW_LOADED_EVENT 7001 VIEW_GROUP_MAIN_VIEW";
 const char* const kInitialized = "VIEW_INITIALIZED 7001 VIEW_GROUP_MAIN_VIEW";

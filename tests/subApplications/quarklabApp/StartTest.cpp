@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "GameServerProcess.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/ViewDeployment.hpp"
 #include "base/DebugOutput.hpp"
 #include "core/Core.hpp"
 #include "SDK2/SdkTypes.hpp"
@@ -44,11 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 using services::viewService::IViewService;
 
-void write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -56,44 +53,23 @@ std::string read(const fs::path& path) {
     return s.str();
 }
 
-std::string list(const char* root, const char* tag, const std::vector<std::vector<std::string>>& entries) {
-    std::string xml = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + root + ">\n";
-    for (const auto& e : entries) {
-        xml += std::string("<") + tag + "><name>" + e[0] + "</name><id>" + e[1] + "</id>";
-        if (!e[2].empty()) xml += "<loadStage>" + e[2] + "</loadStage>";
-        xml += "<onDemand>" + e[3] + "</onDemand></" + tag + ">\n";
-    }
-    return xml + "</" + root + ">\n";
-}
-
 const std::string kData = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/";
 
-// A temporary application folder with the real module files. configInfo is
-// the text of the game's configuration file, or none for a missing file.
-class Deployment {
+// The view pipeline's deployment with the module file Quarklab.so and an
+// asset map of its own. configInfo is the text of the game's configuration
+// file, or none for a missing file.
+class Deployment : public testsupport::ViewDeployment {
 public:
-    explicit Deployment(const std::optional<std::string>& configInfo) {
-        std::string pattern = (fs::temp_directory_path() / "quarklabapp-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        folder_ = pattern;
-        const fs::path app(DORVEL_APP_DIR);
-        fs::create_directory_symlink(app / "lib", folder_ / "lib");
-        for (const char* file : {"core/MasterSourceProvider.so", "services/EventDispatcherService.so",
-                                 "services/AssetLoaderService.so", "services/ViewService.so",
-                                 "services/DeviceDataService.so", "utilities/ParserUtility.so",
-                                 "utilities/MobileLayoutUtility.so"}) {
-            copy(app / file, file);
-        }
+    explicit Deployment(const std::optional<std::string>& configInfo) : ViewDeployment("quarklabapp") {
         copy(fs::path(QUARKLAB_MODULE), "subApplications/Quarklab/Quarklab.so");
-        copy(fs::path(DORVEL_SOURCE_DIR) / "deploy/services/assets/layouts.xml", "services/assets/layouts.xml");
         const std::string sub = "subApplications/Quarklab/";
-        if (configInfo) write(folder_ / (sub + "data/configInfo.json"), *configInfo);
+        if (configInfo) write(sub + "data/configInfo.json", *configInfo);
         copy(kData + "gameInfo.json", sub + "data/gameInfo.json");
-        write(folder_ / (sub + "data/texts.xml"), "<fields><PLAY>Play</PLAY></fields>");
+        write(sub + "data/texts.xml", "<fields><PLAY>Play</PLAY></fields>");
         auto tile = rt::BitmapData::create(64, 64, true, 0xFF3366AA);
         auto png = rt::encodePng(*tile);
-        write(folder_ / (sub + "art/BlankTile.png"), std::string(png.value().begin(), png.value().end()));
-        write(folder_ / (sub + "assetMap.json"), R"({
+        write(sub + "art/BlankTile.png", std::string(png.value().begin(), png.value().end()));
+        write(sub + "assetMap.json", R"({
   "SubAppName": "Quarklab", "SubAppId": 4265, "LayoutId": 1, "LayoutPosition": "MAIN_POS",
   "screenResX": 768, "screenResY": 1024,
   "AssetMap": {
@@ -105,33 +81,10 @@ public:
     "Sound": []
   }
 })");
-        write(folder_ / "subApplications/subApplications.xml",
+        write("subApplications/subApplications.xml",
               R"(<subApplications><subApplication id="4265" defaultApp="false" name="Quarklab"/></subApplications>)");
-        const std::string services = list("services", "service",
-                                          {{"EventDispatcherService", "102", "1", "false"},
-                                           {"AssetLoaderService", "104", "1", "false"},
-                                           {"ViewService", "125", "1", "false"},
-                                           {"DeviceDataService", "137", "2", "false"}});
-        const std::string utilities = list("utilities", "utility",
-                                           {{"ParserUtility", "1005", "", "true"},
-                                            {"MobileLayoutUtility", "1012", "", "true"}});
-        for (const char* build : {"web", "mobile"}) {
-            write(folder_ / (std::string("services/services_") + build + ".xml"), services);
-            write(folder_ / (std::string("utilities/utilities_") + build + ".xml"), utilities);
-        }
+        writeModuleLists();
     }
-    ~Deployment() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    const fs::path& folder() const { return folder_; }
-
-private:
-    void copy(const fs::path& from, const std::string& to) {
-        fs::create_directories((folder_ / to).parent_path());
-        fs::copy_file(from, folder_ / to, fs::copy_options::overwrite_existing);
-    }
-    fs::path folder_;
 };
 
 class LauncherRoot : public rt::Sprite, public core::ILauncherRoot {
@@ -204,23 +157,7 @@ public:
     std::shared_ptr<IViewService> views;
 };
 
-// Runs body in a child process; the test fails when the child reports a failure.
-void inChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the scenario's process ended abnormally";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the scenario failed in its own process (see above)";
-}
+using testsupport::inChild;
 
 TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
     testsupport::GameServerProcess server("quarklab-start-web");
@@ -239,6 +176,8 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
         EXPECT_NE(game->configValue("TileWidth"), "64") << "the scaled size, not the file's value";
         EXPECT_EQ(game->configValue("TopScoreNameLength"), "10");
         EXPECT_TRUE(run.traced("no title screen in this build yet"));
+        // No comments file in this deployment: the game starts without comments.
+        EXPECT_TRUE(run.traced("no mascot comments: the comments file comments.json is missing"));
         EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the web login did not complete";
         rt::platform::setPageBridge(nullptr);
     });

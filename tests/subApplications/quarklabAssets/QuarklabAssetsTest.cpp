@@ -187,11 +187,14 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
                     pictures.insert(f.path().stem().string());
         EXPECT_EQ(namesOf(g, "Skin"), pictures);
         EXPECT_EQ(namesOf(g, "Sound"), std::set<std::string>(kSounds.begin(), kSounds.end()));
-        EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"configInfo", "gameInfo"}));
+        EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"commentsData", "configInfo", "gameInfo"}));
         EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("configInfo")->source(),
                   "Quarklab/data/configInfo.json");
         EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("gameInfo")->source(),
                   "Quarklab/data/gameInfo.json");
+        EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("commentsData")->source(),
+                  "Quarklab/data/comments.json");
+        EXPECT_TRUE(g.getAsset("commentsData").isText());
         for (const auto& name : kSounds) EXPECT_NE(g.getAsset(name).as<rt::Sound>(), nullptr) << name;
 
         // every skin the shipped configuration names is a picture of this map

@@ -34,7 +34,8 @@ SOUNDS = (["bgMusic", "boostUsed", "buttonSFX"] + ["cascade" + c for c in "ABCDE
            "levelLose", "levelStart", "moveFall", "moveSwap", "noMatch", "selectAtom", "star1", "star2", "star3",
            "triggerBlast", "triggerSingularity"])
 
-DATA = [("configInfo", "data/configInfo.json"), ("gameInfo", "data/gameInfo.json")]
+DATA = [("configInfo", "data/configInfo.json"), ("gameInfo", "data/gameInfo.json"),
+        ("commentsData", "data/comments.json")]
 
 # effect set: (sheet id, sheet file, description id, description file)
 EFFECTS = [

@@ -29,6 +29,7 @@
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
+#include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
@@ -261,12 +262,22 @@ void Quarklab::onVessaLogIn() {
 
     DataModel::init();
     SoundManager::init();
-    // The mascot's comments (commentsData) are read by the comments code
-    // once it is part of the game.
+    loadComments();
 
     wireFlowServer();
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
+}
+
+// The mascot's comments: without a usable comments.json the game plays on
+// without them.
+void Quarklab::loadComments() {
+    const auto file = AppReferences::assetObject ? AppReferences::assetObject->getAsset(AssetName::COMMENTS_DATA)
+                                                 : services::assetLoaderService::interfaces::LoadedAsset();
+    const auto fault = CommentsData::load(file);
+    if (!fault) return;
+    base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "The mascot's comments are off: " + *fault);
+    trace("no mascot comments: " + *fault);
 }
 
 bool Quarklab::getGameInfoSuccess(const rt::json::Value&) {
@@ -353,12 +364,14 @@ void Quarklab::onFBLoggedIn() {
 
 void Quarklab::onHibernate() {
     if (ScreenHandler::_gameScreen) ScreenHandler::_gameScreen->cleanup(true);
+    CommentsData::destroy();
 }
 
 void Quarklab::onAwake() { init(); }
 
 void Quarklab::cleanup(core::events::ViewEvent&) {
     ScreenHandler::cleanup();
+    CommentsData::destroy();
     AppReferences::clear();
 }
 

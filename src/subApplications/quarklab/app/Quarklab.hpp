@@ -107,6 +107,8 @@ public:
     void cleanup(core::events::ViewEvent& event) override;
 
     std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> assetObjectReference() const;
+    // Reads comments.json into CommentsData; a fault is reported, not fatal.
+    void loadComments();
     // Reads the game definitions; false (and the reason traced) when they
     // are missing or malformed.
     bool getGameInfoSuccess(const rt::json::Value& ignored = rt::json::Value::array());

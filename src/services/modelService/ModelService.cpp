@@ -60,6 +60,8 @@ void ModelService::init() {
         return current ? std::optional<int>(current->id()) : std::nullopt;
     };
     dockItems_->setRequestSeam(std::move(request));
+    hostDockModel_.reset();
+    if (!isMobileOrTablet_) hostDockModel_ = std::make_shared<HostDockModel>(coreRef(), serviceName());
 
     if (core::ICore* core = coreRef()) {
         waitingForContent_ = true;

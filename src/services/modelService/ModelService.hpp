@@ -6,17 +6,18 @@
 // isMobileOrTablet.
 //
 // Standing so far: the record aliases, the start, the user and login
-// models, the pets and dock collections and the configuration record with
-// its CONFIG_READY event. The reply handlers, the host dock model, the
-// friends, actions, rooms, style and map models, the icon cache and the
-// old-host synchronisation are still to come, so no reply changes a model
-// yet.
+// models, the pets and dock collections, the web host dock placeholder and
+// the configuration record with its CONFIG_READY event. The reply
+// handlers, the friends, actions, rooms, style and map models, the icon
+// cache and the old-host synchronisation are still to come, so no reply
+// changes a model yet.
 
 #include <memory>
 #include <optional>
 
 #include "serviceBase/ServiceBase.hpp"
 #include "services/modelService/DockModel.hpp"
+#include "services/modelService/HostDockModel.hpp"
 #include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
 #include "services/modelService/amf/Records.hpp"
@@ -63,6 +64,8 @@ public:
     const std::shared_ptr<UserModel>& userModel() const { return userModel_; }
     const std::shared_ptr<PetsCollection>& petsCollection() const { return petsCollection_; }
     const std::shared_ptr<DockItemsCollection>& dockItemsCollection() const { return dockItems_; }
+    // Web mode only; null on devices.
+    std::shared_ptr<IHostDockModel> getHostDockModel() const { return hostDockModel_; }
     const std::shared_ptr<transportHTTPService::ITransportAMFServiceObject>& amfServiceObject() const {
         return amfServiceObject_;
     }
@@ -83,6 +86,7 @@ private:
     std::shared_ptr<LoginModel> loginModel_;
     std::shared_ptr<PetsCollection> petsCollection_;
     std::shared_ptr<DockItemsCollection> dockItems_;
+    std::shared_ptr<HostDockModel> hostDockModel_;
 };
 
 }  // namespace services::modelService

@@ -347,3 +347,35 @@ TEST_F(DockTest, WebItemGroupsAndTheFullRequest) {
     dock->clear();
     EXPECT_FALSE(dock->hasRetrievedItems());
 }
+
+TEST_F(DockTest, HostDockModelIsAPlaceholderWithRandomCounts) {
+    auto host = service->getHostDockModel();
+    ASSERT_NE(host, nullptr);  // web mode
+    auto menu = host->getDropDownDataForDock();
+    ASSERT_EQ(menu.size(), 7u);
+    EXPECT_EQ(menu[0].categoryName, "BACK_TO_START_CAT");
+    EXPECT_EQ(menu[6].categoryName, "OBJECTS");
+    EXPECT_EQ(menu[1].color, 0xFFDCE4u);
+    EXPECT_EQ(menu[6].color, 0xCCD7FFu);
+    for (const auto& e : menu) EXPECT_TRUE(e.amount >= 0 && e.amount <= 9);
+    std::vector<int> ids;
+    for (const auto& e : host->getDisplayedItemsWithCounts()) ids.push_back(e.staticId);
+    EXPECT_THAT(ids, ElementsAre(999, 999, 8708, 8709, 7851, 7851, 6854, 4708, 5166));
+
+    std::vector<std::string> types;
+    auto* object = dynamic_cast<ms::HostDockModel*>(host.get());
+    object->addEventListener(ms::HostDockEvent::ITEMS_RETRIEVED, rt::Callback::fromFunction([&](rt::Event& e) {
+        auto& ev = dynamic_cast<ms::HostDockEvent&>(e);
+        EXPECT_EQ(ev.uniqueIdentifier(), object->uniqueIdentifier());
+        types.push_back(ev.eventIdentifier());
+    }));
+    host->showCategory("FOOD");
+    EXPECT_FALSE(object->retrieved());
+    host->retrieveItems();
+    EXPECT_TRUE(object->retrieved());
+    EXPECT_FALSE(host->haveItemsBeenRetrieved());
+    EXPECT_EQ(types.size(), 2u);
+    ids.clear();
+    for (const auto& e : host->getDisplayedItemsWithCounts()) ids.push_back(e.staticId);
+    EXPECT_THAT(ids, ::testing::UnorderedElementsAre(999, 4068, 8708, 8709, 7851, 3566, 6854, 4708, 51661));
+}

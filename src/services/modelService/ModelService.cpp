@@ -49,6 +49,19 @@ void ModelService::init() {
     auto dispatch = [this](serviceBase::ServiceEventBase& event) { proxyDispatchEvent(event); };
     userModel_ = std::make_shared<UserModel>(coreRef(), serviceName(), dispatch);
     loginModel_ = std::make_shared<LoginModel>();
+    petsCollection_ = std::make_shared<PetsCollection>(coreRef(), serviceName(), dispatch);
+    dockItems_ = std::make_shared<DockItemsCollection>(coreRef(), serviceName(), dispatch);
+    DockItemsCollection::setInstance(dockItems_);
+    std::weak_ptr<PetsCollection> pets = petsCollection_;
+    DockRequestSeam request;
+    request.currentPetId = [pets]() -> std::optional<int> {
+        auto held = pets.lock();
+        auto current = held ? held->currentPetModel() : nullptr;
+        return current ? std::optional<int>(current->id()) : std::nullopt;
+    };
+    dockItems_->setRequestSeam(std::move(request));
+    hostDockModel_.reset();
+    if (!isMobileOrTablet_) hostDockModel_ = std::make_shared<HostDockModel>(coreRef(), serviceName());
 
     if (core::ICore* core = coreRef()) {
         waitingForContent_ = true;

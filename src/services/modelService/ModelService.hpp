@@ -6,15 +6,19 @@
 // isMobileOrTablet.
 //
 // Standing so far: the record aliases, the start, the user and login
-// models and the configuration record with its CONFIG_READY event. The
-// reply handlers, the pets, dock, friends, actions, rooms, style and map
-// models, the icon cache and the old-host synchronisation are still to
-// come, so no reply changes a model yet.
+// models, the pets and dock collections, the web host dock placeholder and
+// the configuration record with its CONFIG_READY event. The reply
+// handlers, the friends, actions, rooms, style and map models, the icon
+// cache and the old-host synchronisation are still to come, so no reply
+// changes a model yet.
 
 #include <memory>
 #include <optional>
 
 #include "serviceBase/ServiceBase.hpp"
+#include "services/modelService/DockModel.hpp"
+#include "services/modelService/HostDockModel.hpp"
+#include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
 #include "services/modelService/amf/Records.hpp"
 #include "services/modelService/interfaces/IModelService.hpp"
@@ -39,6 +43,8 @@ public:
     std::shared_ptr<interfaces::IWConfig> getWConfig() const override { return wConfig_; }
     std::shared_ptr<interfaces::ILoginModel> getLoginModel() const override { return loginModel_; }
     std::shared_ptr<interfaces::IUserModel> getUserModel() override { return userModel_; }
+    std::shared_ptr<interfaces::IPetsCollection> getPetsCollection() override { return petsCollection_; }
+    std::shared_ptr<interfaces::IDockItemsCollection> getDockItemsCollection() override { return dockItems_; }
 
     // Stores the record and announces CONFIG_READY with it.
     void setWConfig(std::shared_ptr<amf::WConfig> record);
@@ -56,6 +62,10 @@ public:
     // The user id of the web init call; none before makeInitCall.
     std::optional<int> initCallUserId() const { return initCallUserId_; }
     const std::shared_ptr<UserModel>& userModel() const { return userModel_; }
+    const std::shared_ptr<PetsCollection>& petsCollection() const { return petsCollection_; }
+    const std::shared_ptr<DockItemsCollection>& dockItemsCollection() const { return dockItems_; }
+    // Web mode only; null on devices.
+    std::shared_ptr<IHostDockModel> getHostDockModel() const { return hostDockModel_; }
     const std::shared_ptr<transportHTTPService::ITransportAMFServiceObject>& amfServiceObject() const {
         return amfServiceObject_;
     }
@@ -74,6 +84,9 @@ private:
     std::shared_ptr<amf::WConfig> wConfig_;
     std::shared_ptr<UserModel> userModel_;
     std::shared_ptr<LoginModel> loginModel_;
+    std::shared_ptr<PetsCollection> petsCollection_;
+    std::shared_ptr<DockItemsCollection> dockItems_;
+    std::shared_ptr<HostDockModel> hostDockModel_;
 };
 
 }  // namespace services::modelService

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "serviceBase/IServiceBase.hpp"
+#include "services/modelService/interfaces/IDockModel.hpp"
+#include "services/modelService/interfaces/IPetModel.hpp"
 #include "services/modelService/interfaces/IUserModel.hpp"
 
 namespace services::modelService::amf {
@@ -24,6 +26,10 @@ public:
     virtual std::shared_ptr<IWConfig> getWConfig() const = 0;
     virtual std::shared_ptr<ILoginModel> getLoginModel() const = 0;
     virtual std::shared_ptr<IUserModel> getUserModel() = 0;
+    // The user's pets and the current pet; null before init.
+    virtual std::shared_ptr<IPetsCollection> getPetsCollection() = 0;
+    // The dock's owned items; null before init.
+    virtual std::shared_ptr<IDockItemsCollection> getDockItemsCollection() = 0;
 };
 
 }  // namespace services::modelService::interfaces

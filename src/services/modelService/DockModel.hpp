@@ -22,9 +22,9 @@
 
 namespace services::modelService {
 
-// The item addresses of the icon cache. The icon cache is not built yet:
-// until it is, nobody fills these and items with their own type id have
-// no icon or file address.
+// The item addresses of the icon cache, filled by the model service's
+// start; until then items with their own type id have no icon or file
+// address.
 struct ItemIconCacheSeam {
     std::function<std::string(int staticId, int typeId)> itemIconUrl;
     std::function<std::string(int staticId)> itemFileUrl;

@@ -6,6 +6,7 @@
 #include "contracts/ICore.hpp"
 #include "services/modelService/LenientValues.hpp"
 #include "services/modelService/ServiceUtilityAccessor.hpp"
+#include "services/modelService/cache/FilePaths.hpp"
 #include "services/modelService/events/ModelEvents.hpp"
 
 namespace services::modelService {
@@ -22,7 +23,11 @@ ModelService::~ModelService() {
             core->removeEventListener(core->ALL_CORE_CONTENT_LOADED_EVENT(),
                                       rt::Callback(this, &ModelService::onAllCoreContentLoaded));
     }
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this) {
+        instance_ = nullptr;
+        cache::FilePaths::setCore(nullptr);
+        cache::CacheCollection::getInstance().clear();
+    }
 }
 
 ModelService* ModelService::getInstance() { return instance_; }
@@ -33,6 +38,14 @@ std::optional<std::string> ModelService::flashVar(const char* key) const {
 }
 
 void ModelService::init() {
+    // The icon cache's addresses use the core's asset folders; item records
+    // with their own type id take their addresses from it.
+    cache::FilePaths::setCore(coreRef());
+    ItemModel::iconCache.itemIconUrl = [](int staticId, int typeId) {
+        return cache::FilePaths::getItemIconUrl(staticId, typeId);
+    };
+    ItemModel::iconCache.itemFileUrl = [](int staticId) { return cache::FilePaths::getItemUrl(staticId); };
+
     // Opens the shared remote-object connection when none is open yet.
     if (auto transport = ServiceUtilityAccessor::TRANSPORT_HTTP_SERVICE) amfServiceObject_ = transport->amfServiceObject();
 

@@ -21,6 +21,7 @@
 #include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
 #include "services/modelService/amf/Records.hpp"
+#include "services/modelService/cache/IconCache.hpp"
 #include "services/modelService/interfaces/IModelService.hpp"
 #include "services/transportService/interfaces/ITransportHTTPService.hpp"
 
@@ -39,6 +40,18 @@ public:
     static ModelService* getInstance();
 
     void init() override;
+
+    // Pet portraits and item icons from the icon cache: a new bitmap at
+    // (x, y), scaled, added to the parent when one is given; it shows the
+    // picture once it has been fetched.
+    std::shared_ptr<rt::Bitmap> getPetIcon(int classId, rt::DisplayObjectContainer* parent, int x, int y, double scale,
+                                           const std::string& mood) {
+        return cache::CacheCollection::getInstance().getPetIcon(classId, parent, x, y, scale, mood);
+    }
+    std::shared_ptr<rt::Bitmap> getItemIcon(int itemId, rt::DisplayObjectContainer* parent, int x, int y, double scale,
+                                            int typeId = -1) {
+        return cache::CacheCollection::getInstance().getItemIcon(itemId, parent, x, y, scale, typeId);
+    }
 
     std::shared_ptr<interfaces::IWConfig> getWConfig() const override { return wConfig_; }
     std::shared_ptr<interfaces::ILoginModel> getLoginModel() const override { return loginModel_; }

@@ -37,6 +37,9 @@ protected:
         std::filesystem::copy(std::filesystem::path(DORVEL_SOURCE_DIR) / "deploy/subApplications/Quarklab/ui",
                               app / "subApplications/Quarklab/ui", std::filesystem::copy_options::recursive);
         std::string map = R"({"screenResX": "768", "screenResY": "1280", "AssetMap": {"Skin": [)";
+        // One build's instructions skin: both name their cells alike.
+        const char* skin = deviceBuild() ? "instructions_Mobile" : "instructions_Web";
+        map += std::string(R"({"AssetName": ")") + skin + R"(", "Source": "Quarklab/ui/)" + skin + R"(.skin"})";
         for (const char* name : {"AchievementShareBG", "AchievementShareInnerBG", "AchievementShareTape",
                                  "AchievementShareCancelBtn", "AchievementShareFBShareBtn", "flask"})
             map += std::string(map.back() == '[' ? "" : ",") + R"({"AssetName": ")" + name +
@@ -91,6 +94,31 @@ protected:
             field.setDefaultTextFormat(f);
             field.setTextFormat(f);
         };
+        return c;
+    }
+    virtual bool deviceBuild() const { return false; }
+    InstructionContext instructionContext() {
+        InstructionContext c;
+        c.screenWidth = screenWidth;
+        c.screenHeight = 1280;
+        c.device = device;
+        c.library = library;
+        auto g = group;
+        c.skinClass = [g](const std::string& asset, const std::string& cls) -> std::shared_ptr<rt::Sprite> {
+            auto make = g->getAssetClass(asset, cls);
+            return make ? std::dynamic_pointer_cast<rt::Sprite>(make()) : nullptr;
+        };
+        c.text = [](const std::string& key) -> std::string {
+            static const std::map<std::string, std::string> texts = {
+                {"INSTRUCTIONS_AboveTop", "HOW TO PLAY"},
+                {"INSTRUCTIONS_Top1", "Swap two neighbouring atoms to line up three of one colour."},
+                {"INSTRUCTIONS_Bottom1", "Four or five in a line make special atoms.\nThey clear whole rows."},
+                {"INSTRUCTIONS_Top2", "Clear the atoms under a flask until it reaches the bottom."},
+                {"INSTRUCTIONS_Bottom2", "Meet the goal before the moves run out."}};
+            auto it = texts.find(key);
+            return it == texts.end() ? std::string() : it->second;
+        };
+        c.closed = [] { ScreenHandler::removeInstructionScreen(); };
         return c;
     }
     std::shared_ptr<NotificationScreen> prompt(std::function<void()> ok = {}, std::function<void()> cancel = {},
@@ -266,6 +294,78 @@ TEST_F(NoticeTest, TheControllerShowsTheInvitePromptOnTheWebAndForgetsItOnEither
     ScreenHandler::server.isDevice = [] { return true; };
     ScreenHandler::createAreaSelectionScreen();
     EXPECT_FALSE(ScreenHandler::inviteFriend);
+}
+
+TEST_F(NoticeTest, WebInstructionsShowTheHeadingTwoBlackCellsAPageAndCloseThroughTheController) {
+    installNoticeScreens(ScreenHandler::makers, [this] { return context(); }, [this] { return instructionContext(); });
+    ScreenHandler::init(game.get(), "2@");
+    settle();
+    ScreenHandler::createInstructionScreen();
+    settle();
+    auto shown = std::dynamic_pointer_cast<InstructionScreen>(ScreenHandler::_instructionScreen);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->holder());
+    EXPECT_EQ(shown->display()->parent(), game.get());
+    EXPECT_EQ(shown->holder()->parent(), shown->display().get());
+    auto* top = dynamic_cast<rt::TextField*>(shown->holder()->getChildByName("instructionsTopText"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->text(), "HOW TO PLAY");
+    EXPECT_FALSE(shown->holder()->getChildByName("instructionsBottomText"));
+    ASSERT_EQ(shown->cells().size(), 4u);
+    const char* starts[] = {"Swap", "Four", "Clear", "Meet"};
+    for (int i = 0; i < 4; ++i) {
+        auto* text = dynamic_cast<rt::TextField*>(shown->cells()[i]->getChildByName("cellText"));
+        ASSERT_TRUE(text) << i;
+        EXPECT_EQ(text->text().rfind(starts[i], 0), 0u) << text->text();
+        EXPECT_EQ(text->defaultTextFormat().color, 0u);
+        EXPECT_EQ(text->getTextFormat().color, 0u);
+    }
+    ASSERT_TRUE(shown->component()->backToMenuButton());
+    EXPECT_EQ(shown->component()->cellContainer()->x(), 90);
+    EXPECT_EQ(shown->component()->cellContainer()->y(), 190);
+    // Two cells on the first page.
+    EXPECT_TRUE(shown->cells()[0]->stage());
+    EXPECT_TRUE(shown->cells()[1]->stage());
+    EXPECT_FALSE(shown->cells()[2]->stage() && shown->cells()[2]->visible());
+    snapshot("instructions_web");
+
+    const std::weak_ptr<InstructionScreen> watch = shown;
+    clickAt(centreOf(*shown->component()->backToMenuButton()));
+    EXPECT_FALSE(ScreenHandler::_instructionScreen);
+    EXPECT_EQ(shown->display()->parent(), nullptr);
+    shown.reset();
+    EXPECT_TRUE(watch.expired());
+    // A new one each time.
+    ScreenHandler::createInstructionScreen();
+    settle();
+    EXPECT_TRUE(ScreenHandler::_instructionScreen);
+}
+
+// The devices' deployment: its instructions skin.
+class DeviceNoticeTest : public NoticeTest {
+protected:
+    bool deviceBuild() const override { return true; }
+};
+
+TEST_F(DeviceNoticeTest, DeviceInstructionsShowOneFullScreenCellAPageWithoutBackToMenu) {
+    device = true;
+    setDevice(true, 768, 1280);
+    auto screen = std::make_shared<InstructionScreen>(instructionContext());
+    settle();
+    ASSERT_TRUE(screen->component());
+    EXPECT_FALSE(screen->component()->backToMenuButton());
+    ASSERT_EQ(screen->cells().size(), 4u);
+    for (const auto& cell : screen->cells()) {
+        EXPECT_NEAR(cell->width(), 768, 0.01);
+        EXPECT_NEAR(cell->height(), 1280, 0.01);
+    }
+    // The device cells carry their own words.
+    auto* words = dynamic_cast<rt::TextField*>(screen->cells()[0]->getChildByName("cellText"));
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->text().rfind("Swap two", 0), 0u);
+    game->addChild(screen->display());
+    EXPECT_EQ(screen->holder()->parent(), screen->display().get());
+    snapshot("instructions_device");
 }
 
 } // namespace

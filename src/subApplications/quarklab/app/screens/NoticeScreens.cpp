@@ -19,9 +19,16 @@
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
+#include "services/localizationService/interfaces/ILocalizationObject.hpp"
+#include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
+#include "utilities/nimboComponentLibrary/componentsForGames/events/InstructionsScreenEvent.hpp"
+#include "utilities/nimboComponentLibrary/interfaces/IGameInstructionsScreen.hpp"
+#include "utilities/nimboComponentLibrary/interfaces/INimboComponentLibrary.hpp"
 
 namespace quarklab {
+
+using utilities::nimboComponentLibrary::componentsForGames::events::InstructionsScreenEvent;
 
 namespace {
 
@@ -66,13 +73,134 @@ NoticeContext makeNoticeContext() {
     return c;
 }
 
-void installNoticeScreens(ScreenMakers& makers, std::function<NoticeContext()> context) {
+InstructionContext makeInstructionContext() {
+    using Accessor = ServiceUtilityAccessor;
+    InstructionContext c;
+    if (auto* stage = References::gameStage) {
+        c.screenWidth = stage->stageWidth();
+        c.screenHeight = stage->stageHeight();
+    }
+    if (auto device = Accessor::DEVICE_DATA_SERVICE) {
+        c.device = device->isDevice();
+        if (c.device) {
+            c.screenWidth = device->screenResolution().x;
+            c.screenHeight = device->screenResolution().y;
+        }
+    }
+    c.library = AppReferences::nmbCompLib;
+    auto assets = AppReferences::assetObject;
+    c.skinClass = [assets](const std::string& asset, const std::string& cls) -> std::shared_ptr<rt::Sprite> {
+        // The class of that very skin file: both builds' skins name their
+        // cells alike.
+        auto make = assets ? assets->getAssetClass(asset, cls) : nullptr;
+        return make ? std::dynamic_pointer_cast<rt::Sprite>(make()) : nullptr;
+    };
+    c.text = [](const std::string& key) -> std::string {
+        auto l10n = AppReferences::localization;
+        if (!l10n) return "";
+        services::localizationService::interfaces::L10NParams params{l10n->getNewL10NParamObject("linebreak", "\n")};
+        return l10n->getL10nText(key, params).value_or("");
+    };
+    if (auto style = Accessor::STYLE_SERVICE)
+        if (auto styler = style->textStyler())
+            c.styleText = [styler](rt::TextField& field) { styler->formatTextField(&field); };
+    c.closed = [] { ScreenHandler::removeInstructionScreen(); };
+    return c;
+}
+
+void installNoticeScreens(ScreenMakers& makers, std::function<NoticeContext()> context,
+                          std::function<InstructionContext()> instructions) {
+    if (!makers.instructionScreen)
+        makers.instructionScreen = [instructions] { return std::make_shared<InstructionScreen>(instructions()); };
     if (!makers.invitePrompt)
         makers.invitePrompt = [context](const std::string& title, const std::string& description,
                                         std::function<void()> ok, std::function<void()> cancel) {
             return std::make_shared<NotificationScreen>(context(), title, description, "AchievementShareFBShareBtn",
                                                         std::move(ok), std::nullopt, std::move(cancel));
         };
+}
+
+// ---- how-to-play screen
+
+InstructionScreen::InstructionScreen(InstructionContext context)
+    : ctx_(std::move(context)), root_(std::make_shared<rt::Sprite>()) {
+    root_->setName("instructionScreen");
+    const std::string skin = ctx_.device ? "instructions_Mobile" : "instructions_Web";
+    if (ctx_.library) component_ = ctx_.library->gameInstructionsScreen();
+    if (!component_) {
+        trace("no instructions component; the how-to-play screen stays empty");
+        return;
+    }
+    if (ctx_.device) component_->setHasBackToMenuButton(false);
+    holder_ = ctx_.skinClass ? ctx_.skinClass(skin, skin) : nullptr;
+    if (!holder_) {
+        trace("the skin " + skin + " is missing; the how-to-play screen has no background");
+        holder_ = std::make_shared<rt::Sprite>();
+    }
+    auto text = [this](const std::string& key) { return ctx_.text ? ctx_.text(key) : std::string(); };
+    if (!ctx_.device) {
+        if (auto* top = dynamic_cast<rt::TextField*>(holder_->getChildByName("instructionsTopText"))) {
+            if (ctx_.styleText) ctx_.styleText(*top);
+            top->setText(text("INSTRUCTIONS_AboveTop"));
+        }
+        if (auto* bottom = holder_->getChildByName("instructionsBottomText")) holder_->removeChild(bottom);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string cls = CELL_CLASS + std::to_string(i);
+        auto cell = ctx_.skinClass ? ctx_.skinClass(skin, cls) : nullptr;
+        if (!cell) {
+            trace("the cell " + cls + " of " + skin + " is missing; its page stays empty");
+            cell = std::make_shared<rt::Sprite>();
+        }
+        if (ctx_.device) {
+            if (cell->width() > 0 && cell->height() > 0) {
+                cell->setWidth(ctx_.screenWidth);
+                cell->setHeight(ctx_.screenHeight);
+            }
+        } else if (auto* field = dynamic_cast<rt::TextField*>(cell->getChildByName("cellText"))) {
+            if (ctx_.styleText) ctx_.styleText(*field);
+            rt::TextFormat black;
+            black.color = 0;
+            field->setDefaultTextFormat(black);
+            field->setTextFormat(black);
+            field->setText(text(CELL_KEYS[i]));
+            field->setTextFormat(black);
+        }
+        cells_.push_back(cell);
+        component_->addCell(cell);
+    }
+    const std::weak_ptr<bool> alive = alive_;
+    {
+        component_->addEventListener(InstructionsScreenEvent::READY, rt::Callback::fromFunction([this, alive](rt::Event&) {
+                                     if (!alive.expired()) onReady();
+                                 }));
+        component_->addEventListener(InstructionsScreenEvent::CLOSE_BUTTON_CLICKED,
+                                 rt::Callback::fromFunction([this, alive](rt::Event&) {
+                                     if (!alive.expired() && ready_) onClose();
+                                 }));
+    }
+    component_->loadScreen(holder_);
+}
+
+InstructionScreen::~InstructionScreen() {
+    *alive_ = false;
+    if (component_ && !closed_ && holder_ && holder_->parent()) component_->destroy();
+}
+
+std::shared_ptr<rt::DisplayObject> InstructionScreen::display() { return root_; }
+
+void InstructionScreen::onReady() {
+    if (ready_) return;
+    ready_ = true;
+    root_->addChild(holder_);
+}
+
+void InstructionScreen::onClose() {
+    if (closed_) return;
+    closed_ = true;
+    if (component_) component_->destroy();
+    holder_.reset();
+    if (ctx_.closed) ctx_.closed();
 }
 
 // ---- notification prompt

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/media/BitmapData.hpp"
@@ -23,7 +24,61 @@ class Sprite;
 class TextField;
 } // namespace rt
 
+namespace utilities::nimboComponentLibrary::interfaces {
+class INimboComponentLibrary;
+class IGameInstructionsScreen;
+} // namespace utilities::nimboComponentLibrary::interfaces
+
 namespace quarklab {
+
+// What the how-to-play screen needs; makeInstructionContext fills it from
+// the running game.
+struct InstructionContext {
+    double screenWidth = 0;
+    double screenHeight = 0;
+    bool device = false;
+    std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboComponentLibrary> library;
+    // A new instance of a class of a skin asset; null when missing.
+    std::function<std::shared_ptr<rt::Sprite>(const std::string& asset, const std::string& className)> skinClass;
+    // A localized text with the parameter "linebreak" set to a line break.
+    std::function<std::string(const std::string& key)> text;
+    std::function<void(rt::TextField&)> styleText;
+    // Tells the controller that the screen has closed.
+    std::function<void()> closed;
+};
+
+InstructionContext makeInstructionContext();
+
+// The paged how-to-play screen: four cells of the skin of the build in the
+// component library's instructions pages.
+class InstructionScreen : public IScreen {
+public:
+    static constexpr const char* CELL_CLASS = "quarklab.InstructionsCell";
+    static constexpr const char* CELL_KEYS[4] = {"INSTRUCTIONS_Top1", "INSTRUCTIONS_Bottom1", "INSTRUCTIONS_Top2",
+                                                 "INSTRUCTIONS_Bottom2"};
+
+    explicit InstructionScreen(InstructionContext context);
+    ~InstructionScreen() override;
+
+    std::shared_ptr<rt::DisplayObject> display() override;
+    std::shared_ptr<rt::Sprite> holder() const { return holder_; }
+    std::shared_ptr<utilities::nimboComponentLibrary::interfaces::IGameInstructionsScreen> component() const {
+        return component_;
+    }
+    const std::vector<std::shared_ptr<rt::Sprite>>& cells() const { return cells_; }
+
+private:
+    void onReady();
+    void onClose();
+
+    InstructionContext ctx_;
+    std::shared_ptr<rt::Sprite> root_;
+    std::shared_ptr<rt::Sprite> holder_;
+    std::shared_ptr<utilities::nimboComponentLibrary::interfaces::IGameInstructionsScreen> component_;
+    std::vector<std::shared_ptr<rt::Sprite>> cells_;
+    bool ready_ = false, closed_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
 
 struct NoticeContext {
     double screenWidth = 0;
@@ -43,8 +98,10 @@ struct NoticeContext {
 };
 
 NoticeContext makeNoticeContext();
-// Fills the invite prompt maker of the controller (kept when set).
-void installNoticeScreens(ScreenMakers& makers, std::function<NoticeContext()> context = makeNoticeContext);
+// Fills the instruction screen and invite prompt makers of the controller
+// (kept when set).
+void installNoticeScreens(ScreenMakers& makers, std::function<NoticeContext()> context = makeNoticeContext,
+                          std::function<InstructionContext()> instructions = makeInstructionContext);
 
 class NotificationScreen : public IPromptScreen, public std::enable_shared_from_this<NotificationScreen> {
 public:

@@ -125,6 +125,7 @@ void installNoticeScreens(ScreenMakers& makers, std::function<NoticeContext()> c
 InstructionScreen::InstructionScreen(InstructionContext context)
     : ctx_(std::move(context)), root_(std::make_shared<rt::Sprite>()) {
     root_->setName("instructionScreen");
+    retired_.reset();
     const std::string skin = ctx_.device ? "instructions_Mobile" : "instructions_Web";
     if (ctx_.library) component_ = ctx_.library->gameInstructionsScreen();
     if (!component_) {
@@ -199,6 +200,7 @@ void InstructionScreen::onClose() {
     if (closed_) return;
     closed_ = true;
     if (component_) component_->destroy();
+    retired_ = component_;
     holder_.reset();
     if (ctx_.closed) ctx_.closed();
 }

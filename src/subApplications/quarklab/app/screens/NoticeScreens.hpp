@@ -71,6 +71,10 @@ private:
     void onReady();
     void onClose();
 
+    // The component of the last closed screen: it may still be sending its
+    // close notice when the controller drops the screen.
+    static inline std::shared_ptr<utilities::nimboComponentLibrary::interfaces::IGameInstructionsScreen> retired_;
+
     InstructionContext ctx_;
     std::shared_ptr<rt::Sprite> root_;
     std::shared_ptr<rt::Sprite> holder_;

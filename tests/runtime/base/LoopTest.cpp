@@ -68,8 +68,10 @@ TEST(Loop, ForeignThreadsPostBackAndHoldsKeepTheClockStill) {
 TEST(Loop, RealClockWaitsForTimers) {
     rt::EventLoop loop(rt::ClockMode::Real);
     bool done = false;
-    loop.callLater(20, [&] { done = true; loop.quit(); });
+    // The start is read before the timer is set, so a pause between the two
+    // on a loaded machine cannot make the wait look short.
     const auto start = loop.now();
+    loop.callLater(20, [&] { done = true; loop.quit(); });
     loop.run();
     EXPECT_TRUE(done);
     EXPECT_GE(loop.now() - start, 19);

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "ItemRecords.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/modelService/DockModel.hpp"
 #include "services/modelService/ModelService.hpp"
@@ -15,6 +16,16 @@
 #include "services/modelService/events/DockModelEvent.hpp"
 
 namespace ms = services::modelService;
+using modeltest::holding;
+
+// An owned item, in the dock unless placed elsewhere.
+static std::shared_ptr<ms::amf::WBasicItem> item(int id, int classId, int type, int containerType = 1, int container = 15) {
+    return modeltest::item(id, classId, type, containerType, container);
+}
+template <class E>
+static std::shared_ptr<rt::remoting::Record> event(std::shared_ptr<ms::amf::WBasicItem> it) {
+    return modeltest::itemEvent<E>(std::move(it));
+}
 namespace sd = services::staticDataService::interfaces;
 using ms::DockItemModel;
 using ms::DockItemsCollection;
@@ -106,28 +117,8 @@ public:
     std::shared_ptr<FakeItems> items = std::make_shared<FakeItems>();
 };
 
-std::shared_ptr<ms::amf::WBasicItem> item(int id, int classId, int type, int containerType = 1, int container = 15) {
-    auto r = std::make_shared<ms::amf::WBasicItem>();
-    r->setField("id", id);
-    r->setField("classId", classId);
-    r->setField("itemTypeId", type);
-    r->setField("containerTypeId", containerType);
-    r->setField("containerId", container);
-    return r;
-}
 
-rt::remoting::Value holding(std::shared_ptr<rt::remoting::Record> record) {
-    auto object = rt::remoting::makeObject();
-    object->record = std::move(record);
-    return rt::remoting::Value(std::static_pointer_cast<rt::remoting::Node>(object));
-}
 
-template <class E>
-std::shared_ptr<rt::remoting::Record> event(std::shared_ptr<ms::amf::WBasicItem> it) {
-    auto e = std::make_shared<E>();
-    e->setField("item", holding(it));
-    return e;
-}
 
 Value node(int id, int cls) { return Value{{"id", std::to_string(id)}, {"class", std::to_string(cls)}}; }
 

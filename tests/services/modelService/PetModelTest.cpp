@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "ItemRecords.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "services/deviceDataService/DeviceDataService.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
@@ -22,6 +23,13 @@
 
 namespace fs = std::filesystem;
 namespace ms = services::modelService;
+using modeltest::holding;
+using modeltest::itemEvent;
+
+// An owned item, worn unless placed elsewhere.
+static std::shared_ptr<ms::amf::WBasicItem> item(int id, int classId, int type, int containerType = 3, int container = 0) {
+    return modeltest::item(id, classId, type, containerType, container);
+}
 using ms::PetModel;
 using ms::PetsCollection;
 using ms::events::PetModelEvent;
@@ -45,29 +53,8 @@ std::shared_ptr<ms::amf::WPet> wpet(int id, int classId, int happiness, int heal
     return r;
 }
 
-std::shared_ptr<ms::amf::WBasicItem> item(int id, int classId, int type, int containerType = 3, int container = 0) {
-    auto r = std::make_shared<ms::amf::WBasicItem>();
-    r->setField("id", id);
-    r->setField("classId", classId);
-    r->setField("itemTypeId", type);
-    r->setField("containerTypeId", containerType);
-    r->setField("containerId", container);
-    return r;
-}
 
-// A typed object of the gateway holding the record.
-rt::remoting::Value holding(std::shared_ptr<rt::remoting::Record> record) {
-    auto object = rt::remoting::makeObject();
-    object->record = std::move(record);
-    return rt::remoting::Value(std::static_pointer_cast<rt::remoting::Node>(object));
-}
 
-template <class E>
-std::shared_ptr<rt::remoting::Record> itemEvent(std::shared_ptr<ms::amf::WBasicItem> it) {
-    auto e = std::make_shared<E>();
-    e->setField("item", holding(it));
-    return e;
-}
 
 // A fake transport: only the user id counts here.
 class FakeTransport final : public serviceBase::ServiceBase,

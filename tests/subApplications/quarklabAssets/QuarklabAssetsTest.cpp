@@ -183,8 +183,17 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
         // the game component library's art of the game, by file name
         if (fs::is_directory(kDeployed / "ui"))
             for (const auto& f : fs::directory_iterator(kDeployed / "ui"))
-                if (f.path().extension() == ".png" || f.path().extension() == ".skin")
-                    pictures.insert(f.path().stem().string());
+                if (f.path().extension() == ".png" || f.path().extension() == ".skin") {
+                    // A skin of one build only is in that build's maps only.
+                    const std::string stem = f.path().stem().string();
+                    const bool skin = f.path().extension() == ".skin";
+                    auto endsWith = [&](const std::string& tail) {
+                        return stem.size() >= tail.size() && stem.compare(stem.size() - tail.size(), tail.size(), tail) == 0;
+                    };
+                    if (skin && endsWith("_Web") && !v.prefix.empty()) continue;
+                    if (skin && endsWith("_Mobile") && v.prefix.empty()) continue;
+                    pictures.insert(stem);
+                }
         EXPECT_EQ(namesOf(g, "Skin"), pictures);
         EXPECT_EQ(namesOf(g, "Sound"), std::set<std::string>(kSounds.begin(), kSounds.end()));
         EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"commentsData", "configInfo", "gameInfo"}));

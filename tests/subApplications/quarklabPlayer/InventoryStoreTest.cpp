@@ -22,38 +22,6 @@ using quarklab::PlayerLocalData;
 
 constexpr const char* kApp = "com.dorvel.game";
 
-std::string quoteSql(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        out.push_back(c);
-        if (c == '\'') out.push_back('\'');
-    }
-    return out + "'";
-}
-
-std::vector<std::vector<std::string>> query(const std::string& file, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const auto* p = sqlite3_column_text(st, c);
-                row.push_back(p ? reinterpret_cast<const char*>(p) : "");
-            }
-            rows.push_back(row);
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
 
 class InventoryStoreTest : public purchasetest::PurchaseFixture {
 protected:

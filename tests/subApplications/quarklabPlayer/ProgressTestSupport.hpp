@@ -1,7 +1,9 @@
 #pragma once
 // Game definitions for the progress tests: three areas of twelve levels,
-// opening at 0, 20 and 40 stars; and record texts built from a compact
-// description.
+// opening at 0, 20 and 40 stars; record texts built from a compact
+// description; and rows read straight from a database file.
+
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +16,41 @@
 namespace progresstest {
 
 using Json = rt::json::Value;
+
+// A text as an SQL literal, for seeding rows straight into the file.
+inline std::string quoteSql(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        out.push_back(c);
+        if (c == '\'') out.push_back('\'');
+    }
+    return out + "'";
+}
+
+// Rows read with a connection of its own: each row's columns as texts.
+inline std::vector<std::vector<std::string>> query(const std::string& file, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* p = sqlite3_column_text(st, c);
+                row.push_back(p ? reinterpret_cast<const char*>(p) : "");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
 
 inline std::vector<std::shared_ptr<quarklab::AreaInfo>> definitions() {
     std::vector<std::shared_ptr<quarklab::AreaInfo>> areas;

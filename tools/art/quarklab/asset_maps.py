@@ -69,6 +69,18 @@ def ui_pictures(out_root):
     return sorted(f for f in os.listdir(folder) if f.endswith((".png", ".skin")))
 
 
+def build_fits(prefix, name):
+    """Symbol libraries of one build only ("_Web" for the unprefixed web map,
+    "_Mobile" for the devices' maps): both name their classes alike, and
+    every loaded library shares one class space."""
+    stem = os.path.splitext(name)[0]
+    if name.endswith(".skin") and stem.endswith("_Web"):
+        return prefix == ""
+    if name.endswith(".skin") and stem.endswith("_Mobile"):
+        return prefix != ""
+    return True
+
+
 def game_map(prefix, ui):
     folder, w, h = VARIANTS[prefix]
     return {
@@ -78,7 +90,7 @@ def game_map(prefix, ui):
             "Content": [],
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
                     [entry("gameAssets", "skins/gameAssets.skin")] +
-                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui],
+                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui if build_fits(prefix, f)],
             "Text": [entry(n, s) for n, s in DATA],
             "Sound": [entry(s, "sounds/%s.mp3" % s) for s in SOUNDS],
         },

@@ -12,6 +12,7 @@
 #include "services/localStorageService/interfaces/ILocalStorageService.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/player/PlayerStorage.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -26,15 +27,6 @@ namespace {
 
 constexpr const char* kInventoryKey = "inventory";
 constexpr const char* kUnreadableKey = "inventory.unreadable";
-
-std::string columnText(const rt::sql::Row& row, const char* column) {
-    const auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
-    if (const auto* b = std::get_if<rt::sql::Blob>(&it->second)) return std::string(b->begin(), b->end());
-    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
-    return {};
-}
 
 // A stored number read leniently: a number (fractions cut), the leading
 // integer of a text, anything else 0.
@@ -91,24 +83,24 @@ PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
 PlayerInventory::~PlayerInventory() { clock_->stop(); }
 
 PlayerLocalData::Inventory PlayerInventory::hooks() {
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     PlayerLocalData::Inventory h;
     h.load = [this, life](std::function<void()> done) {
-        if (!life.expired()) load(std::move(done));
+        if (life) load(std::move(done));
     };
     h.save = [this, life] {
-        if (!life.expired()) savePlayerInventory();
+        if (life) savePlayerInventory();
     };
     // Until the inventory has been read the progress record keeps its own copy.
     h.lives = [this, life] {
-        if (life.expired()) return 0;
+        if (!life) return 0;
         return loadState_ == 2 ? getConsumable("lives") : progress_.livesCopy();
     };
     h.addLife = [this, life] {
-        if (!life.expired()) addLife();
+        if (life) addLife();
     };
     h.loaded = [this, life](int) {
-        if (!life.expired()) showLivesWin();
+        if (life) showLivesWin();
     };
     return h;
 }
@@ -201,7 +193,7 @@ void PlayerInventory::load(std::function<void()> done) {
     serverHeld_ = false;
     localHeld_ = false;
     const auto generation = ++generation_;
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     const auto& s = services_.player;
     if (s.isDevice) {
         if (!s.storage) {
@@ -212,12 +204,12 @@ void PlayerInventory::load(std::function<void()> done) {
             s.storage->playerDataQueries().selectPlayerData(),
             ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kInventoryKey}},
             [this, life, generation, done](std::shared_ptr<const ISQLResultProxy> result) {
-                if (life.expired() || generation != generation_) return;
+                if (!life || generation != generation_) return;
                 const bool found = result && result->data() && !result->data()->empty();
-                onLocalRow(found, found ? columnText(result->data()->front(), "playerData") : std::string(), done);
+                onLocalRow(found, found ? playerStorage::columnText(result->data()->front(), "playerData") : std::string(), done);
             },
             [this, life, generation, done](const rt::sql::Error& e) {
-                if (life.expired() || generation != generation_) return;
+                if (!life || generation != generation_) return;
                 // The game goes on with the inventory in memory; this load
                 // writes no local row, so the row it could not read is kept.
                 Report::TRACE_INFO(*this, "inventory: the local row could not be read:", e.describe());
@@ -233,7 +225,7 @@ void PlayerInventory::load(std::function<void()> done) {
     services_.player.sdk->getSyncManager()->ListGameData(
         kInventoryKey,
         [this, life, generation, done](const Json& answer) {
-            if (life.expired() || generation != generation_) return;
+            if (!life || generation != generation_) return;
             onListing(answer, done);
         },
         false);
@@ -259,12 +251,12 @@ void PlayerInventory::keepAside(const std::string& text) {
     Report::TRACE_INFO(*this, "inventory: the stored inventory could not be read; kept as", kUnreadableKey);
     const auto& s = services_.player;
     if (s.isDevice && s.storage) {
-        std::weak_ptr<int> life = alive_;
+        auto life = life_.watch();
         s.storage->executeSQLStatement(
             s.storage->playerDataQueries().insertPlayerData(),
             ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
             {}, [this, life](const rt::sql::Error& e) {
-                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: could not keep the text:", e.describe());
+                if (life) Report::TRACE_INFO(*this, "inventory: could not keep the text:", e.describe());
             });
     } else if (!s.isDevice && socialLoggedIn()) {
         s.sdk->getSyncManager()->updateGameData(kUnreadableKey, nullptr, Json(text), 0);
@@ -276,13 +268,13 @@ void PlayerInventory::onLocalRow(bool found, const std::string& text, const std:
         // No row (a database from before the inventory had one): make it,
         // so that the saves that follow have a row to update.
         const auto& s = services_.player;
-        std::weak_ptr<int> life = alive_;
+        auto life = life_.watch();
         s.storage->executeSQLStatement(
             s.storage->playerDataQueries().insertPlayerData(),
             ILocalStorageService::Parameters{
                 {"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", rt::json::stringify(inventory_)}},
             {}, [this, life](const rt::sql::Error& e) {
-                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: the row could not be made:", e.describe());
+                if (life) Report::TRACE_INFO(*this, "inventory: the row could not be made:", e.describe());
             });
         finishLoad(done);
         return;
@@ -357,33 +349,25 @@ void PlayerInventory::savePlayerInventory() {
     const std::string text = rt::json::stringify(inventory_);
     if (s.isDevice) {
         if (!s.storage || localHeld_) return;
-        std::weak_ptr<int> life = alive_;
+        auto life = life_.watch();
         s.storage->executeSQLStatement(
             s.storage->playerDataQueries().updatePlayerData(),
             ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", text}},
             {}, [this, life](const rt::sql::Error& e) {
-                if (!life.expired()) Report::TRACE_INFO(*this, "inventory: the row could not be updated:", e.describe());
+                if (life) Report::TRACE_INFO(*this, "inventory: the row could not be updated:", e.describe());
             });
         return;
     }
     if (!socialLoggedIn() || serverHeld_) return;
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     sdk::SDK* sdkObject = s.sdk;
     s.sdk->getSyncManager()->updateGameData(
         kInventoryKey,
         [this, life, sdkObject](const Json& answer) {
-            if (life.expired() || !answer.is_object() || !answer.contains("error")) return;
+            if (!life || !answer.is_object() || !answer.contains("error")) return;
             Report::TRACE_INFO(*this, "inventory: the server save failed");
-            if (!services_.player.dialogs) return;
-            PopupParameters params;
-            params.okText = "OK";
-            params.okCallback = [sdkObject, life] {
-                if (!life.expired() && sdkObject && sdkObject->getSyncManager())
-                    sdkObject->getSyncManager()->refreshPage();
-            };
-            services_.player.dialogs->showPopupMessage(Config::text("FBDisconnected"), "Error",
-                                                       ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
-                                                       ISystemDialogueService::MODAL_APPLICATION, params);
+            // The inventory is kept on the server only on the web.
+            playerStorage::showServerSaveFailed(services_.player.dialogs.get(), sdkObject, false, life);
         },
         Json(text), 0);
 }
@@ -499,14 +483,14 @@ void PlayerInventory::buyConsumable(const std::string& type, Callback success, C
         success_ = std::move(success);
         failure_ = std::move(failure);
         inFlight_ = true;
-        std::weak_ptr<int> life = alive_;
+        auto life = life_.watch();
         sync->makePurchase(
             makeItemId(name),
             [this, life](const Json& answer) {
-                if (!life.expired()) onPurchaseSuccess(answer);
+                if (life) onPurchaseSuccess(answer);
             },
             [this, life](const Json& answer) {
-                if (!life.expired()) onPurchaseFailure(answer);
+                if (life) onPurchaseFailure(answer);
             });
         return;
     }

@@ -31,6 +31,7 @@
 
 #include "runtime/data/Json.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
+#include "runtime/loop/LifeToken.hpp"
 
 namespace rt {
 class EventLoop;
@@ -152,7 +153,7 @@ private:
     Callback success_, failure_;
     std::vector<std::string> recoveredWaiting_;
     std::size_t recoveredSeen_ = 0;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    rt::LifeToken life_;
 };
 
 } // namespace quarklab

@@ -11,6 +11,7 @@
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/player/PlayerStorage.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -25,15 +26,6 @@ namespace {
 
 constexpr const char* kProgressKey = "0";
 constexpr const char* kInventoryKey = "inventory";
-
-std::string columnText(const rt::sql::Row& row, const char* column) {
-    const auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
-    if (const auto* b = std::get_if<rt::sql::Blob>(&it->second)) return std::string(b->begin(), b->end());
-    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
-    return {};
-}
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -102,14 +94,14 @@ void PlayerLocalData::startLoad() {
         onLocalFailure("no local database");
         return;
     }
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     const auto& q = storage->playerDataQueries();
     storage->executeSQLStatement(
         q.selectPlayerData(), ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}},
         [this, life, generation](std::shared_ptr<const ISQLResultProxy> result) {
-            if (life.expired() || generation != generation_) return;
+            if (!life || generation != generation_) return;
             if (result && result->data() && !result->data()->empty()) {
-                onLocalRow(columnText(result->data()->front(), "playerData"));
+                onLocalRow(playerStorage::columnText(result->data()->front(), "playerData"));
                 return;
             }
             // No row yet: the two rows of a new player.
@@ -119,23 +111,23 @@ void PlayerLocalData::startLoad() {
                 q.insertPlayerData(),
                 ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}, {"playerData", ""}},
                 [this, life, generation](std::shared_ptr<const ISQLResultProxy>) {
-                    if (life.expired() || generation != generation_) return;
+                    if (!life || generation != generation_) return;
                     onLocalRow("");
                 },
                 [this, life, generation](const rt::sql::Error& e) {
-                    if (life.expired() || generation != generation_) return;
+                    if (!life || generation != generation_) return;
                     onLocalFailure("the progress row could not be made: " + e.describe());
                 });
             st->executeSQLStatement(q.insertPlayerData(),
                                     ILocalStorageService::Parameters{
                                         {"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", "{}"}},
                                     {}, [this, life](const rt::sql::Error& e) {
-                                        if (life.expired()) return;
+                                        if (!life) return;
                                         Report::TRACE_INFO(*this, "the inventory row could not be made:", e.describe());
                                     });
         },
         [this, life, generation](const rt::sql::Error& e) {
-            if (life.expired() || generation != generation_) return;
+            if (!life || generation != generation_) return;
             onLocalFailure("the progress row could not be read: " + e.describe());
         });
 }
@@ -165,12 +157,12 @@ void PlayerLocalData::listServerCopy(const std::string& local) {
         progressRead();
         return;
     }
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     const auto generation = generation_;
     services_.sdk->getSyncManager()->ListGameData(
         kProgressKey,
         [this, life, generation, local](const Json& answer) {
-            if (life.expired() || generation != generation_ || state_ != 1) return;
+            if (!life || generation != generation_ || state_ != 1) return;
             onListing(local, answer);
         },
         false);
@@ -252,9 +244,9 @@ void PlayerLocalData::readText(const std::string& text) {
 void PlayerLocalData::progressRead() {
     state_ = 2;
     const auto generation = generation_;
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     auto done = [this, life, generation] {
-        if (life.expired() || generation != generation_ || state_ != 2) return;
+        if (!life || generation != generation_ || state_ != 2) return;
         inventoryRead();
     };
     if (inventory_.load) inventory_.load(done);
@@ -293,12 +285,12 @@ std::string PlayerLocalData::getString() const {
 
 void PlayerLocalData::writeLocal(const std::string& text) {
     if (!services_.isDevice || !services_.storage || localHeld_) return;
-    std::weak_ptr<int> life = alive_;
+    auto life = life_.watch();
     services_.storage->executeSQLStatement(
         services_.storage->playerDataQueries().updatePlayerData(),
         ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}, {"playerData", text}}, {},
         [this, life](const rt::sql::Error& e) {
-            if (life.expired()) return;
+            if (!life) return;
             Report::TRACE_INFO(*this, "progress: the local row could not be updated:", e.describe());
         });
 }
@@ -316,11 +308,11 @@ void PlayerLocalData::savePlayerData() {
     }
     const std::string text = getString();
     if (social && !serverHeld_) {
-        std::weak_ptr<int> life = alive_;
+        auto life = life_.watch();
         services_.sdk->getSyncManager()->updateGameData(
             kProgressKey,
             [this, life](const Json& answer) {
-                if (!life.expired()) onServerSaveAnswer(answer);
+                if (life) onServerSaveAnswer(answer);
             },
             Json(text), 0);
     }
@@ -332,19 +324,7 @@ void PlayerLocalData::savePlayerData() {
 void PlayerLocalData::onServerSaveAnswer(const Json& answer) {
     if (!answer.is_object() || !answer.contains("error")) return;
     Report::TRACE_INFO(*this, "progress: the server save failed");
-    if (!services_.dialogs) return;
-    PopupParameters params;
-    params.okText = "OK";
-    if (!services_.isDevice) {
-        sdk::SDK* s = services_.sdk;
-        std::weak_ptr<int> life = alive_;
-        params.okCallback = [s, life] {
-            if (!life.expired() && s && s->getSyncManager()) s->getSyncManager()->refreshPage();
-        };
-    }
-    services_.dialogs->showPopupMessage(Config::text(services_.isDevice ? "MobileDisconnected" : "FBDisconnected"),
-                                        "Error", ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
-                                        ISystemDialogueService::MODAL_APPLICATION, params);
+    playerStorage::showServerSaveFailed(services_.dialogs.get(), services_.sdk, services_.isDevice, life_.watch());
 }
 
 // ---- reads -------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "runtime/data/Json.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/ProgressRecord.hpp"
+#include "runtime/loop/LifeToken.hpp"
 
 namespace sdk {
 class SDK;
@@ -153,7 +154,7 @@ private:
     std::uint64_t generation_ = 0;  // answers of an earlier load are dropped
     std::vector<Callback> queue_;
     std::string currentText_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    rt::LifeToken life_;
 };
 
 } // namespace quarklab

@@ -35,9 +35,8 @@ void wrapAt(rt::TextField& field, double maxWidth) {
 
 CommentsPanel::CommentsPanel(std::function<void()> endLevelClickCallback, CommentsEnvironment environment)
     : env_(std::move(environment)), endLevelClickCallback_(std::move(endLevelClickCallback)) {
-    std::weak_ptr<bool> alive = alive_;
-    CommentsData::setUneventfulMovesCallback([this, alive] {
-        if (alive.lock()) showNoComment();
+    CommentsData::setUneventfulMovesCallback([this, life = life_.watch()] {
+        if (life) showNoComment();
     });
 
     bottomPanel_ = std::make_shared<rt::Sprite>();
@@ -214,7 +213,7 @@ void CommentsPanel::onClickEndPanel(rt::Event&) {
 void CommentsPanel::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    alive_.reset();
+    life_.end();
     topSlide_.cancel();
     bottomSlide_.cancel();
     if (displayWait_ && loop_ && loopLife_.alive()) loop_->cancel(displayWait_);

@@ -82,7 +82,7 @@ private:
     rt::LifeToken::Watch loopLife_;
     rt::EventLoop::TimerId displayWait_ = 0;
     // Ends with destroy(): the store's uneventful action of this layer then does nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
     rt::Callback clickListener_;
 };
 

@@ -140,7 +140,7 @@ SplashScreen::SplashScreen(std::string resolutionSet, TitleContext context)
 }
 
 SplashScreen::~SplashScreen() {
-    *alive_ = false;
+    life_.end();
     if (librarySplash_) librarySplash_->destroy();
     if (play_) play_->destroy();
 }
@@ -163,7 +163,7 @@ std::string SplashScreen::socialState() const {
 
 void SplashScreen::execute() {
     trace("title screen built");
-    const std::weak_ptr<bool> alive = alive_;
+    const auto alive = life_.watch();
     auto skin = ctx_.scaledClass ? ctx_.scaledClass("button", "playButton2") : nullptr;
     if (ctx_.library && skin) {
         play_ = ctx_.library->nimboButton();
@@ -175,7 +175,7 @@ void SplashScreen::execute() {
     playView_->setName("playButton");
     if (play_)
         play_->addEventListener(NimboButtonEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                    if (!alive.expired()) onPlay();
+                                    if (alive) onPlay();
                                 }));
     disabledPlay_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("DisabledPlayButton", true) : nullptr,
                             "DisabledPlayButton");
@@ -184,7 +184,7 @@ void SplashScreen::execute() {
     social_->setName("socialButton");
     social_->setMouseChildren(false);
     social_->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                  if (alive.expired() || socialState().empty()) return;
+                                  if (!alive || socialState().empty()) return;
                                   if (socialReactsAsConnect_) onConnect();
                                   else onDisconnect();
                               }));
@@ -197,7 +197,7 @@ void SplashScreen::execute() {
     else
         trace("the picture instructionButton is missing; its place stays empty");
     instructions_->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                        if (!alive.expired() && ctx_.openInstructions) ctx_.openInstructions();
+                                        if (alive && ctx_.openInstructions) ctx_.openInstructions();
                                     }));
     background_ = std::make_shared<rt::Sprite>();
     background_->setName("background");
@@ -219,7 +219,7 @@ void SplashScreen::execute() {
         return;
     }
     auto onReady = rt::Callback::fromFunction([this, alive](rt::Event&) {
-        if (!alive.expired() && !laidOut_) layout();
+        if (alive && !laidOut_) layout();
     });
     librarySplash_->addEventListener(SplashScreenEvent::READY, onReady);
     // A splash that cannot load will never be ready: the title is laid out
@@ -333,8 +333,8 @@ void SplashScreen::centreSocial() {
 
 void SplashScreen::onPlay() {
     disablePlayButton();
-    auto open = [alive = std::weak_ptr<bool>(alive_), go = ctx_.openAreaSelection] {
-        if (!alive.expired() && go) go();
+    auto open = [alive = life_.watch(), go = ctx_.openAreaSelection] {
+        if (alive && go) go();
     };
     if (ctx_.device && ctx_.replayPurchases) {
         if (ctx_.replayPurchases(open)) open();
@@ -354,8 +354,8 @@ void SplashScreen::onConnect() {
     }
     disablePlayButton();
     if (!ctx_.logIntoFB) return enablePlayButton();
-    ctx_.logIntoFB([this, alive = std::weak_ptr<bool>(alive_)](const rt::json::Value& reply) {
-        if (alive.expired()) return;
+    ctx_.logIntoFB([this, alive = life_.watch()](const rt::json::Value& reply) {
+        if (!alive) return;
         const bool error = reply.is_object() && reply.contains("error") && !reply["error"].is_null();
         const bool firstIsError = reply.is_array() && !reply.empty() && reply[0].is_object() &&
                                   reply[0].value("id", rt::json::Value()) == "error";
@@ -376,8 +376,8 @@ void SplashScreen::onDisconnect() {
     }
     disablePlayButton();
     if (!ctx_.disconnectFB) return;
-    ctx_.disconnectFB([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired()) return;
+    ctx_.disconnectFB([this, alive = life_.watch()] {
+        if (!alive) return;
         changeButtonToConnect();
         enablePlayButton();
     });

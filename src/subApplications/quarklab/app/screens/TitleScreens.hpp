@@ -10,6 +10,7 @@
 
 #include "runtime/data/Json.hpp"
 #include "subApplications/quarklab/app/Screens.hpp"
+#include "runtime/loop/LifeToken.hpp"
 
 namespace rt {
 class DisplayObject;
@@ -118,7 +119,7 @@ private:
     std::shared_ptr<utilities::nimboComponentLibrary::interfaces::ISplashScreen> librarySplash_;
     bool laidOut_ = false;
     bool webPlayEnabledEarly_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::LifeToken life_;
 };
 
 class LoadingBar : public ILoadingBar {

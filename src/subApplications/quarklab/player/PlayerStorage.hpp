@@ -1,0 +1,29 @@
+#pragma once
+// What the progress record and the inventory share about their two copies:
+// reading a stored text out of a local row, and telling the player that a
+// save to the game server failed.
+
+#include <string>
+
+#include "runtime/loop/LifeToken.hpp"
+#include "runtime/sql/SqlTypes.hpp"
+
+namespace sdk {
+class SDK;
+}
+namespace services::systemDialogueService::interfaces {
+class ISystemDialogueService;
+}
+
+namespace quarklab::playerStorage {
+
+// The column as text: a text or blob as it is, an integer in digits, else "".
+std::string columnText(const rt::sql::Row& row, const char* column);
+
+// The application-modal "Error" popup with "OK": "MobileDisconnected" on a
+// device; "FBDisconnected" on the web, whose OK reloads the hosting page
+// (while `life` lasts).
+void showServerSaveFailed(services::systemDialogueService::interfaces::ISystemDialogueService* dialogs, sdk::SDK* sdk,
+                          bool isDevice, rt::LifeToken::Watch life);
+
+}  // namespace quarklab::playerStorage

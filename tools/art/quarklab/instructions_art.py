@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Writes the symbol libraries of the game's how-to-play pages into the
+game's ui/ folder: "instructions_Web.skin" and "instructions_Mobile.skin".
+Each has the holder class named like the file (the page backdrop; on the web
+with the heading field "instructionsTopText" and a spare
+"instructionsBottomText" that the game takes off) and the four cells
+"quarklab.InstructionsCell0" to "quarklab.InstructionsCell3". Web cells are
+panels of 588 x 330 with the text field "cellText" that the game fills from
+its localized texts; device cells are full 768 x 1280 pages that carry their
+own words.
+
+Usage: /usr/bin/python3 tools/art/quarklab/instructions_art.py deploy/subApplications/Quarklab/ui
+Rerun asset_maps.py afterwards so the maps list the files."""
+import json
+import os
+import sys
+
+W, H = 768, 1280
+FONT = "Roboto Condensed"
+ATOMS = [("#3C8CFF", "circle"), ("#3DDC84", "hex"), ("#A45CFF", "diamond"), ("#FF5FA2", "circle"),
+         ("#FFD23C", "circle"), ("#FF8A2A", "tri")]
+
+TIPS = [
+    ("MATCH THREE", "Swap two neighbouring atoms to line up three or more of one colour."),
+    ("BIG MATCHES", "Four or five in a line make special atoms that clear whole rows and columns."),
+    ("DROP THE FLASKS", "Clear the atoms under a flask until it reaches the bottom of the lab."),
+    ("REACH THE GOAL", "Meet the level's goal before the moves run out to earn up to three stars."),
+]
+
+
+def shape(name, draw):
+    return {"type": "shape", "name": name, "draw": draw}
+
+
+def backdrop(w, h):
+    return shape("backdrop", [{"rect": [0, 0, w, h], "fill": {"gradient": "linear", "angle": 90,
+                                                            "stops": ["#0B1A4A", "#3A1C71"]}}])
+
+
+def atom(cx, cy, r, colour):
+    return [{"circle": [cx + 3, cy + 5, r], "fill": {"color": "#05081E", "alpha": 0.35}},
+            {"circle": [cx, cy, r], "fill": {"gradient": "radial", "box": [cx - r * 1.4, cy - r * 1.5, r * 2.4, r * 2.4],
+                                             "stops": ["#FFFFFF", colour, colour]}, "line": {"width": 3, "color": "#05081E", "alpha": 0.4}},
+            {"ellipse": [cx - r * 1.5, cy - r * 0.35, r * 3, r * 0.7], "line": {"width": 2, "color": "#FFFFFF", "alpha": 0.55}}]
+
+
+def illustration(i, cx, cy, s):
+    """The picture of tip i centred on cx, cy at scale s."""
+    draw = []
+    r = 26 * s
+    gap = 62 * s
+    if i == 0:
+        for k, c in enumerate(["#3C8CFF", "#3C8CFF", "#FF5FA2", "#3C8CFF"]):
+            draw += atom(cx + (k - 1.5) * gap, cy, r, c)
+        draw.append({"path": f"M {cx + 0.5 * gap - 10 * s} {cy - 44 * s} Q {cx + gap} {cy - 80 * s} {cx + 1.5 * gap} {cy - 44 * s}",
+                     "line": {"width": 5 * s, "color": "#FFFFFF"}})
+    elif i == 1:
+        for k in range(5):
+            draw += atom(cx + (k - 2) * gap, cy, r, "#FFD23C")
+        draw.append({"rect": [cx - 2.6 * gap, cy - 6 * s, 5.2 * gap, 12 * s], "fill": {"color": "#FFFFFF", "alpha": 0.55}})
+    elif i == 2:
+        neck = 14 * s
+        draw.append({"path": f"M {cx - neck} {cy - 60 * s} L {cx - neck} {cy - 20 * s} Q {cx - 48 * s} {cy} {cx - 48 * s} {cy + 24 * s} "
+                             f"Q {cx - 48 * s} {cy + 64 * s} {cx} {cy + 64 * s} Q {cx + 48 * s} {cy + 64 * s} {cx + 48 * s} {cy + 24 * s} "
+                             f"Q {cx + 48 * s} {cy} {cx + neck} {cy - 20 * s} L {cx + neck} {cy - 60 * s} Z",
+                     "fill": {"gradient": "linear", "angle": 90, "stops": ["#CDE6FF", "#3DDC84"]},
+                     "line": {"width": 4 * s, "color": "#FFFFFF"}})
+        draw.append({"polygon": [cx + 90 * s, cy - 20 * s, cx + 120 * s, cy - 20 * s, cx + 105 * s, cy + 20 * s],
+                     "fill": "#FFFFFF"})
+        draw.append({"rect": [cx + 99 * s, cy - 60 * s, 12 * s, 42 * s], "fill": "#FFFFFF"})
+    else:
+        for k in range(3):
+            x = cx + (k - 1) * 80 * s
+            pts = []
+            import math
+            for j in range(10):
+                rad = (34 if j % 2 == 0 else 14) * s
+                a = -math.pi / 2 + j * math.pi / 5
+                pts += [round(x + rad * math.cos(a), 2), round(cy + rad * math.sin(a), 2)]
+            draw.append({"polygon": pts, "fill": "#FFD23C" if k < 2 else "#6E6E7A",
+                         "line": {"width": 3 * s, "color": "#7A3300"}})
+    return shape("illustration", draw)
+
+
+def web_cell(i):
+    w, h = 588, 330
+    title, _ = TIPS[i]
+    return {"type": "sprite", "children": [
+        shape("panel", [{"roundRect": [0, 0, w, h, 24], "fill": "#F4F8FF", "line": {"width": 4, "color": "#2A78E8"}}]),
+        illustration(i, w / 2, 96, 1.0),
+        {"type": "text", "name": "cellTitle", "x": 20, "y": 170, "width": w - 40, "height": 40, "text": title,
+         "format": {"font": FONT, "size": 28, "bold": True, "color": "#1A4D8F", "align": "center"}},
+        {"type": "text", "name": "cellText", "x": 30, "y": 214, "width": w - 60, "height": 100,
+         "wordWrap": True, "multiline": True,
+         "format": {"font": FONT, "size": 22, "color": "#000000", "align": "center"}}]}
+
+
+def mobile_cell(i):
+    title, words = TIPS[i]
+    return {"type": "sprite", "children": [
+        backdrop(W, H),
+        shape("panel", [{"roundRect": [64, 260, W - 128, 700, 36], "fill": "#F4F8FF", "line": {"width": 6, "color": "#2A78E8"}}]),
+        illustration(i, W / 2, 480, 2.0),
+        {"type": "text", "name": "cellTitle", "x": 80, "y": 660, "width": W - 160, "height": 70, "text": title,
+         "format": {"font": FONT, "size": 52, "bold": True, "color": "#1A4D8F", "align": "center"}},
+        {"type": "text", "name": "cellText", "x": 110, "y": 750, "width": W - 220, "height": 180, "text": words,
+         "wordWrap": True, "multiline": True,
+         "format": {"font": FONT, "size": 36, "color": "#000000", "align": "center"}}]}
+
+
+def heading(name, y, size):
+    return {"type": "text", "name": name, "x": 40, "y": y, "width": W - 80, "height": size * 1.6,
+            "wordWrap": True, "multiline": True,
+            "format": {"font": FONT, "size": size, "bold": True, "color": "#FFFFFF", "align": "center"}}
+
+
+def write(path, name, symbols):
+    lib = {"version": 1, "name": name,
+           "_about": "Written by tools/art/quarklab/instructions_art.py: the how-to-play pages.",
+           "symbols": symbols}
+    with open(path, "w") as f:
+        json.dump(lib, f, indent=1)
+        f.write("\n")
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    web = {"instructions_Web": {"type": "sprite", "children": [
+        backdrop(W, H), heading("instructionsTopText", 100, 34), heading("instructionsBottomText", 1100, 24)]}}
+    for i in range(4):
+        web[f"quarklab.InstructionsCell{i}"] = web_cell(i)
+    write(os.path.join(out, "instructions_Web.skin"), "instructions_Web", web)
+    mobile = {"instructions_Mobile": {"type": "sprite", "children": [backdrop(W, H)]}}
+    for i in range(4):
+        mobile[f"quarklab.InstructionsCell{i}"] = mobile_cell(i)
+    write(os.path.join(out, "instructions_Mobile.skin"), "instructions_Mobile", mobile)
+    print("wrote instructions_Web.skin and instructions_Mobile.skin")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab/ui")

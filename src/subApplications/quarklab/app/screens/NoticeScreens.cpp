@@ -18,6 +18,7 @@
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -43,17 +44,10 @@ constexpr double DESIGN_W = 768, DESIGN_H = 1280;
 NoticeContext makeNoticeContext() {
     using Accessor = ServiceUtilityAccessor;
     NoticeContext c;
-    if (auto* stage = References::gameStage) {
-        c.screenWidth = stage->stageWidth();
-        c.screenHeight = stage->stageHeight();
-    }
-    if (auto device = Accessor::DEVICE_DATA_SERVICE) {
-        c.device = device->isDevice();
-        if (c.device) {
-            c.screenWidth = device->screenResolution().x;
-            c.screenHeight = device->screenResolution().y;
-        }
-    }
+    const ScreenFacts screen = currentScreen();
+    c.screenWidth = screen.width;
+    c.screenHeight = screen.height;
+    c.device = screen.device;
     auto assets = AppReferences::assetObject;
     c.scaledPixels = [assets](const std::string& name) -> rt::BitmapDataPtr {
         if (!assets) return nullptr;
@@ -76,17 +70,10 @@ NoticeContext makeNoticeContext() {
 InstructionContext makeInstructionContext() {
     using Accessor = ServiceUtilityAccessor;
     InstructionContext c;
-    if (auto* stage = References::gameStage) {
-        c.screenWidth = stage->stageWidth();
-        c.screenHeight = stage->stageHeight();
-    }
-    if (auto device = Accessor::DEVICE_DATA_SERVICE) {
-        c.device = device->isDevice();
-        if (c.device) {
-            c.screenWidth = device->screenResolution().x;
-            c.screenHeight = device->screenResolution().y;
-        }
-    }
+    const ScreenFacts screen = currentScreen();
+    c.screenWidth = screen.width;
+    c.screenHeight = screen.height;
+    c.device = screen.device;
     c.library = AppReferences::nmbCompLib;
     auto assets = AppReferences::assetObject;
     c.skinClass = [assets](const std::string& asset, const std::string& cls) -> std::shared_ptr<rt::Sprite> {

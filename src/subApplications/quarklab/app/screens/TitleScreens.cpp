@@ -21,6 +21,7 @@
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
+#include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/nimboComponentLibrary/componentsForGames/events/SplashScreenEvent.hpp"
 #include "utilities/nimboComponentLibrary/events/LoadingBarEvent.hpp"
@@ -64,17 +65,12 @@ void coverScreen(rt::DisplayObject& o, double width, double height) {
 TitleContext makeTitleContext() {
     using Accessor = ServiceUtilityAccessor;
     TitleContext c;
-    if (auto* stage = References::gameStage) {
-        c.screenWidth = stage->stageWidth();
-        c.screenHeight = stage->stageHeight();
-    }
+    const ScreenFacts screen = currentScreen();
+    c.screenWidth = screen.width;
+    c.screenHeight = screen.height;
+    c.device = screen.device;
     if (auto device = Accessor::DEVICE_DATA_SERVICE) {
-        c.device = device->isDevice();
         c.version = device->versionNumber();
-        if (c.device) {
-            c.screenWidth = device->screenResolution().x;
-            c.screenHeight = device->screenResolution().y;
-        }
         c.networkAvailable = [device] { return device->isNetworkAvailable(); };
     }
     c.library = AppReferences::nmbCompLib;

@@ -101,19 +101,25 @@ void GameInfoBar::layout() {
     }
 }
 
+// A square button's rounded plate: its fill, a highlight over its top half
+// and an outline; the line style is reset after it.
+void GameInfoBar::drawButtonPlate(rt::Graphics& g, std::uint32_t fill, double highlightAlpha, std::uint32_t outline) {
+    g.beginFill(fill);
+    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
+    g.endFill();
+    g.beginFill(0xFFFFFF, highlightAlpha);
+    g.drawRoundRect(3, 3, kButton - 6, kButton / 2 - 3, 12, 12);
+    g.endFill();
+    g.lineStyle(1.5, outline);
+    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
+    g.lineStyle();
+}
+
 void GameInfoBar::drawSoundButton() {
     auto& g = soundButton_->graphics();
     g.clear();
     const std::uint32_t fill = muted_ ? 0x5A5A78 : 0x7B4FD6;
-    g.beginFill(fill);
-    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
-    g.endFill();
-    g.beginFill(0xFFFFFF, 0.18);
-    g.drawRoundRect(3, 3, kButton - 6, kButton / 2 - 3, 12, 12);
-    g.endFill();
-    g.lineStyle(1.5, 0x1A0E3A);
-    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
-    g.lineStyle();
+    drawButtonPlate(g, fill, 0.18, 0x1A0E3A);
     // The speaker: a box and a cone.
     g.beginFill(0xFFFFFF);
     g.drawRect(9, 16, 6, 8);
@@ -144,14 +150,7 @@ void GameInfoBar::drawSoundButton() {
 void GameInfoBar::drawCloseButton() {
     auto& g = closeButton_->graphics();
     g.clear();
-    g.beginFill(0xE0413A);
-    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
-    g.endFill();
-    g.beginFill(0xFFFFFF, 0.2);
-    g.drawRoundRect(3, 3, kButton - 6, kButton / 2 - 3, 12, 12);
-    g.endFill();
-    g.lineStyle(1.5, 0x5A1010);
-    g.drawRoundRect(0, 0, kButton, kButton, 16, 16);
+    drawButtonPlate(g, 0xE0413A, 0.2, 0x5A1010);
     g.lineStyle(4, 0xFFFFFF);
     g.moveTo(13, 13);
     g.lineTo(27, 27);

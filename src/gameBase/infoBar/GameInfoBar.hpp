@@ -7,6 +7,7 @@
 // (it starts unmuted), the close button CLOSE_BUTTON_CLICKED. The events
 // are plain ones (GameInfoBarEvent) sent to the listeners on the bar.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ public:
 
 private:
     void layout();
+    static void drawButtonPlate(rt::Graphics& g, std::uint32_t fill, double highlightAlpha, std::uint32_t outline);
     void drawSoundButton();
     void drawCloseButton();
     void soundClicked(rt::Event&);

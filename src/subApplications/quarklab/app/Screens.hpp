@@ -14,6 +14,9 @@
 namespace rt {
 class DisplayObject;
 }
+namespace utilities::gameComponentLibrary::interfaces {
+class IMobileBoosterPurchase;
+}
 
 namespace quarklab {
 
@@ -44,6 +47,12 @@ public:
     virtual void executeLivesWindow() = 0;
     virtual void changeStar(int stars) = 0;
     virtual void changeStarLS(int stars) = 0;
+    // The purchase hub that the game screen and the result screen reach
+    // (the screen's `_mobileBoosterPurchase`); nullptr before it exists.
+    virtual std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileBoosterPurchase>
+    mobileBoosterPurchase() {
+        return nullptr;
+    }
 };
 
 class ILoadingBar : public IScreen {

@@ -36,6 +36,12 @@ public:
     virtual void processRecoveredItemSku(const std::vector<std::string>& itemIds) = 0;
     virtual void startLivesTimer() = 0;
     virtual void stopLivesTimer() = 0;
+    // The store and the items: one pack of an item bought (each callback
+    // gets one result object), one item used (the callback gets {type:
+    // count now}). Without a store nothing is bought and nothing answers.
+    using ItemCallback = std::function<void(const rt::json::Value&)>;
+    virtual void buyConsumable(const std::string& /*type*/, ItemCallback /*success*/, ItemCallback /*failure*/) {}
+    virtual void consume(ItemCallback /*callback*/, const std::string& /*type*/) {}
     // Forgets what was loaded, so the progress is loaded again on next use
     // (after a social login).
     virtual void resetState() {}

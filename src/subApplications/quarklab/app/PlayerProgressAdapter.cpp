@@ -38,6 +38,12 @@ public:
     }
     void startLivesTimer() override { inventory_->startLivesTimer(); }
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
+    void buyConsumable(const std::string& type, ItemCallback success, ItemCallback failure) override {
+        inventory_->buyConsumable(type, std::move(success), std::move(failure));
+    }
+    void consume(ItemCallback callback, const std::string& type) override {
+        inventory_->consume(std::move(callback), type);
+    }
     void resetState() override { data_->resetState(); }
 
 private:

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <set>
 #include <optional>
 
 #include "e2e/game/LauncherSession.hpp"
@@ -75,6 +76,49 @@ struct Stage {
     // Acts again and again until the next stage's moment shows.
     bool repeats = false;
 };
+
+// The reader on a small dump: names, shown flags, pointer inside a button,
+// texts, and a board whose swaps are found.
+TEST(SceneReader, FindsButtonsAndTheSwapsOfABoard) {
+    std::string dump = R"(Stage x=0 y=0 w=300 h=300 stage=0,0,300,300
+  Sprite name=panel x=0 y=0 w=100 h=40 stage=0,0,100,40
+    Sprite name=okButton x=10 y=10 w=80 h=20 stage=10,10,80,20
+      Sprite x=0 y=0 w=80 h=20 stage=10,10,80,20 pointer=1
+      TextField name=label x=0 y=0 w=80 h=20 stage=10,10,80,20 mouse=0 font=Impact size=12 text="O\"K"
+  Sprite name=hidden x=0 y=0 w=10 h=10 stage=0,0,10,10 visible=0
+    Sprite name=inner x=0 y=0 w=10 h=10 stage=0,0,10,10 pointer=1
+  Sprite name=board x=0 y=100 w=120 h=120 stage=0,100,120,120
+)";
+    // B B G / G G B / B P B: swapping (2,0) with (2,1) lines up rows 0 and
+    // 1, swapping (1,0) with (2,0) the blues of column 2.
+    const char* kinds[3][3] = {{"BlueAtom", "BlueAtom", "GreenAtom"},
+                               {"GreenAtom", "GreenAtom", "BlueAtom"},
+                               {"BlueAtom", "PinkAtom", "BlueAtom"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            dump += std::string("    ") + kinds[r][c] + " x=0 y=0 w=40 h=40 stage=" + std::to_string(c * 40) + "," +
+                    std::to_string(100 + r * 40) + ",40,40 piece=Atom col=" + std::to_string(c) +
+                    " row=" + std::to_string(r) + "\n";
+    const SceneDump d = SceneDump::parse(dump);
+    ASSERT_NE(d.button("okButton"), nullptr);
+    EXPECT_EQ(d.button("okButton")->stage.cx(), 50);
+    EXPECT_EQ(d.button("board"), nullptr);  // nothing in it takes the pointer
+    EXPECT_EQ(d.find("inner"), nullptr);     // under a hidden parent
+    EXPECT_EQ(d.find("label")->text, "O\"K");
+    const Board board(d);
+    EXPECT_EQ(board.size(), 9u);
+    std::set<std::string> found;
+    for (const auto& s : board.swaps())
+        found.insert(std::to_string(s.from.col) + "," + std::to_string(s.from.row) + "-" + std::to_string(s.to.col) +
+                     "," + std::to_string(s.to.row));
+    EXPECT_EQ(found, (std::set<std::string>{"1,0-2,0", "2,0-2,1"}));
+    // The one highest on the board first, with every cell of its runs.
+    const auto first = board.swaps().front();
+    EXPECT_EQ(first.from.col * 10 + first.to.row, 21);
+    EXPECT_EQ(first.run, (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+    // The other swap falls where the first one's pieces fall.
+    EXPECT_EQ(board.independentSwaps(4).size(), 1u);
+}
 
 class WholePath : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@ names the win or lose component asks for (see docs/SKIN_FORMAT.md).
 Instance names are the contract with the result screen of the game
 component library and the game's result screen.
 
-Usage: python3 tools/art/gamecomponents/result_art.py deploy/subApplications/Quarklab/ui"""
+Usage: /usr/bin/python3 tools/art/gamecomponents/result_art.py deploy/subApplications/Quarklab/ui"""
 import json
 import math
 import os
@@ -176,24 +176,6 @@ def atom(kind, cx, cy, r, top, bottom, rim):
     ]}
 
 
-def flask_outline(cx, top, by, r, neck):
-    """A round-bottom flask: the neck down to the bulb, the bulb as cubic
-    arcs round to the neck's other side."""
-    a = math.asin(neck / r)
-    start, sweep = -math.pi / 2 - a, -(2 * math.pi - 2 * a)
-    parts = ["M %.1f %.1f" % (cx - neck, top), "L %.1f %.1f" % (cx - neck, by - r * math.cos(a))]
-    for i in range(4):
-        t0, t1 = start + sweep * i / 4, start + sweep * (i + 1) / 4
-        k = 4 / 3 * math.tan((t1 - t0) / 4)
-        p0 = (cx + r * math.cos(t0), by + r * math.sin(t0))
-        p3 = (cx + r * math.cos(t1), by + r * math.sin(t1))
-        c1 = (p0[0] - k * r * math.sin(t0), p0[1] + k * r * math.cos(t0))
-        c2 = (p3[0] + k * r * math.sin(t1), p3[1] - k * r * math.cos(t1))
-        parts.append("C %.2f %.2f %.2f %.2f %.2f %.2f" % (c1 + c2 + p3))
-    parts.append("L %.1f %.1f Z" % (cx + neck, top))
-    return " ".join(parts)
-
-
 def lab_scene():
     """What shows where the friends' list goes when there is none: a golden
     prize flask bubbling on a lab shelf among the six atoms."""
@@ -201,7 +183,10 @@ def lab_scene():
     cx, by, r = x + w / 2, y + 182, 92
     neck = 30
     top = y + 36
-    glass = flask_outline(cx, top, by, r, neck)
+    # the board's flask outline (needs pycairo, as asset_maps.py's imports do)
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quarklab"))
+    from asset_maps import flask_path  # noqa: E402
+    glass = flask_path(cx, top, by, r, neck)
     liquid_top = by - 18
     la = math.asin((liquid_top - by) / (r - 6))
     pts = []

@@ -417,6 +417,15 @@ TEST_F(ResultScreenTest, AFailedPurchaseLeavesTheOfferAndTryAgainUp) {
     EXPECT_EQ(levelLists, 1);
     EXPECT_TRUE(hub->inGame());
     EXPECT_FALSE(shown());
+    // The purchase pending when the player left answers late: the item
+    // stays bought, nothing is used and the level left behind stays over.
+    headless.calls.clear();
+    purchaseOk(Json{{"error", nullptr}, {"getItemID", "x.add_moves"}});
+    EXPECT_TRUE(used.empty());
+    EXPECT_EQ(GameManager::_gameInfo->movesLeft(), 0);
+    EXPECT_FALSE(GameManager::_gameInfo->hasExtended);
+    EXPECT_TRUE(headless.calls.empty());
+    EXPECT_EQ(popupsClosed, 0);
 
     snapshots("result_lose", [&] {
         play(1);

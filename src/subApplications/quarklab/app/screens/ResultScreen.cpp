@@ -208,6 +208,7 @@ void WinLoseScreen::displayWin(int bestScore, int rank, const std::string& rewar
     reward_ = reward;
     stars_ = stars;
     hasList_ = topScoreList != nullptr;
+    offerOpen_ = false;
     list_ = topScoreList ? *topScoreList : std::vector<RankingRow>{};
     clearShown();
     if (!ctx_.component) return;
@@ -252,6 +253,7 @@ void WinLoseScreen::displayLose(const std::vector<WinLoseConditionData>& conditi
     if (!ctx_.component) return;
     listen(MobileWinLoseScreenEvent::winREADY, &WinLoseScreen::onLoseReady);
     listen(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
+    offerOpen_ = true;
     // The purchase names its item itself.
     ctx_.component->showLoseScreen(0);
 }
@@ -266,8 +268,10 @@ void WinLoseScreen::onLoseReady(rt::Event&) {
 void WinLoseScreen::onTryAgain(rt::Event&) {
     toggleInGame();
     unlisten(MobileWinLoseScreenEvent::tryAgain, &WinLoseScreen::onTryAgain);
-    // A pending offer is withdrawn with the art.
+    // The offer goes with the art: a purchase still being answered keeps its
+    // item in the inventory and does not restart the level left behind.
     unlisten(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
+    offerOpen_ = false;
     clearShown();
     if (ctx_.levelList) ctx_.levelList();
 }
@@ -293,12 +297,14 @@ void WinLoseScreen::onBuy(rt::Event&) {
 }
 
 void WinLoseScreen::onExtended(const rt::json::Value& r) {
+    if (!offerOpen_) return;
     const bool failed = r.is_object() && r.contains("error") && !r["error"].is_null();
     if (failed) {
         listen(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
         if (auto* game = GameManager::_gameScreen) game->disableBoosts();
         return;
     }
+    offerOpen_ = false;
     clearShown();
     if (ctx_.closePopups) ctx_.closePopups();
     const auto& info = GameManager::_gameInfo;
@@ -337,6 +343,7 @@ void WinLoseScreen::afterUse() {
 }
 
 void WinLoseScreen::onExtensionFailed(const rt::json::Value&) {
+    if (!offerOpen_) return;
     listen(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
     if (auto* game = GameManager::_gameScreen) game->disableBoosts();
     GameManager::disableTitles();

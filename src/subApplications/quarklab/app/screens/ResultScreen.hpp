@@ -141,6 +141,9 @@ private:
     std::vector<RankingRow> list_;
     std::vector<std::shared_ptr<TopScoreData>> rows_;
     std::string item_;
+    // The lose art with its offer is up (from displayLose to try again, a
+    // bought extension or the next result).
+    bool offerOpen_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -165,6 +165,13 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
              return true;
          }},
         {"play", [&](const SceneDump& d, std::int64_t ms) {
+             // The end-of-level comment leads on when pressed.
+             if (const Node* comment = d.find("endLevelPanel"); comment && comment->stage.w > 0) {
+                 session.press(comment->stage, ms + 1);
+                 return true;
+             }
+             if (const Node* left = d.find("movesOrTimeText"); left && (left->text == "0" || left->text == "0:00"))
+                 return false;
              // A board at rest: the same pieces at the same places 300 ms ago.
              Board board(d);
              auto before = seen.find(ms - 300);

@@ -147,13 +147,13 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
              return true;
          }},
         {"area", [&](const SceneDump& d, std::int64_t ms) {
-             const Node* card = pick(d, {"area_1", "areaCard1"}, {"AreaSelectionItem"});
+             const Node* card = pick(d, {"areaCard_1"}, {"AreaSelectionItem"});
              if (!card) return false;
              session.press(card->stage, ms + 1);
              return true;
          }},
         {"level 1", [&](const SceneDump& d, std::int64_t ms) {
-             const Node* level = pick(d, {"level_1", "level1"}, {"LevelSelectionItem"});
+             const Node* level = pick(d, {"level_1"}, {"LevelSelectionItem"});
              if (!level) return false;
              session.press(level->stage, ms + 1);
              return true;
@@ -196,7 +196,7 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
              return true;
          }},
         {"level list", [&](const SceneDump& d, std::int64_t) {
-             return pick(d, {"level_2", "level2"}, {"LevelSelectionItem"}) != nullptr && !d.button("ButtonTry") &&
+             return pick(d, {"level_2"}, {"LevelSelectionItem"}) != nullptr && !d.button("ButtonTry") &&
                     !d.button("ButtonKeepPlaying");
          }},
     };
@@ -305,7 +305,7 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
     // Back on the level list, nothing of the result left.
     const SceneDump levelList = run.dump(end);
     EXPECT_EQ(levelList.find("resultScreen"), nullptr);
-    EXPECT_NE(pick(levelList, {"level_2", "level2"}, {"LevelSelectionItem"}), nullptr);
+    EXPECT_NE(pick(levelList, {"level_2"}, {"LevelSelectionItem"}), nullptr);
 }
 
 } // namespace

@@ -284,7 +284,8 @@ void AreaSelectionScreen::executeAreaSection(std::function<void()> closeGame) {
 
     auto back = _worldSelection->returnMenuButton();
     if (back) {
-        if (auto b = view(back)) b->setName("backToTitleButton");
+        // The name goes on the part that takes the press.
+        if (auto face = back->instance()) face->setName("backToTitleButton");
         back->addEventListener(NimboButtonEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
                                    if (alive && ctx_.backToTitle) ctx_.backToTitle();
                                }));
@@ -622,8 +623,9 @@ void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& r
         ctx_.player->notifyWhenAvailable([](const Json& list) { DataModel::getPlayerInfo().initInventory(list); });
     destroySoundButton(_soundButtonLevel);
     if (auto bg = _worldSelection->getLevelSelectBG()) {
-        auto back = view(_worldSelection->getLevelSelectMenuButton());
-        if (back) back->setName("levelSelectBackButton");
+        auto button = _worldSelection->getLevelSelectMenuButton();
+        if (button && button->instance()) button->instance()->setName("levelSelectBackButton");
+        auto back = view(button);
         _soundButtonLevel = makeSoundButton(bg, back ? back->x() : ctx_.screenWidth, back ? back->y() : 0,
                                             "soundButtonLevel");
     }

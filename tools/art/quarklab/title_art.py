@@ -55,7 +55,7 @@ def pill_picture(path, w, h, palette, text, size, shadow):
     ctx.translate(4, 2)
     o, d, l, t, b = palette
     bevel_panel(ctx, 0, 0, w, h, h / 2, o, d, l, t, b)
-    gloss(ctx, 14, 7, w - 28, h * 0.28, h * 0.14, 0.35)
+    gloss(ctx, h * 0.3, h * 0.1, w - h * 0.6, h * 0.26, h * 0.13, 0.35)
     centred_text(ctx, text, w / 2, h / 2 + 1, size, shadow=shadow)
     save(surf, path)
 
@@ -148,8 +148,21 @@ def splash(path):
     save(surf, path)
 
 
+def fit_gloss(button, w, h):
+    """The shared pill's gloss runs almost end to end and so pokes out of
+    the round ends; the play button's sits inside the straight top of the
+    pill: inset by 0.3 of the height, 0.1 down, ends as round as it is tall."""
+    gh = h * 0.26
+    for state in button["children"]:
+        for child in state.get("children", []):
+            if child.get("name") == "gloss":
+                down = 1 if state["name"] == "skinDown" else 0
+                child["draw"][0]["roundRect"] = [h * 0.3, h * 0.1 + down, w - h * 0.6, gh, gh / 2]
+    return button
+
+
 def button_skin(path):
-    play = cs.pill_button(300, 100, cs.YELLOW, "PLAY", 46, "#5A2400", "The title's play button.")
+    play = fit_gloss(cs.pill_button(300, 100, cs.YELLOW, "PLAY", 46, "#5A2400", "The title's play button."), 300, 100)
     lib = {"version": 1, "name": "button",
            "_about": "Written by tools/art/quarklab/title_art.py; playButton2 is the title's play button.",
            "symbols": {"playButton2": play}}

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the pictures of the game's title screen and loading bar into the
 game's ui/ folder, drawn at the 768 x 1280 design size: the backdrop
-"splash" (shared by the title and the loading bar; its lower third stays
-plain for the buttons and the bar), the disabled play picture, the social
+"splash" (shared by the title and the loading bar, which scale it alike
+both ways to cover the screen: what matters lies in the band a square
+screen keeps, and its lower third stays plain for the buttons and the bar), the disabled play picture, the social
 connect and disconnect pictures, the instructions picture, and the symbol
 library "button" whose class "playButton2" is the four-state play button.
 
@@ -129,22 +130,24 @@ def splash(path):
         ctx.set_source_rgba(0.7, 0.85, 1, rnd.uniform(0.04, 0.1))
         ctx.fill()
     # glow behind the title
-    g = cairo.RadialGradient(W / 2, 330, 20, W / 2, 330, 360)
+    g = cairo.RadialGradient(W / 2, 370, 20, W / 2, 370, 360)
     g.add_color_stop_rgba(0, 0.45, 0.6, 1, 0.35)
     g.add_color_stop_rgba(1, 0.45, 0.6, 1, 0)
     ctx.rectangle(0, 0, W, H)
     ctx.set_source(g)
     ctx.fill()
     # flasks and atoms of the lab
-    flask(ctx, 170, 470, 90, "#3DDC84")
-    flask(ctx, 600, 440, 105, "#FF5FA2")
-    flask(ctx, 384, 520, 75, "#62B2FF")
-    for cx, cy, r, c in [(130, 170, 34, "#3D8BFF"), (640, 150, 30, "#FFD23F"), (300, 120, 22, "#B36BFF"),
-                         (520, 640, 26, "#FF8A3D"), (90, 700, 24, "#3DDC84"), (690, 720, 28, "#3D8BFF")]:
+    # Everything that matters lies between y 230 and 780: the band that a
+    # square screen keeps when the picture covers it (the buttons go below).
+    flask(ctx, 170, 500, 90, "#3DDC84")
+    flask(ctx, 600, 470, 105, "#FF5FA2")
+    flask(ctx, 384, 550, 75, "#62B2FF")
+    for cx, cy, r, c in [(130, 210, 34, "#3D8BFF"), (640, 190, 30, "#FFD23F"), (300, 130, 22, "#B36BFF"),
+                         (520, 670, 26, "#FF8A3D"), (90, 730, 24, "#3DDC84"), (690, 750, 28, "#3D8BFF")]:
         atom(ctx, cx, cy, r, c)
     # the title
-    centred_text(ctx, "QUARKLAB", W / 2, 300, 128, colour="#FFE04A", shadow="#7A3300")
-    centred_text(ctx, "MATCH THE ATOMS!", W / 2, 395, 40)
+    centred_text(ctx, "QUARKLAB", W / 2, 340, 128, colour="#FFE04A", shadow="#7A3300")
+    centred_text(ctx, "MATCH THE ATOMS!", W / 2, 432, 40)
     save(surf, path)
 
 

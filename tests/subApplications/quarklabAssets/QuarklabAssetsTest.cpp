@@ -256,8 +256,9 @@ TEST_F(QuarklabAssetsTest, TheBuildShipsTheModuleAndTheGamesTexts) {
     ASSERT_TRUE(texts.load_string(loaded.group->getAsset("transText").text().c_str()));
     const auto fields = texts.child("fields");
     ASSERT_TRUE(fields);
+    // the how-to-play pages, and the level preview's labels
     for (const char* key : {"INSTRUCTIONS_AboveTop", "INSTRUCTIONS_Top1", "INSTRUCTIONS_Bottom1", "INSTRUCTIONS_Top2",
-                            "INSTRUCTIONS_Bottom2"})
+                            "INSTRUCTIONS_Bottom2", "level", "goal", "target", "top", "booster"})
         EXPECT_FALSE(std::string(fields.child(key).child_value()).empty()) << key;
 }
 

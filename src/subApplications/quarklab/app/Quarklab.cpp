@@ -31,6 +31,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
@@ -282,6 +283,7 @@ void Quarklab::onVessaLogIn() {
     installTitleScreens(ScreenHandler::makers);
     installNoticeScreens(ScreenHandler::makers);
     installResultScreen(ScreenHandler::makers);
+    installAreaSelectionScreen(ScreenHandler::makers);
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }

@@ -154,6 +154,11 @@ protected:
         hub = std::dynamic_pointer_cast<gcl::MobileBoosterPurchase>(games->mobileBoosterPurchase());
         game = std::make_shared<rt::Sprite>();
         core.launcher->addChild(game);
+        startController();
+    }
+    // The controller with this test's result screen (its clean-up forgets
+    // the makers).
+    void startController() {
         ScreenHandler::makers = {};
         ScreenHandler::server = {};
         ScreenHandler::makers.resultScreen = [this] { return std::make_shared<WinLoseScreen>(context()); };
@@ -246,7 +251,7 @@ protected:
         for (const Size& s : {Size{"phone", true, 720, 1280}, Size{"tablet", true, 1536, 2048}, Size{"web", false, 650, 650}}) {
             setDevice(s.device, s.w, s.h);
             ScreenHandler::cleanup();
-            ScreenHandler::init(game.get(), "");
+            startController();
             show();
             if (backdrop) core.launcher->removeChildAt(0);  // the previous size's
             addBackdrop();

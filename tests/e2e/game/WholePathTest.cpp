@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <optional>
@@ -177,12 +179,22 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
              auto before = seen.find(ms - 300);
              if (board.empty() || before == seen.end() || !sameBoard(board, before->second.second, d, before->second.first))
                  return false;
-             auto swaps = board.independentSwaps(4);
+             // The swaps that keep clear of one another first, then the
+             // others of this board: by then their pieces may have fallen
+             // elsewhere, and a swap that forms nothing is refused at no cost.
+             auto swaps = board.independentSwaps(8);
              if (swaps.empty()) return false;
+             for (const auto& s : board.swaps()) {
+                 if (swaps.size() >= 8) break;
+                 bool taken = false;
+                 for (const auto& t : swaps) taken = taken || (t.from.col == s.from.col && t.from.row == s.from.row &&
+                                                              t.to.col == s.to.col && t.to.row == s.to.row);
+                 if (!taken) swaps.push_back(s);
+             }
              std::int64_t at = ms + 1;
              for (const auto& s : swaps) {
                  session.drag(s.from.stage, s.to.stage, at);
-                 at += 2500;
+                 at += 1700;
                  ++moves;
              }
              return true;
@@ -203,12 +215,18 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
 
     std::size_t stage = 0;
     std::int64_t from = 500;
-    const std::int64_t window = 12000, step = 100;
+    // Each run goes a little past the last input; a stage whose moment has
+    // not come yet gets a longer look next time.
+    const std::int64_t shortWindow = 4000, longWindow = 16000, step = 100;
+    std::int64_t window = shortWindow;
+    std::int64_t levelListAt = -1;
     RunResult last;
     for (int round = 0; stage < stages.size() && round < 60; ++round) {
         std::vector<std::int64_t> times;
         for (std::int64_t t = from; t <= from + window; t += step) times.push_back(t);
+        const auto started = std::chrono::steady_clock::now();
         last = session.run(from + window, times);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         // The exit itself is checked on the last run; a run that stopped early
         // left its later dumps unwritten.
         ASSERT_TRUE(fs::exists(last.dumps.rbegin()->second))
@@ -235,7 +253,14 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
                 break;
             }
         }
-        if (stage >= stages.size()) break;
+        if (stage >= stages.size()) {
+            levelListAt = seen.rbegin()->first;
+            break;
+        }
+        if (!acted && window < longWindow) {
+            window *= 2;
+            continue;
+        }
         if (!acted && stages[stage].repeats) {
             // Nothing to swap for a whole window: the level is over and its
             // end-of-level comment waits for a press anywhere.
@@ -245,19 +270,25 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
             session.press(whole, times.back() + 1);
             acted = true;
         }
-        ASSERT_TRUE(acted) << "stage " << stages[stage].what << " never came (dumps " << from << " to " << from + window
+        std::fprintf(stderr, "whole path: round %d, up to %lld ms (%lld ms to run), now at stage %s, %lld swaps so far\n",
+                     round, static_cast<long long>(from + window), static_cast<long long>(took.count()),
+                     stage < stages.size() ? stages[stage].what : "(end)", static_cast<long long>(moves));
+        ASSERT_TRUE(acted) << "stage " << stages[std::min(stage, stages.size() - 1)].what << " never came (dumps " << from << " to " << from + window
                            << " ms)";
         from = session.lastInput() + 300;
+        window = shortWindow;
     }
     ASSERT_EQ(stage, stages.size()) << "stopped at stage " << stages[std::min(stage, stages.size() - 1)].what;
     ASSERT_TRUE(resultDump);
     EXPECT_GT(moves, 0);
 
-    // The whole path once more from the start, ending on the level list.
-    const std::int64_t end = session.lastInput() + 3000;
-    const RunResult run = session.run(end, {end}, {end});
+    // The last run played the whole path: its trace, its storage folder and
+    // its last dump are the player's.
+    const RunResult& run = last;
     ASSERT_EQ(run.exitCode, 0) << run.trace.substr(run.trace.size() > 4000 ? run.trace.size() - 4000 : 0);
     const bool won = resultButton == "ButtonKeepPlaying";
+    std::fprintf(stderr, "whole path: level 1 %s after %lld swaps\n", won ? "passed" : "failed",
+                 static_cast<long long>(moves));
     EXPECT_EQ(run.count("/4265/levelStarted/area_1/level_1"), 1) << "statistics of the level start";
     EXPECT_EQ(run.count(won ? "/4265/levelPassed/area_1/level_1" : "/4265/levelFailed/area_1/level_1"), 1);
     EXPECT_EQ(run.count(won ? "/4265/levelFailed/area_1/level_1" : "/4265/levelPassed/area_1/level_1"), 0);
@@ -303,7 +334,7 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
     EXPECT_EQ(lives, won ? 5 : 4) << *inventoryText;
 
     // Back on the level list, nothing of the result left.
-    const SceneDump levelList = run.dump(end);
+    const SceneDump levelList = run.dump(levelListAt);
     EXPECT_EQ(levelList.find("resultScreen"), nullptr);
     EXPECT_NE(pick(levelList, {"level_2"}, {"LevelSelectionItem"}), nullptr);
 }

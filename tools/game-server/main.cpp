@@ -37,6 +37,7 @@
 #include "services/transportService/encrypt/RequestCipher.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
+#include "tools/game-server/GameServerWorld.hpp"
 
 namespace amf = rt::remoting;
 namespace cipher = services::transportHTTPService::encrypt;
@@ -178,7 +179,7 @@ struct Answer {
 
 class Gateway {
 public:
-    Gateway(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), sdk_(store) {}
+    Gateway(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), sdk_(store), world_(store) {}
 
     // Finds the session a call carries (its first argument), checking the tag.
     std::optional<Session> sessionOf(const std::vector<amf::Value>& args) {
@@ -232,7 +233,13 @@ public:
                 data->set("worldId", user->worldId);
             }
             reply->set("data", amf::Value(data));
+            world_.decorateLoad(*reply, *s);
             return {true, amf::Value(reply)};
+        }
+        if (World::isPetCall(method)) {
+            auto s = sessionOf(args);
+            if (!s) return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR", "Your session has expired."))};
+            if (auto answer = world_.petCall(method, *s, args)) return {true, *answer};
         }
         if (method == "API.event") return {true, sdk_.event(args)};
         return {false, fault("Server.ResourceUnavailable", "Method " + method + " not found", "")};
@@ -292,6 +299,7 @@ private:
     Store& store_;
     Scenario& scenario_;
     SdkHandler sdk_;
+    World world_;
 };
 
 // ---- the form-post endpoint
@@ -326,7 +334,7 @@ std::string xmlEscape(const std::string& s) {
 
 class FormEndpoint {
 public:
-    FormEndpoint(Store& store, Scenario& scenario) : store_(store), scenario_(scenario) {}
+    FormEndpoint(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), world_(store) {}
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto keyText = store_.setting("key");
@@ -363,6 +371,8 @@ public:
             xml = "<error status=\"" + xmlEscape(rule->severity) + "\" message=\"" + xmlEscape(formEncode(rule->message)) + "\"/>";
         } else if (auto stored = store_.formReply(name)) {
             xml = *stored;
+        } else if (auto world = world_.formReply(command)) {
+            xml = *world;
         } else {
             xml = "<ok command=\"" + xmlEscape(name) + "\"/>";
         }
@@ -372,6 +382,7 @@ public:
 private:
     Store& store_;
     Scenario& scenario_;
+    World world_;
 };
 
 }  // namespace gs

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/Report.hpp"
+#include "runtime/loop/EventLoop.hpp"
 #include "runtime/remoting/ClassAliasRegistry.hpp"
 #include "services/modelService/LenientValues.hpp"
 #include "services/modelService/ModelService.hpp"
@@ -363,6 +364,18 @@ bool HttpServiceProxy::makeHttpCall(std::string command, bool substitute) {
                                   transport->serviceObject())
                             : nullptr;
     if (!object) return false;
+    // The object delivers the reply: it is kept until it has answered (a
+    // request that times out is answered by nobody and stays until the
+    // service goes).
+    inFlight_.push_back(object);
+    auto* raw = object.get();
+    auto release = rt::Callback::fromFunction([raw](rt::Event&) {
+        rt::EventLoop::current().post([raw] {
+            std::erase_if(inFlight_, [raw](const auto& held) { return held.get() == raw; });
+        });
+    });
+    object->addEventListener(TransportHTTPEvent::RECEIVE_COMPLETED, release);
+    object->addEventListener(TransportHTTPEvent::SEND_ERROR, release);
     object->makeRequest(TARGET, command, false);
     return true;
 }

@@ -18,11 +18,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/events/Event.hpp"
 #include "runtime/events/Object.hpp"
 #include "runtime/remoting/AmfValue.hpp"
+#include "services/transportService/interfaces/ITransportHTTPService.hpp"
 
 namespace services::modelService {
 
@@ -70,10 +72,14 @@ public:
     // placeholders stay without a current pet.
     static std::string substituteDummies(std::string command);
     static bool hasPlaceholder(const std::string& command);
-    static void resetForTesting() { userId_ = -1; }
+    static void resetForTesting() {
+        userId_ = -1;
+        inFlight_.clear();
+    }
 
 private:
     static inline int userId_ = -1;
+    static inline std::vector<std::shared_ptr<transportHTTPService::ITransportHTTPServiceObject>> inFlight_;
 };
 
 class HttpResponseHandler final : public rt::Object {

@@ -298,7 +298,7 @@ void ModelService::setWConfig(std::shared_ptr<amf::WConfig> record) {
 }
 
 void ModelService::proxyDispatchEvent(serviceBase::ServiceEventBase& event) {
-    base::Report::TRACE_INFO(*this, "dispatching", event.eventIdentifier());
+    traceOut("(proxyDispatchEvent) " + event.eventIdentifier());
     dispatchEvent(event);
 }
 

@@ -299,6 +299,8 @@ void AMFResponseHandler::readOfflineRows(std::int64_t userId) {
             pet->setField("health", number(row, "health"));
             pet->setField("hunger", number(row, "hunger"));
             pet->setField("skeletonId", number(row, "skeletonId"));
+            if (auto* model = ModelService::getInstance())
+                model->traceOut("(checkForOfflineModel) the offline pet " + std::to_string(pet->id()) + " is the current pet");
             held->updateOnHttpResponse(std::vector<std::shared_ptr<amf::WPet>>{pet}, true);
         });
     storage->executeSQLStatement(
@@ -312,8 +314,9 @@ void AMFResponseHandler::readOfflineRows(std::int64_t userId) {
             user.setField("name", number(row, "username"));
             user.setField("tier", number(row, "tier"));
             user.setField("money", R::Value(-1));
+            if (service == ModelService::getInstance())
+                service->traceOut("(checkForOfflineModel) the offline user " + std::to_string(user.id()) + " is the user");
             held->updateOnHttpResponse(user, true);
-            (void)service;
         });
 }
 

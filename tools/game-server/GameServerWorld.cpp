@@ -39,20 +39,6 @@ amf::Value record(const char* alias, std::vector<std::pair<std::string, amf::Val
     return amf::Value(o);
 }
 
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string attr(const char* name, const std::optional<std::string>& value) {
     return std::string(" ") + name + "=\"" + xmlEscape(value.value_or("")) + "\"";
 }
@@ -81,6 +67,20 @@ std::optional<std::vector<std::int32_t>> decimalArgs(const std::string& command)
 std::string errorXml(const std::string& message) { return "<error status=\"1\" message=\"" + xmlEscape(message) + "\"/>"; }
 
 }  // namespace
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
 
 World::World(Store& store) : store_(store) {
     for (const char* statement : kWorldSchema) store_.query(statement, {});

@@ -24,6 +24,9 @@
 
 namespace gs {
 
+// The text with the XML special characters escaped for an attribute.
+std::string xmlEscape(const std::string& s);
+
 class World {
 public:
     explicit World(Store& store);

@@ -318,20 +318,6 @@ std::string formEncode(const std::string& s) {
     return out;
 }
 
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 class FormEndpoint {
 public:
     FormEndpoint(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), world_(store) {}

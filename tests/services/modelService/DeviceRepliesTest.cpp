@@ -41,7 +41,7 @@ TEST_F(DeviceReplies, FirstLoadReplyFillsUserConfigurationAndTheCurrentPetWearin
     transport->deliverAmf("AccountService.load",
                           reply({{"user", user(42, 250)},
                                  {"result", list({pet(3, 30, true), wire("WConfig", {{"idleTime", 99}}),
-                                                  list({item(71, 900, 9, 3, 503), item(72, 901, 12, 3, 503)})})}}));
+                                                  list({wireItem(71, 900, 9, 3, 503), wireItem(72, 901, 12, 3, 503)})})}}));
     EXPECT_EQ(service->userModel()->id(), 42);
     EXPECT_EQ(service->userModel()->money(), 250);
     ASSERT_NE(service->getWConfig(), nullptr);
@@ -63,7 +63,7 @@ TEST_F(DeviceReplies, EachTargetReadsItsOwnParts) {
     EXPECT_EQ(service->getWConfig()->idleTime(), 2);
     // A load reply without a pet but with clothing changes no pet; a user
     // record with id 0 leaves the user alone.
-    handler().handleReply("AccountService.load", reply({{"user", user(0, 999)}, {"result", list({list({item(1, 2, 9, 3, 0)})})}}));
+    handler().handleReply("AccountService.load", reply({{"user", user(0, 999)}, {"result", list({list({wireItem(1, 2, 9, 3, 0)})})}}));
     EXPECT_EQ(service->getCurrentPet(), nullptr);
     EXPECT_EQ(service->userModel()->money(), -1);
     EXPECT_THAT(take(), IsEmpty());
@@ -83,9 +83,9 @@ TEST_F(DeviceReplies, EachTargetReadsItsOwnParts) {
     // events move a dock item into the pet's backpack (worn) and update the pet.
     handler().handleReply(
         "ItemService.getItems",
-        reply({{"result", list({item(11, 700, 4), item(12, 701, 2)})},
+        reply({{"result", list({wireItem(11, 700, 4), wireItem(12, 701, 2)})},
                {"events", list({wire("WBasicItemUpdateEvent", {{"action", "BasicItem.update"},
-                                                               {"item", item(12, 701, 2, 3, 505)}}),
+                                                               {"item", wireItem(12, 701, 2, 3, 505)}}),
                                 wire("WPetUpdateEvent", {{"action", "Pet.update"}, {"pet", pet(5, 50, true, 33)}})})}}));
     EXPECT_EQ(service->dockItemsCollection()->totalItemCount(), 1);
     EXPECT_THAT(clothing(), ElementsAre(12));
@@ -125,11 +125,11 @@ TEST_F(DeviceReplies, AReplyThatCannotBeAppliedWholeChangesNothingAndIsReportedO
          reply({{"user", user(42, 900)}, {"result", list({pet(9, 1, true), unknown})}})},
         {"pet without an id", "AccountService.load", reply({{"result", list({wire("WPet", {{"active", true}})})}})},
         {"clothing list mixing records", "AccountService.load",
-         reply({{"result", list({pet(9, 1, true), list({item(1, 2, 9, 3, 509), pet(8, 1, false)})})}})},
-        {"active pet reply without a pet", "PetService.setActivePet", reply({{"result", list({item(1, 2, 3)})}})},
-        {"pets list holding an item", "PetService.getPets", reply({{"result", list({pet(9, 1, false), item(1, 2, 3)})}})},
+         reply({{"result", list({pet(9, 1, true), list({wireItem(1, 2, 9, 3, 509), pet(8, 1, false)})})}})},
+        {"active pet reply without a pet", "PetService.setActivePet", reply({{"result", list({wireItem(1, 2, 3)})}})},
+        {"pets list holding an item", "PetService.getPets", reply({{"result", list({pet(9, 1, false), wireItem(1, 2, 3)})}})},
         {"events that are no list", "X", reply({{"events", 5}})},
-        {"an unknown event record", "X", reply({{"result", list({item(1, 2, 3)})}, {"events", list({unknown})}})},
+        {"an unknown event record", "X", reply({{"result", list({wireItem(1, 2, 3)})}, {"events", list({unknown})}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,4 +245,19 @@ TEST_F(OfflineModel, NoRowsOrNoUsableUserIdChangeNothing) {
     EXPECT_EQ(ms::decimalUserId("-7"), -7);
     EXPECT_FALSE(ms::decimalUserId("7x"));
     EXPECT_FALSE(ms::decimalUserId("-"));
+}
+
+TEST_F(DeviceReplies, LogoutEmptiesThePetsIntoTheirPoolAndTheDock) {
+    handler().handleReply("AccountService.load", reply({{"result", list({pet(3, 30, true)})}}));
+    handler().handleReply("PetService.getPets", reply({{"result", list({pet(4, 40, false)})}}));
+    handler().handleReply("ItemService.getItems", reply({{"result", list({wireItem(11, 700, 4)})}}));
+    auto held = service->petsCollection()->getItemById(4);
+    service->clearCollectionOnUserLogout();
+    EXPECT_EQ(service->getCurrentPet(), nullptr);
+    EXPECT_TRUE(service->petsCollection()->isEmpty());
+    EXPECT_EQ(service->dockItemsCollection()->size(), 0);
+    // The next pet comes from the pool, starting fresh.
+    handler().handleReply("PetService.getPets", reply({{"result", list({pet(9, 90, false)})}}));
+    EXPECT_EQ(service->petsCollection()->getItemById(9), held);
+    EXPECT_EQ(held->classId(), 90);
 }

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "StaticDataFake.hpp"
-#include "base/ReportTargets.hpp"
+#include "support/FakeDeviceData.hpp"
+#include "support/RecordingReportTargets.hpp"
 #include "runtime/remoting/ClassAliasRegistry.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
 #include "services/modelService/ModelService.hpp"
@@ -51,7 +52,7 @@ inline R::Value pet(int id, int classId, bool active, int happiness = 80, int he
                          {"happiness", happiness}, {"health", health}, {"hunger", hunger}, {"backpack", 500 + id},
                          {"skeletonId", 7}});
 }
-inline R::Value item(int id, int classId, int type, int containerType = 1, int container = 15) {
+inline R::Value wireItem(int id, int classId, int type, int containerType = 1, int container = 15) {
     return wire("WBasicItem", {{"id", id}, {"classId", classId}, {"itemTypeId", type},
                                {"containerTypeId", containerType}, {"containerId", container}});
 }
@@ -135,43 +136,9 @@ public:
     std::vector<Call> calls;
 };
 
-class DeviceFacts final : public serviceBase::ServiceBase,
-                          public services::deviceDataService::interfaces::IDeviceDataService {
+// The error service: "severity|message" of every report.
+class Reports : public testsupport::RecordingErrors {
 public:
-    DeviceFacts() : ServiceBase(typeid(DeviceFacts)) {}
-    std::string deviceManufacturer() const override { return "test"; }
-    std::string deviceLanguage() const override { return "en"; }
-    bool diskWriteAccess() const override { return true; }
-    bool isAndroid() const override { return true; }
-    bool isIOS() const override { return false; }
-    rt::Point screenResolution() const override { return {768, 1280}; }
-    int pixelAspectRatio() const override { return 1; }
-    int screenDPI() const override { return 160; }
-    bool touchAvailable() const override { return true; }
-    bool touchGesturesAvailable() const override { return false; }
-    std::vector<std::string> supportedGestures() const override { return {}; }
-    bool cameraIsAvailable() const override { return false; }
-    std::vector<std::string> cameraNames() const override { return {}; }
-    bool isNetworkAvailable() const override { return network; }
-    bool isDevice() const override { return device; }
-    bool isTablet() const override { return false; }
-    std::string versionNumber() const override { return "1"; }
-    bool network = true;
-    bool device = true;
-};
-
-class Reports : public base::Base, public base::IErrorServiceReportTarget {
-public:
-    std::vector<std::string> reports;  // "severity|message"
-    void reportError(const base::ReportSource&, const std::optional<std::string>& severity, const std::string& message,
-                     const std::optional<base::ErrorObject>&, const std::optional<std::vector<int>>&) override {
-        reports.push_back(severity.value_or("") + "|" + message);
-    }
-    std::string SEV_1_ERROR() const override { return "SEV_1_ERROR"; }
-    std::string SEV_2_ERROR() const override { return "SEV_2_ERROR"; }
-    std::string SEV_3_ERROR() const override { return "SEV_3_ERROR"; }
-    std::string SEV_4_ERROR() const override { return "SEV_4_ERROR"; }
-    std::string SEV_5_ERROR() const override { return "SEV_5_ERROR"; }
     std::vector<std::string> take() { return std::exchange(reports, {}); }
 };
 
@@ -233,7 +200,11 @@ protected:
 
     std::shared_ptr<Reports> errors = std::make_shared<Reports>();
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<DeviceFacts> facts = std::make_shared<DeviceFacts>();
+    std::shared_ptr<testsupport::FakeDeviceData> facts = [] {
+        auto f = std::make_shared<testsupport::FakeDeviceData>();
+        f->device = true;
+        return f;
+    }();
     std::shared_ptr<FakeBridge> bridge = std::make_shared<FakeBridge>();
     std::shared_ptr<FakeStaticData> staticData = std::make_shared<FakeStaticData>();
     std::shared_ptr<ms::ModelService> service;

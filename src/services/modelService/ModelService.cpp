@@ -1,5 +1,6 @@
 #include "services/modelService/ModelService.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/Report.hpp"
@@ -275,17 +276,29 @@ void ModelService::onBridgeConnected(rt::Event&) {
         populateModels_viaBridge();
         return;
     }
-    // Every event that finds the bridge unconnected polls on its own.
-    auto timer = std::make_unique<rt::Timer>(BRIDGE_POLL_MS);
+    // Every event that finds the bridge unconnected polls on its own, for
+    // a bounded time.
+    int limitMs = BRIDGE_POLL_LIMIT_MS;
+    if (auto text = flashVar("bridgePollLimitMs"))
+        if (auto n = decimalUserId(*text); n && *n > 0 && *n < INT32_MAX) limitMs = static_cast<int>(*n);
+    const int ticks = std::max(1, limitMs / BRIDGE_POLL_MS);
+    auto timer = std::make_unique<rt::Timer>(BRIDGE_POLL_MS, ticks);
     rt::Timer* raw = timer.get();
-    raw->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([this, raw](rt::Event&) {
+    auto drop = [this, raw] {
+        raw->stop();
+        // Dropped after this tick, outside the timer's own dispatch.
+        rt::EventLoop::current().post([this, raw] {
+            std::erase_if(polls_, [raw](const auto& t) { return t.get() == raw; });
+        });
+    };
+    raw->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([this, drop](rt::Event&) {
                               if (!bridge_->checkIfBridgeConnected()) return;
-                              raw->stop();
-                              // Dropped after this tick, outside the timer's own dispatch.
-                              rt::EventLoop::current().post([this, raw] {
-                                  std::erase_if(polls_, [raw](const auto& t) { return t.get() == raw; });
-                              });
+                              drop();
                               populateModels_viaBridge();
+                          }));
+    raw->addEventListener(rt::TimerEvent::TIMER_COMPLETE, rt::Callback::fromFunction([this, drop](rt::Event&) {
+                              traceOut("(onBridgeConnected) the bridge did not connect; the poll ends");
+                              drop();
                           }));
     raw->start();
     polls_.push_back(std::move(timer));

@@ -37,6 +37,9 @@ public:
         "2.0.0 Handling AMF responses (now AMF used on mobile devidces and HTTP for WEB.)";
     // The bridge's poll while it is not connected.
     static constexpr int BRIDGE_POLL_MS = 200;
+    // How long a poll waits for a bridge that never connects (the
+    // configuration value bridgePollLimitMs replaces it).
+    static constexpr int BRIDGE_POLL_LIMIT_MS = 60000;
 
     // Registers the record aliases.
     ModelService();

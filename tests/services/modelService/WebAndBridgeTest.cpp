@@ -262,6 +262,17 @@ TEST_F(Bridge, AnUnconnectedEventPollsEvery200MsUntilTheBridgeConnects) {
     bridge->calls.clear();
     loop.advance(1000);
     EXPECT_THAT(bridge->calls, IsEmpty()) << "the poll stopped";
+
+    // A bridge that never connects: the poll ends after its limit.
+    bridge->isConnected = false;
+    bridge->raise(services::hostBridgeService::IHostBridgeService::CONNECTED);
+    EXPECT_EQ(service->bridgePollsRunning(), 1u);
+    loop.advance(ms::ModelService::BRIDGE_POLL_LIMIT_MS);
+    loop.drain();
+    EXPECT_EQ(service->bridgePollsRunning(), 0u);
+    errors->take();
+    loop.advance(1000);
+    EXPECT_TRUE(notConnectedReports().empty());
 }
 
 TEST_F(Bridge, WithoutABridgeTheWebModelsWorkAndNotConnectedIsReportedOnce) {

@@ -32,12 +32,14 @@ TEST_F(ModelAgainstServer, TheLoadAndThePetCallsFillTheModelsFromTheServersRecor
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(server.sql(
         "INSERT INTO users (id, userName, password) VALUES (1, 'ann', 'pw1');"
+        "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
         "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 3);"
         "INSERT INTO world_pets (id, userId, classId, name, active, backpack) VALUES (3, 1, 12, 'Moss', 1, 40),"
         " (4, 1, 13, 'Tig', 0, 41);"
         "INSERT INTO world_items (userId, classId, itemTypeId, containerTypeId, containerId) VALUES"
         " (1, 700, 9, 3, 40), (1, 701, 12, 3, 41), (1, 702, 11, 3, 41);"));
     core.flashVars = {{"userName", "ann"}, {"password", "pw1"}, {"isMobileOrTablet", "true"},
+                      {"key", "000102030405060708090a0b0c0d0e0f"}, {"token", "00112233445566778899aabbccddeeff"},
                       {"AMFdomain", server.base() + "/amf"}, {"NAPIdomain", "127.0.0.1:" + std::to_string(server.port())}};
     startTransport();
     ASSERT_TRUE(waitFor([this] { return ready > 0; }));
@@ -61,6 +63,12 @@ TEST_F(ModelAgainstServer, TheLoadAndThePetCallsFillTheModelsFromTheServersRecor
     object->makeAMFRequest("PetService.setActivePet", nullptr, nullptr, {rt::remoting::Value(4)});
     ASSERT_TRUE(waitFor([this] { return model->getCurrentPet()->id() == 4; }));
     EXPECT_THAT(model->petsCollection()->currentPetModel()->clothing()->getClothingIds(), ElementsAre(2, 3));
+    // The dock's full item request goes to the form-post script; its
+    // completion marks the items retrieved.
+    model->dockItemsCollection()->requestGetItems();
+    EXPECT_FALSE(model->dockItemsCollection()->hasRetrievedItems());
+    ASSERT_TRUE(waitFor([this] { return model->dockItemsCollection()->hasRetrievedItems(); }));
+
     // Another user's pet is refused: the reply carries an error and no pet.
     object->makeAMFRequest("PetService.setActivePet", nullptr, nullptr, {rt::remoting::Value(99)});
     loop.runOnce(200);

@@ -138,12 +138,18 @@ TEST_F(WebReplies, DigsFriendsAndDockGroupsAndWhatTheHostIsTold) {
     Value group15 = node({{"view", "15"}, {"action", "add"}});
     group15["item"] = nodes({node({{"id", "1"}, {"class", "700"}}), node({{"id", "2"}, {"class", "701"}})});
     groups["itemgroup"] = nodes({group15});
+    // The catalogue gives the entries' categories: food (3) before clothing (4).
+    staticData->items->items[700] = std::make_shared<FakeItem>(700, 9, "hat");
+    staticData->items->items[701] = std::make_shared<FakeItem>(701, 4, "fish");
     for (bool hostHasAll : {true, false}) {
         SCOPED_TRACE(hostHasAll);
         bridge->calls.clear();
         bridge->answers["modelTasks::checkIfAllItemsRequestedFromServer"] = hostHasAll;
         handler().handleReply(Value{{"user", groups}, {"responseSource", "<items/>"}}, "6,Items(5,15)");
         EXPECT_EQ(service->dockItemsCollection()->totalItemCount(), 2);
+        const auto& entries = service->dockItemsCollection()->getSortedItemsArray();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(std::static_pointer_cast<ms::DockItemModel>(entries[0])->name(), "fish");
         const auto tasks = bridge->tasks();
         EXPECT_EQ(tasks.size(), hostHasAll ? 1u : 2u);
         if (!hostHasAll) {

@@ -82,28 +82,55 @@ TEST_F(ArcadeRequests, CallsReachTheListenersOfTheirText) {
                                                R"(progress 4,RPC(7,"Game.progress",{"1":"4","0":"a"}))"}));
     heard.clear();
 
-    // The same text again: the later listener replaces the earlier one; a
-    // call without listeners keeps the entry in place.
+    // The same text twice: each reply reaches the listeners of its own call
+    // only, and an answered call's entry is gone.
     helper.makeRPCCall("Ping.now", RpcArgs{}, "", record("ping2"));
     helper.makeRPCCall("Ping.now", RpcArgs{});
+    helper.makeRPCCall("Ping.later", std::nullopt, "", record("later"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
-    EXPECT_EQ(heard, (std::vector<std::string>{R"(ping2 5,RPC(7,"Ping.now",{}))", R"(ping2 6,RPC(7,"Ping.now",{}))"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{R"(ping2 5,RPC(7,"Ping.now",{}))", R"(later 7,RPC(7,"Ping.later"))"}));
+    EXPECT_EQ(helper.openCalls(), 0u);
 }
 
-TEST_F(ArcadeRequests, TheInitialCallsListenersCatchLaterRepliesOfItsCommand) {
+TEST_F(ArcadeRequests, RepliesMatchTheWholeCallNotAPartOfIt) {
     start();
     helper.makeInitCall("");  // no initial call
+    EXPECT_EQ(helper.openCalls(), 0u);
     helper.makeInitCall("Game.init", RpcArgs{{"v", 1.0}}, record("init"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
     EXPECT_EQ(heard[0], R"(init 1,RPC(7,"Game.init",{"v":"1"}))");
+    // A later call that holds the same command, or the first call's text,
+    // does not reach the initial call's listeners.
     helper.makeRPCCall("Game.init", std::nullopt, "again");
+    helper.makeRPCCall("Game.init", RpcArgs{{"v", 1.0}}, "");
+    helper.makeRPCCall("Game.initMore", std::nullopt, "", record("more"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
-    EXPECT_EQ(heard[1], R"(init 2,RPC(7,"Game.init",again))");
-    // A call whose text holds no key reaches nobody.
-    helper.makeRPCCall("Other.call");
-    helper.makeRPCCall("Game.init", std::nullopt, "last");
-    ASSERT_TRUE(waitFor([&] { return heard.size() == 3; }));
-    EXPECT_EQ(heard[2], R"(init 4,RPC(7,"Game.init",last))");
+    EXPECT_EQ(heard[1], R"(more 4,RPC(7,"Game.initMore"))");
+}
+
+TEST_F(ArcadeRequests, OnlyADecimalUserIdIsSent) {
+    start();
+    for (const std::string id : {"", "7x", "-7", "7,\"Admin.reset\"", "1234567890123456789"}) {
+        TransportHTTPHelper refused;
+        refused.initialize(id, *aggregation);
+        EXPECT_EQ(refused.makeRPCCall("Badge.grant", std::nullopt, "", record("refused")), "") << id;
+        refused.destroy();
+    }
+    EXPECT_TRUE(TransportHTTPHelper::isDecimalUserId("0042"));
+    loop.runOnce(50);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(ArcadeRequests, ACallWithoutAnswerFailsAfterTheBoundedWait) {
+    start(R"({"rules":[{"match":"RPC","action":"silence","times":1}]})");
+    helper.setReplyWaitMs(300);
+    helper.makeRPCCall("Trophy.grant", std::nullopt, "", record("ok"), record("failed"));
+    loop.advance(299);
+    EXPECT_TRUE(heard.empty());
+    loop.advance(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "failed -");
+    EXPECT_EQ(helper.openCalls(), 0u);
 }
 
 TEST_F(ArcadeRequests, AFailedCallReachesItsOwnFailureListener) {

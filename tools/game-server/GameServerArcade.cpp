@@ -12,6 +12,9 @@ const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS arcade_trophies (command TEXT PRIMARY KEY, progressCommand TEXT NOT NULL, "
     "key TEXT NOT NULL, atLeast REAL NOT NULL, item TEXT NOT NULL, name TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS arcade_owned (userId INTEGER NOT NULL, item TEXT NOT NULL, PRIMARY KEY (userId, item))",
+    // The sample game's trophy: 20 atoms caught in the round just reported.
+    "INSERT OR IGNORE INTO arcade_trophies (command, progressCommand, key, atLeast, item, name) VALUES "
+    "('AtomCatch.trophy', 'AtomCatch.progress', 'caught', 20, 'trophy_atomCatcher', 'Atom Catcher')",
 };
 
 std::string xmlText(const std::string& s) {

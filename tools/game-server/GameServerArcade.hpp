@@ -15,6 +15,7 @@
 //   arcade_calls    (seq, userId, command, args)     args as received
 //   arcade_trophies (command, progressCommand, key, atLeast, item, name)
 //   arcade_owned    (userId, item)
+// The table of trophies starts with the sample game's "AtomCatch.trophy".
 
 #include <map>
 #include <optional>

@@ -68,8 +68,9 @@ public:
     // nothing can go out (no transport, no accepted user id, or no cipher
     // key and token, where the transport only reports its error): no
     // listener runs for it then.
-    std::string makeRPCCall(const std::string& command, const std::optional<RpcArgs>& args = std::nullopt,
-                            const std::string& argText = "", Listener success = {}, Listener failure = {});
+    // Virtual for a game's own channel.
+    virtual std::string makeRPCCall(const std::string& command, const std::optional<RpcArgs>& args = std::nullopt,
+                                    const std::string& argText = "", Listener success = {}, Listener failure = {});
     // Sends the command with the listeners of that call; nothing for an
     // empty command.
     void makeInitCall(const std::string& command = "", const std::optional<RpcArgs>& args = std::nullopt,

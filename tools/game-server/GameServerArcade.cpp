@@ -17,22 +17,8 @@ const char* kSchema[] = {
     "('AtomCatch.trophy', 'AtomCatch.progress', 'caught', 20, 'trophy_atomCatcher', 'Atom Catcher')",
 };
 
-std::string xmlText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string errorReply(const std::string& message) {
-    return "<error status=\"SEV_1_ERROR\" message=\"" + xmlText(message) + "\"/>";
+    return "<error status=\"SEV_1_ERROR\" message=\"" + xmlEscape(message) + "\"/>";
 }
 
 // A quoted text at `at` with \" and \\ undone; `at` ends after the closing quote.
@@ -148,8 +134,8 @@ std::string ArcadeCalls::trophyReply(const ArcadeCall& call, const User& user) {
     }
     if (!earned) return "<user id=\"" + id + "\"/>";
     (void)store_.query("INSERT OR IGNORE INTO arcade_owned (userId, item) VALUES (?, ?)", {id, rule[3].value_or("")});
-    return "<user id=\"" + id + "\"><itemgroup><item id=\"" + xmlText(rule[3].value_or("")) + "\" name=\"" +
-           xmlText(rule[4].value_or("")) + "\"/></itemgroup></user>";
+    return "<user id=\"" + id + "\"><itemgroup><item id=\"" + xmlEscape(rule[3].value_or("")) + "\" name=\"" +
+           xmlEscape(rule[4].value_or("")) + "\"/></itemgroup></user>";
 }
 
 }  // namespace gs

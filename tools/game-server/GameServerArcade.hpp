@@ -25,6 +25,9 @@
 
 namespace gs {
 
+// Text escaped for an XML attribute (main.cpp).
+std::string xmlEscape(const std::string& s);
+
 struct ArcadeCall {
     std::string userId;
     std::string command;

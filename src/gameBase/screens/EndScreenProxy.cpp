@@ -48,9 +48,7 @@ void EndScreenProxy::unwire() {
 void EndScreenProxy::removeComponent(rt::Event*) {
     if (!screen_) return;
     unwire();
-    screen_->destroy();
-    releaseLater(screen_);
-    screen_.reset();
+    takeDown(screen_);
     if (stats_) stats_->cleanup();
     stats_.reset();
 }

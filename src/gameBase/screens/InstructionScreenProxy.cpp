@@ -102,9 +102,7 @@ void InstructionScreenProxy::unwire() {
 void InstructionScreenProxy::removeComponent(rt::Event*) {
     if (!screen_) return;
     unwire();
-    screen_->destroy();
-    releaseLater(screen_);
-    screen_.reset();
+    takeDown(screen_);
     cells_.clear();
 }
 

@@ -118,6 +118,14 @@ protected:
     // Keeps a component that may still be sending its event alive until the
     // loop's next turn (a receiver may take the screen down meanwhile).
     static void releaseLater(std::shared_ptr<void> component);
+    // Destroys the component, releases it on the loop's next turn and drops it.
+    template <class C>
+    static void takeDown(std::shared_ptr<C>& component) {
+        if (!component) return;
+        component->destroy();
+        releaseLater(component);
+        component.reset();
+    }
     // Hands the event to the receiver, then runs `after` unless the
     // receiver ended this proxy.
     void forwardThen(rt::Event& event, const std::function<void()>& after);

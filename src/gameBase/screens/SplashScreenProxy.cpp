@@ -64,9 +64,7 @@ void SplashScreenProxy::unwire() {
 void SplashScreenProxy::removeComponent(rt::Event*) {
     if (!screen_) return;
     unwire();
-    screen_->destroy();
-    releaseLater(screen_);
-    screen_.reset();
+    takeDown(screen_);
 }
 
 } // namespace gameBase

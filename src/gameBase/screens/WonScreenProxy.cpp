@@ -69,9 +69,7 @@ void WonScreenProxy::unwire() {
 void WonScreenProxy::removeComponent(rt::Event*) {
     if (!screen_) return;
     unwire();
-    screen_->destroy();
-    releaseLater(screen_);
-    screen_.reset();
+    takeDown(screen_);
 }
 
 } // namespace gameBase

@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +22,7 @@
 
 #include "subApplications/atomCatch/AtomCatchRules.hpp"
 #include "support/GameServerProcess.hpp"
+#include "support/LauncherRun.hpp"
 
 namespace {
 
@@ -115,27 +113,11 @@ protected:
     }
 
     std::string launch(const std::vector<std::string>& extra) {
-        const fs::path log = dir / "stderr.txt";
-        std::vector<std::string> args{(dir / "app" / "DorvelCatWeb").string(), "--headless", "--virtual-clock",
-                                      "--storage-dir", (dir / "storage").string()};
+        std::vector<std::string> args{"--headless", "--virtual-clock", "--storage-dir", (dir / "storage").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, (dir / "app").c_str());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        exitCode = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        return readFile(log);
+        const auto run = testsupport::runLauncher(dir / "app", "DorvelCatWeb", args, dir / "stderr.txt");
+        exitCode = run.exitCode;
+        return run.stderrText;
     }
 
     // Rows of a query on the server's records, fields joined by "|".

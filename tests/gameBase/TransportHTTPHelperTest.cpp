@@ -390,6 +390,27 @@ TEST_F(Awards, AFailedRequestSettlesItsRule) {
     EXPECT_TRUE(awards->plate->shown.empty());
 }
 
+TEST_F(Awards, AnAwardRequestWithoutAnswerEndsAfterTheBoundedWaitAndPopupsAreAllowedAgain) {
+    startAwards(false, R"({"rules":[{"match":"RPC","action":"silence","times":1}]})", kBadgeReply);
+    helper.setReplyWaitMs(400);
+    reward->setValue("gems", 10);
+    ASSERT_EQ(awards->pending().size(), 1u);
+    EXPECT_EQ(dialogues->gate, std::vector<bool>{false});
+    loop.advance(400);
+    EXPECT_TRUE(awards->pending().empty());
+    EXPECT_TRUE(badge->hasAward) << "not requested again";
+    EXPECT_EQ(dialogues->gate, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(awards->plate->shown.empty());
+
+    // Giving up on everything pending opens the gate as well.
+    awards->requestAward(tagline);
+    EXPECT_EQ(dialogues->gate.back(), false);
+    awards->abandonPending();
+    EXPECT_TRUE(awards->pending().empty());
+    EXPECT_TRUE(tagline->hasAward);
+    EXPECT_EQ(dialogues->gate.back(), true);
+}
+
 TEST(AwardController, WithoutAChannelARequestSettlesAtOnce) {
     auto dialogues = std::make_shared<RecordingDialogues>();
     svctest::TestCore core;

@@ -137,7 +137,8 @@ bool ScreenProxy::setScreenContainer(const std::string& assetName, const std::st
 std::shared_ptr<rt::TextField> ScreenProxy::addTextFieldToScreen(const std::string& name, double x, double y,
                                                                  const std::string& text,
                                                                  rt::DisplayObjectContainer* target) {
-    auto field = makeGameText(16, 0x1A0A55);
+    // White: the library's instructions screen puts a dark glow around them.
+    auto field = makeGameText(16, 0xFFFFFF);
     field->setName(name);
     field->setWordWrap(true);
     field->setMultiline(true);

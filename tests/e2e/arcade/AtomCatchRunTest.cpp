@@ -247,4 +247,40 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
               std::vector<std::string>{"31|trophy_atomCatcher"});
 }
 
+TEST_F(AtomCatchRun, WithoutItsScreenSkinsTheGameShowsTheDefaultPlates) {
+    // The asset map without the splash and instructions skins: the screens
+    // are the framework's default plates with their headers, and the
+    // instruction cells are drawn by the framework.
+    const fs::path map = dir / "app" / "subApplications" / "AtomCatch" / "assetMap.json";
+    std::string text = readFile(map);
+    for (const char* skin : {"splashScreen", "instructionsScreen"})
+        text = std::regex_replace(text, std::regex("\\{[^{}]*\"" + std::string(skin) + "\"[^{}]*\\},?"), "");
+    std::ofstream(map) << text;
+    ASSERT_FALSE(has(readFile(map), "splashScreen.skin")) << readFile(map);
+    configure(8408);
+
+    Script script;
+    script.click(2600, 400, 550);
+    std::ofstream(dir / "input.txt") << script.text();
+    std::vector<std::string> args{"--run-for", "3600", "--input", (dir / "input.txt").string()};
+    for (const auto& [ms, name] : std::vector<std::pair<int, std::string>>{{2500, "plain-splash"},
+                                                                           {3500, "plain-instructions"}}) {
+        args.insert(args.end(), {"--dump-scene", std::to_string(ms) + ":" + (dir / (name + ".txt")).string(),
+                                 "--snapshot", std::to_string(ms) + ":" + (shots / ("atomcatch-" + name + ".png")).string()});
+    }
+    const std::string trace = launch(args);
+    ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+    const std::string splash = readFile(dir / "plain-splash.txt");
+    const std::string instructions = readFile(dir / "plain-instructions.txt");
+    EXPECT_TRUE(has(splash, "name=screenHeader_tf") && has(splash, "text=\"Missing Splash Screen\"")) << splash;
+    EXPECT_FALSE(has(splash, "symbol=splashScreen"));
+    EXPECT_TRUE(has(instructions, "text=\"Missing Instructions Screen\"")) << instructions;
+    // The top and bottom texts made at their places, and the numbered cells
+    // drawn by the framework with the game's texts.
+    EXPECT_TRUE(has(instructions, "TextField name=instructionsTopText x=10 y=50"));
+    EXPECT_TRUE(has(instructions, "TextField name=instructionsBottomText x=10 y=70"));
+    EXPECT_TRUE(has(instructions, "TextField name=cellText x=196 y=8"));
+    EXPECT_TRUE(has(instructions, "Golden atoms are worth 50 points."));
+}
+
 }  // namespace

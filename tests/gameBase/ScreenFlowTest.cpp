@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/fakes/FakeCore.hpp"
 #include "contracts/events/ViewEvent.hpp"
+#include "gameBase/ServiceAggregation.hpp"
+#include "gameBase/communication/SubmitStats.hpp"
+#include "serviceBase/ServiceBase.hpp"
+#include "services/hostBridgeService/interfaces/IHostBridgeService.hpp"
 #include "gameBase/GameBase.hpp"
 #include "gameBase/GameBaseController.hpp"
 #include "gameBase/communication/TransportHTTPHelper.hpp"
@@ -332,6 +337,70 @@ TEST_F(ScreenFlow, ClosingTheInfoBarMarksTheGameAsQuitBeforeTheGameOverStep) {
     EXPECT_EQ(game->state(), GameBaseController::AWAITING_TROPHY);
     game->channel->fail();
     EXPECT_EQ(game->state(), GameBaseController::END);
+}
+
+// A stand-in for the old-host bridge, which no build carries: it notes the
+// tasks it is asked to run.
+class RecordingBridge : public serviceBase::ServiceBase,
+                        public services::hostBridgeService::interfaces::IHostBridgeService {
+public:
+    using TaskArguments = services::hostBridgeService::interfaces::TaskArguments;
+    using TaskReply = services::hostBridgeService::interfaces::TaskReply;
+    RecordingBridge() : ServiceBase(typeid(RecordingBridge)) {}
+    std::vector<std::string> tasks;
+    void start() override {}
+    bool showFrameworkContent() override { return true; }
+    bool callAsynchronous(const void*, const std::string&, const TaskArguments&,
+                          std::function<void(const TaskReply&)>) override {
+        return false;
+    }
+    bool connected() const override { return true; }
+    bool hideFrameworkContent() override { return true; }
+    std::optional<TaskReply> callSynchronous(const void*, const std::string& task,
+                                             const std::optional<TaskArguments>& arguments) override {
+        tasks.push_back(task + (arguments ? " " + rt::json::Value(*arguments).dump() : ""));
+        return TaskReply::object();
+    }
+};
+
+TEST_F(ScreenFlow, ExitsFromTheSplashAndTheEndScreenReachTheOldHost) {
+    fakes::FakeCore core;
+    auto bridge = std::make_shared<RecordingBridge>();
+    core.services["HostBridgeService"] = bridge;
+
+    // The statistics of a quit game carry the win flag 0.
+    auto reward = std::make_shared<RewardData>();
+    ServiceAggregation aggregation(&core, reward);
+    ASSERT_TRUE(aggregation.hostBridgeService());
+    reward->setHasLevels(true);
+    reward->setQuibcashRatio(0.01);
+    reward->setScore(1200);
+    reward->setUserQuitGame(true);
+    SubmitStats stats(&aggregation);
+    EXPECT_TRUE(stats.submitStatsToArcade());
+    EXPECT_EQ(bridge->tasks, std::vector<std::string>{"arcade::submitStats [1200,12,0,0,1]"});
+    bridge->tasks.clear();
+
+    for (bool fromEnd : {false, true}) {
+        SCOPED_TRACE(fromEnd ? "from the end screen" : "from the splash screen");
+        game = std::make_shared<FlowGame>(std::make_shared<FlowConfig>(true, false));
+        game->setBaseProperties(&core, "FlowGame", 7100);
+        game->init();
+        if (fromEnd) {
+            play();
+            game->finish(false);
+            plainEvent(*game->end, GameEndScreenEvent::ARCADE);
+        } else {
+            splashEvent(SplashScreenEvent::CLOSE_BUTTON_CLICKED, false);
+        }
+        EXPECT_EQ(game->state(), GameBaseController::EXITED);
+        EXPECT_EQ(bridge->tasks, std::vector<std::string>{"arcade::backToArcade"});
+        bridge->tasks.clear();
+        core::events::ViewEvent unloaded(core::events::ViewEvent::VIEW_UNLOADED_EVENT, 7100, "");
+        game->cleanup(unloaded);
+        game.reset();
+        VariableData::cleanup();
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
 //   HEAD/GET /amfp, /amf/p  the reachability probe (200)
 //   POST /sindex.php        the form-post endpoint (enciphered QUERY_STRING,
-//                           reply variable a)
+//                           reply variable a); the arcade games' RPC calls
+//                           are read and answered by GameServerArcade
 // Records live in the SQLite file given by --data (created with its tables
 // when missing): users, sessions, form replies and settings (the cipher
 // key). The scenario file (JSON) makes chosen calls answer with an error,
@@ -35,6 +36,7 @@
 #include "runtime/remoting/Envelope.hpp"
 #include "services/transportService/amf/SessionTag.hpp"
 #include "services/transportService/encrypt/RequestCipher.hpp"
+#include "tools/game-server/GameServerArcade.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
 #include "tools/game-server/GameServerWorld.hpp"
@@ -320,7 +322,8 @@ std::string formEncode(const std::string& s) {
 
 class FormEndpoint {
 public:
-    FormEndpoint(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), world_(store) {}
+    FormEndpoint(Store& store, Scenario& scenario)
+        : store_(store), scenario_(scenario), world_(store), arcade_(store) {}
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto keyText = store_.setting("key");
@@ -355,6 +358,9 @@ public:
         if (answeredByTransportRule(rule, res, "a=zz%%", "application/x-www-form-urlencoded")) return;
         if (rule && rule->action == "error") {
             xml = "<error status=\"" + xmlEscape(rule->severity) + "\" message=\"" + xmlEscape(formEncode(rule->message)) + "\"/>";
+        } else if (auto arcade = arcade_.answer(command, query.substr(0, std::min<std::size_t>(32, query.size())),
+                                                store_.formReply(name))) {
+            xml = *arcade;
         } else if (auto stored = store_.formReply(name)) {
             xml = *stored;
         } else if (auto world = world_.formReply(command)) {
@@ -369,6 +375,7 @@ private:
     Store& store_;
     Scenario& scenario_;
     World world_;
+    ArcadeCalls arcade_;
 };
 
 }  // namespace gs

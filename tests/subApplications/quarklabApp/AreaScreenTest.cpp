@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "runtime/display/Bitmap.hpp"
@@ -23,6 +24,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
+#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
@@ -440,7 +442,9 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
         SCOPED_TRACE(i);
         const std::string name = marked[i]["friendUserName"].get<std::string>();
         EXPECT_EQ(name, i == 4 ? "Ada" : i == 1 ? "Finn" : "");
-        if (name.empty()) EXPECT_EQ(marked[i]["friendPetClassId"], 0);
+        if (name.empty()) {
+            EXPECT_EQ(marked[i]["friendPetClassId"], 0);
+        }
     }
     EXPECT_EQ(marked[4]["friendPetClassId"], "201");
 
@@ -709,6 +713,57 @@ TEST_F(AreaScreenTest, PlayerInfoSpendsOnlyBoostersWithButtons) {
     info.initInventory(Json{{"13553", {{"quantity", 7}}}, {"13532", {{"quantity", 3}}}});
     EXPECT_EQ(DataModel::livesRemaining(), 3);
     EXPECT_EQ(livesRefreshed, 1);
+}
+
+// Every picture and symbol the screens ask for is in every shipped map, and
+// every file the preview loads by path ships: a level picture for every
+// level, an icon for every booster the preview can offer.
+TEST_F(AreaScreenTest, TheScreensFindTheirArtInEveryMapAndTheirFiles) {
+    const int areas = static_cast<int>(References::gameInfo.areas.size());
+    for (const Screen& size : {Screen{"base", false, 650, 650, ""}, Screen{"1@", true, 320, 480, "1@"}, PHONE,
+                               Screen{"3@", true, 1080, 1920, "3@"}, TABLET}) {
+        SCOPED_TRACE(size.name);
+        loadArt(size);
+        std::vector<std::string> names{"areaLock", "unlockNowButton", "backButton", "scrollArrow", "AreaSelectLogo",
+                                       "starsCounter", "flask", "flask_locked", "stars_1", "stars_2", "stars_3",
+                                       "livesCounter", "soundOnButton", "soundOffButton"};
+        for (int n = 1; n <= areas; ++n)
+            for (const char* kind : {"areaBg_", "areaImage_", "areaCircle_", "areaIcon_"})
+                names.push_back(kind + std::to_string(n));
+        for (const auto& name : names)
+            EXPECT_TRUE(group->getScaledAsset(name, std::nullopt, true, true).as<rt::Bitmap>()) << name;
+        for (const auto& [asset, cls] : std::vector<std::pair<std::string, std::string>>{
+                 {"levelPreview", "levelPreview"}, {"booster", "boosterHolder_mc"}, {"LSIcon", "friendHolder"},
+                 {"LSIcon", "friendRequestMarker"}})
+            EXPECT_TRUE(group->getAssetClass(asset, cls)) << asset << "/" << cls;
+        group.reset();
+    }
+    std::set<std::string> pictures, items;
+    for (const auto& area : References::gameInfo.areas)
+        for (const auto& level : area->levels) {
+            pictures.insert(areaScreen::levelPicturePath(level->preview));
+            for (const auto& item : DataModel::preGameProfile(level->preGameBoosts)) items.insert(item);
+        }
+    items.insert(Config::text("FriendRequestDetails", "bonusMove", ""));
+    items.insert(Config::text("FriendRequestDetails", "bonusTime", ""));
+    EXPECT_EQ(pictures.size(), 12u);
+    EXPECT_EQ(items, (std::set<std::string>{"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"}));
+    for (const auto& path : pictures) {
+        auto loader = assets->createFileLoaderObject(path);
+        loader->loadFile();
+        settle();
+        auto* picture = loader->loadedFileLoader() ? loader->loadedFileLoader().get() : nullptr;
+        ASSERT_TRUE(picture) << path;
+        EXPECT_GT(picture->width(), 100) << path;
+    }
+    for (const auto& item : items) {
+        auto loader = assets->createFileLoaderObject(areaScreen::boosterIconPath(item));
+        loader->loadFile();
+        settle();
+        auto icon = loader->getAsset("icon").as<rt::MovieClip>();
+        ASSERT_TRUE(icon) << item;
+        EXPECT_EQ(icon->totalFrames(), 2) << item;
+    }
 }
 
 // The three views at phone, tablet and web sizes: everything inside the

@@ -738,6 +738,16 @@ TEST_F(AreaScreenTest, TheScreensFindTheirArtInEveryMapAndTheirFiles) {
             EXPECT_TRUE(group->getAssetClass(asset, cls)) << asset << "/" << cls;
         group.reset();
     }
+    // The lock overlay keeps to the card's rounded panel: its corner is clear.
+    auto lock = assets->createFileLoaderObject("subApplications/Quarklab/ui/areaLock.png");
+    lock->loadFile();
+    settle();
+    auto* lockPicture = lock->loadedFileLoader() && lock->loadedFileLoader()->numChildren() > 0
+                            ? dynamic_cast<rt::Bitmap*>(lock->loadedFileLoader()->getChildAt(0))
+                            : nullptr;
+    ASSERT_TRUE(lockPicture && lockPicture->bitmapData());
+    EXPECT_EQ(lockPicture->bitmapData()->getPixel32(8, 8) >> 24, 0u);
+    EXPECT_GT(lockPicture->bitmapData()->getPixel32(40, 150) >> 24, 0u);
     std::set<std::string> pictures, items;
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels) {
@@ -782,7 +792,23 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), all));
         }
-        EXPECT_NE(dump.find("name=backToTitleButton"), std::string::npos);
+        // Every control a player presses shows named and taking the pointer.
+        auto pressable = [](const std::string& scene, const std::string& name) {
+            std::istringstream lines(scene);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("name=" + name + " ") != std::string::npos) return line.find("pointer=1") != std::string::npos;
+            return false;
+        };
+        for (const char* name : {"backToTitleButton", "soundButtonArea", "areaCard_1"})
+            EXPECT_TRUE(pressable(dump, name)) << name;
+        // The lives texts stay inside their plates.
+        for (const char* name : {"lifeCount", "nextLife"}) {
+            auto* text = dynamic_cast<rt::TextField*>(find(name));
+            ASSERT_TRUE(text) << name;
+            EXPECT_LE(text->textHeight(), text->height()) << name;
+            EXPECT_LE(text->textWidth(), text->width()) << name;
+            EXPECT_TRUE(inside(bounds(*text), bounds(*find("livesWindow")))) << name;
+        }
         for (int area = 1; area <= 4; ++area) {
             SCOPED_TRACE(area);
             EXPECT_TRUE(inside(bounds(card(area)), all));
@@ -807,6 +833,9 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), all));
         }
+        const auto levelDump = rt::dumpScene(*stage);
+        for (const char* name : {"levelSelectBackButton", "soundButtonLevel", "level_1"})
+            EXPECT_TRUE(pressable(levelDump, name)) << name;
         snapshot(std::string("area_levels_") + size.name);
 
         tapLevel(1);
@@ -819,6 +848,8 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), box));
         }
+        const auto previewDump = rt::dumpScene(*stage);
+        for (const char* name : {"play_btn", "close_btn", "boost1"}) EXPECT_TRUE(pressable(previewDump, name)) << name;
         snapshot(std::string("area_preview_") + size.name);
         ScreenHandler::cleanup();
         screen.reset();

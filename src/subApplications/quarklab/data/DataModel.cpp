@@ -1,6 +1,7 @@
 #include "subApplications/quarklab/data/DataModel.hpp"
 
 #include "subApplications/quarklab/data/AreaInfo.hpp"
+#include "subApplications/quarklab/data/PlayerInfo.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -16,6 +17,15 @@ std::vector<std::string> DataModel::inGameMoveBasedBoosts;
 std::vector<std::string> DataModel::inGameTimeBasedBoosts;
 std::map<std::string, std::string> DataModel::CLASS_IDS;
 double DataModel::deviceScaleRatio = std::numeric_limits<double>::quiet_NaN();
+
+namespace {
+std::shared_ptr<PlayerInfo>& playerInfo() {
+    static std::shared_ptr<PlayerInfo> info = std::make_shared<PlayerInfo>();
+    return info;
+}
+} // namespace
+
+const std::shared_ptr<PlayerInfo>& DataModel::getPlayerInfo() { return playerInfo(); }
 
 void DataModel::setCurrentAreaId(int id) {
     if (id == currentAreaId_) return;
@@ -40,6 +50,7 @@ bool DataModel::setCurrentLevelId(int id) {
 }
 
 void DataModel::init() {
+    playerInfo() = std::make_shared<PlayerInfo>();
     CLASS_IDS = {{"13532", "Lives"},        {"13553", "Head Start"},   {"13554", "Singular Singularity"},
                  {"13556", "Blast Off"},    {"13557", "Bonus Time"},   {"13558", "Atom Smasher"},
                  {"13559", "Add Moves"},    {"13560", "Switch"},       {"13561", "Make a Blast"},

@@ -14,6 +14,7 @@ namespace quarklab {
 
 class AreaInfo;
 class LevelInfo;
+class PlayerInfo;
 
 class DataModel {
 public:
@@ -42,7 +43,10 @@ public:
     static std::map<std::string, std::string> CLASS_IDS;
     static double deviceScaleRatio;
 
+    // Also makes a new, empty PlayerInfo.
     static void init();
+    // The one PlayerInfo of the run (never null).
+    static const std::shared_ptr<PlayerInfo>& getPlayerInfo();
 
     // The entry of boosterProfiles under `name`, or an empty list.
     static std::vector<std::string> profile(const std::string& name);

@@ -39,6 +39,22 @@ public:
     // Forgets what was loaded, so the progress is loaded again on next use
     // (after a social login).
     virtual void resetState() {}
+
+    // The inventory as the game screen uses it: counts by item name, the
+    // "mute" value, one item taken (`done` runs once it is, also when none
+    // was left), and a store purchase of one pack.
+    virtual int getConsumable(const std::string& /*item*/) { return 0; }
+    virtual void setConsumable(const std::string& /*item*/, int /*value*/, bool /*save*/) {}
+    virtual void consume(const std::string& /*item*/, std::function<void()> done) {
+        if (done) done();
+    }
+    virtual void buyConsumable(const std::string& /*item*/, std::function<void()> /*bought*/,
+                               std::function<void()> failed) {
+        if (failed) failed();
+    }
+    // Lowers the friends' bonus count of that level's record by one (not
+    // below 0) and saves the progress.
+    virtual void useLevelBonus(int /*areaId*/, int /*levelId*/) {}
 };
 
 // kind: "ios", "android" or "facebook".

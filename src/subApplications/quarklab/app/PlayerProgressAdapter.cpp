@@ -2,6 +2,7 @@
 
 #include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
+#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace quarklab {
@@ -39,6 +40,34 @@ public:
     void startLivesTimer() override { inventory_->startLivesTimer(); }
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
     void resetState() override { data_->resetState(); }
+    int getConsumable(const std::string& item) override { return inventory_->getConsumable(item); }
+    void setConsumable(const std::string& item, int value, bool save) override {
+        inventory_->setConsumable(item, value, save);
+    }
+    void consume(const std::string& item, std::function<void()> done) override {
+        inventory_->consume(
+            [done = std::move(done)](const rt::json::Value&) {
+                if (done) done();
+            },
+            item);
+    }
+    void buyConsumable(const std::string& item, std::function<void()> bought, std::function<void()> failed) override {
+        inventory_->buyConsumable(
+            item,
+            [bought = std::move(bought)](const rt::json::Value&) {
+                if (bought) bought();
+            },
+            [failed = std::move(failed)](const rt::json::Value&) {
+                if (failed) failed();
+            });
+    }
+    void useLevelBonus(int areaId, int levelId) override {
+        const auto area = data_->getAreaData(areaId);
+        const auto level = area ? area->getLevelData(levelId) : nullptr;
+        if (!level) return;
+        if (level->bonus > 0) --level->bonus;
+        data_->savePlayerData();
+    }
 
 private:
     std::shared_ptr<PlayerLocalData> data_;

@@ -30,6 +30,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
@@ -278,6 +279,7 @@ void Quarklab::onVessaLogIn() {
     wireFlowServer();
     installTitleScreens(ScreenHandler::makers);
     installNoticeScreens(ScreenHandler::makers);
+    installGameScreen(ScreenHandler::makers, [core = coreRef()] { return makeGameContext(core); });
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }
@@ -375,8 +377,10 @@ void Quarklab::onFBLoggedIn() {
 
 // ---- life of the view
 
+// Hibernation lets go of the game view's pictures and the comment data
+// only; a level in play goes on (timers, music, motion) and is there on wake.
 void Quarklab::onHibernate() {
-    if (ScreenHandler::_gameScreen) ScreenHandler::_gameScreen->cleanup(true);
+    if (ScreenHandler::_gameScreen) ScreenHandler::_gameScreen->hibernate();
     CommentsData::destroy();
 }
 

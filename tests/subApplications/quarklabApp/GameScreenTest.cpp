@@ -311,6 +311,29 @@ TEST_F(GameScreenTest, TheLevelIsBuiltIntoItsLayersAndPlacedOnADevice) {
         if (line.find("Tile ") != std::string::npos && line.find(" pointer=1") != std::string::npos) ++pressableCells;
     }
     EXPECT_EQ(pressableCells, nonBlankCells());
+
+    // A drag from a piece to its neighbour, as a player's pointer gives it, is a swap.
+    Tile* from = nullptr;
+    Tile* to = nullptr;
+    for (int c = 0; c + 1 < GM::_totalCols && !from; ++c)
+        for (int r = 0; r < GM::_totalRows && !from; ++r) {
+            Tile *a = GM::tileAt(c, r), *b = GM::tileAt(c + 1, r);
+            if (a && b && !a->blocker() && !b->blocker() && GM::atomAt(c, r) && GM::atomAt(c + 1, r)) {
+                from = a;
+                to = b;
+            }
+        }
+    ASSERT_TRUE(from && to);
+    const int swaps = GM::acceptedSwaps + GM::refusedSwaps;
+    const rt::Point p1 = centreOf(*from), p2 = centreOf(*to);
+    stage->pointerMove(p1.x, p1.y);
+    stage->pointerDown(p1.x, p1.y);
+    stage->pointerMove((p1.x + p2.x) / 2 + 1, p1.y);
+    stage->pointerMove(p2.x, p2.y);
+    stage->pointerUp(p2.x, p2.y);
+    EXPECT_TRUE(GM::moveInProgress());
+    loop.runUntil(loop.now() + 5000);
+    EXPECT_EQ(GM::acceptedSwaps + GM::refusedSwaps, swaps + 1);
 }
 
 TEST_F(GameScreenTest, ASmallBoardIsScaledAsNineByNineOnADeviceAndLeftUnscaledOnTheWeb) {

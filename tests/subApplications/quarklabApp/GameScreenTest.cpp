@@ -299,13 +299,16 @@ TEST_F(GameScreenTest, TheLevelIsBuiltIntoItsLayersAndPlacedOnADevice) {
     // An outside player reads the board from a scene dump.
     const std::string dump = rt::dumpScene(*stage);
     EXPECT_NE(dump.find("\n"), std::string::npos);
-    for (const char* needle : {" name=tilesHolder ", " name=closeButton ", " name=muteButton ", "Tile ", " col=0 row=0 "})
+    for (const char* needle : {" name=tilesHolder ", " name=closeButton ", " name=muteButton ", "Tile ", " col=0 row=0 ",
+                               " name=boosterAtomSmasherSkin ", " name=boosterAddMovesSkin ", " piece=Atom "})
         EXPECT_NE(dump.find(needle), std::string::npos) << needle;
     EXPECT_TRUE(dump.find("BlueAtom ") != std::string::npos || dump.find("GreenAtom ") != std::string::npos);
     std::istringstream lines(dump);
     int pressableCells = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find(" name=closeButton ") != std::string::npos || line.find(" name=muteButton ") != std::string::npos) {
+        if (line.find(" name=closeButton ") != std::string::npos || line.find(" name=muteButton ") != std::string::npos ||
+            line.find(" name=boosterAtomSmasherSkin ") != std::string::npos ||
+            line.find(" name=boosterAddMovesSkin ") != std::string::npos) {
             EXPECT_NE(line.find(" pointer=1"), std::string::npos) << line;
         }
         if (line.find("Tile ") != std::string::npos && line.find(" pointer=1") != std::string::npos) ++pressableCells;

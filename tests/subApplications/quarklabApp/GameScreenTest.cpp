@@ -12,6 +12,7 @@
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/SceneDump.hpp"
+#include "runtime/platform/Random.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
@@ -110,6 +111,7 @@ protected:
         GM::reset();
         SoundManager::reset();
         CommentsData::destroy();
+        CommentsData::setImageSource(nullptr);
         group.reset();
         game.reset();
         layout.reset();
@@ -137,6 +139,11 @@ protected:
         References::configInfo["TileHeight"] = tile->height();
         References::configInfo["ApplicationViewId"] = 4265;
         ASSERT_EQ(CommentsData::load(group->getAsset("commentsData")), std::nullopt);
+        auto g = group;
+        CommentsData::setImageSource([g](const std::string& name, bool keepAspect) -> rt::BitmapDataPtr {
+            auto b = g->getScaledAsset(name, std::nullopt, keepAspect, true).as<rt::Bitmap>();
+            return b ? b->bitmapData() : nullptr;
+        });
     }
     void level(int area, int id) { ASSERT_EQ(HeadlessGame::selectLevel(area, id), std::nullopt); }
 
@@ -188,6 +195,7 @@ protected:
         auto l = layout;
         c.scaleText = [l](rt::TextField& field, rt::Point design, int size) { l->scaleText(field, design, size); };
         c.comments.scaleText = c.scaleText;
+        c.comments.style = c.styleText;
         c.comments.screenWidth = screenW;
         c.comments.screenHeight = screenH;
         c.comments.isDevice = device;
@@ -670,7 +678,12 @@ TEST_F(GameScreenTest, SnapshotsAtPhoneTabletAndWebSizes) {
                  {"game_web", false, 650, 650, ""}};
     for (const auto& c : cases) {
         deploy(c.device, c.w, c.h, c.prefix);
-        level(1, 3);
+        // The first level with flasks to collect.
+        int flaskLevel = 0;
+        for (const auto& l : References::gameInfo.areas[0]->levels)
+            if (!flaskLevel && l->dropers && !l->dropers->empty()) flaskLevel = l->id;
+        ASSERT_GT(flaskLevel, 0);
+        level(1, flaskLevel);
         inventory = {{"Switch", 2}, {"Atom Smasher", 1}, {"Add Moves", 0}};
         start();
         GM::_gameInfo->setScore(900);
@@ -693,6 +706,27 @@ TEST_F(GameScreenTest, SnapshotsAtPhoneTabletAndWebSizes) {
         const rt::Rect panel = bounds(*view.numbersPanel()->background());
         const rt::Rect board = bounds(*screen->tilesHolder());
         EXPECT_LE(panel.y + panel.height, board.y + 1) << c.name;
+        for (const auto& counter : view.numbersPanel()->flaskCounters())
+            if (counter->visible()) {
+                const rt::Rect r = bounds(*counter);
+                EXPECT_GT(r.y, board.y + board.height) << c.name;  // under the board
+                EXPECT_LE(r.x + r.width, c.w + 1) << c.name;
+            }
+
+        // The mascot's quip during play, then at the end of the level.
+        rt::Random::script({0.0, 0.0, 0.0, 0.0});
+        screen->showInGameComment(1, "combo");
+        loop.runUntil(loop.now() + 700);
+        snapshot(std::string(c.name) + "_quip");
+        const auto& comments = *screen->commentsPanel();
+        EXPECT_LE(bounds(*comments.topField()).x + bounds(*comments.topField()).width, c.w + 1) << c.name;
+        loop.runUntil(loop.now() + 4000);
+        screen->showEndLevelComment(1, true);
+        snapshot(std::string(c.name) + "_end");
+        const rt::Rect end = bounds(*comments.endLevelPanel());
+        EXPECT_GE(end.x, -1) << c.name;
+        EXPECT_LE(end.x + end.width, c.w + 1) << c.name;
+        EXPECT_LE(end.y + end.height, c.h + 1) << c.name;
         screen->cleanup(true);
         game->removeChildren();
         screen.reset();

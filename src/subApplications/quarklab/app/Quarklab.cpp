@@ -31,6 +31,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/game/Boost.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
@@ -275,6 +276,7 @@ void Quarklab::onVessaLogIn() {
     References::configInfo["ApplicationViewId"] = subApplicationId();
 
     DataModel::init();
+    Boosts::reset();  // the booster buttons are made anew for each login
     SoundManager::init();
     loadComments();
 
@@ -397,6 +399,7 @@ void Quarklab::cleanup(core::events::ViewEvent&) {
     CommentsData::setImageSource(nullptr);
     InstructionScreen::release();
     NotificationScreen::destroy();
+    Boosts::reset();
     releaseEngineState();
     AppReferences::clear();
     removeChooser();

@@ -80,6 +80,7 @@ std::vector<std::string> DataModel::inGameProfile(const std::string& name) {
 
 void DataModel::release() {
     reset();
+    playerInfo() = std::make_shared<PlayerInfo>();  // without the game screen's hooks
     boosterProfiles.clear();
     preGameMoveBasedBoosts.clear();
     preGameTimeBasedBoosts.clear();

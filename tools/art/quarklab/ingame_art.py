@@ -321,6 +321,19 @@ def end_mascot(path, s, i):
 
 
 # ------------------------------------------------------------------ pictures
+def edge_band(path, s, h, top, bottom, line_y):
+    """A screen-wide band of the comment panels with a light line along the
+    edge that faces the board."""
+    surf, ctx = canvas(768, h, s)
+    ctx.rectangle(0, 0, 768, h)
+    ctx.set_source(linear(0, 0, 0, h, [(0, rgb(top, 0.96)), (1, rgb(bottom, 0.96))]))
+    ctx.fill()
+    ctx.rectangle(0, line_y, 768, 6)
+    ctx.set_source_rgba(*rgb("#8FB8FF", 0.8))
+    ctx.fill()
+    save_png(surf, path)
+
+
 def draw_all(folder, s, max_flask):
     def out(name):
         return os.path.join(folder, name + ".png")
@@ -389,22 +402,8 @@ def draw_all(folder, s, max_flask):
 
     # comment panels: the top one spans the screen under its upper edge, the
     # bottom one over its lower edge; the end-level panel sits in the middle.
-    surf, ctx = canvas(768, 170, s)
-    ctx.rectangle(0, 0, 768, 170)
-    ctx.set_source(linear(0, 0, 0, 170, [(0, rgb(VIOLET, 0.96)), (1, rgb(NIGHT, 0.96))]))
-    ctx.fill()
-    ctx.rectangle(0, 164, 768, 6)
-    ctx.set_source_rgba(*rgb("#8FB8FF", 0.8))
-    ctx.fill()
-    save_png(surf, out("CommentTopBg"))
-    surf, ctx = canvas(768, 110, s)
-    ctx.rectangle(0, 0, 768, 110)
-    ctx.set_source(linear(0, 0, 0, 110, [(0, rgb(NIGHT, 0.96)), (1, rgb(VIOLET, 0.96))]))
-    ctx.fill()
-    ctx.rectangle(0, 0, 768, 6)
-    ctx.set_source_rgba(*rgb("#8FB8FF", 0.8))
-    ctx.fill()
-    save_png(surf, out("CommentBottomBg"))
+    edge_band(out("CommentTopBg"), s, 170, VIOLET, NIGHT, 164)
+    edge_band(out("CommentBottomBg"), s, 110, NIGHT, VIOLET, 0)
     surf, ctx = canvas(600, 640, s)
     bevel_panel(ctx, 0, 0, 600, 640, 48, "#3A1C71", "#0B1A4A", alpha=0.97)
     save_png(surf, out("CommentEndLevelBg"))

@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -128,11 +129,16 @@ void collect(const rt::DisplayObject& o, std::vector<Paint>& out, std::vector<rt
         for (int i = 0; i < c->numChildren(); ++i) collect(*c->getChildAt(i), out, keep);
 }
 
+// The best of 8 batches (a shared machine slows some of them down).
 double msPerFrame(const std::function<void()>& frame, int frames) {
     frame();  // caches are built outside the timing
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) frame();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+    double best = 1e300;
+    for (int batch = 0; batch < 8; ++batch) {
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) frame();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames);
+    }
+    return best;
 }
 
 int frameBench() {
@@ -154,7 +160,7 @@ int frameBench() {
             renderer.renderStage(*stage, target.get());
             cairo_surface_flush(target.get());
         },
-        200);
+        40);
 
     std::vector<Paint> paints;
     std::vector<rt::BitmapDataPtr> keep;
@@ -176,7 +182,7 @@ int frameBench() {
             cairo_destroy(cr);
             cairo_surface_flush(plain.get());
         },
-        200);
+        40);
     std::printf("game-frame ms=%.3f baseline_ms=%.3f ratio=%.2f\n", ms, baseline, baseline > 0 ? ms / baseline : 0);
     game->cleanup(true);
     quarklab::Boosts::reset();

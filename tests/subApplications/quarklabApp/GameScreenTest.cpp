@@ -16,6 +16,7 @@
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
+#include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
@@ -647,6 +648,39 @@ TEST_F(GameScreenTest, TheMeterStarsAndFlaskCountersFollowTheirFormulas) {
     EXPECT_FALSE(screen->setFlaskQuantity(1, 99, 99));
     EXPECT_FALSE(counter.count());
     EXPECT_TRUE(screen->setFlaskQuantity(1, 2, 3));
+}
+
+// ---- the game's own context
+
+TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAssetLoader) {
+    deploy(true, 768, 1280, "2@");
+    level(1, 1);
+    ServiceUtilityAccessor::ASSET_LOADER_SERVICE = assets;
+    auto c = makeGameContext(nullptr);
+    // The effect player's own map, under the path prefix of the core.
+    std::shared_ptr<IEffectAssets> sheets;
+    std::string error = "no answer";
+    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246,
+                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
+                           sheets = std::move(a);
+                           error = e;
+                       });
+    settle();
+    ASSERT_TRUE(sheets) << error;
+    EXPECT_TRUE(sheets->picture("triggerBlastHSheet"));
+    EXPECT_TRUE(sheets->text("triggerBlastHDesc"));
+    sheets->release();
+    // A map that is not there answers once, with the reason.
+    int answers = 0;
+    c.loadEffectAssets("./subApplications/Quarklab/sharedAssets/none@assetMap.json", 4246,
+                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
+                           ++answers;
+                           EXPECT_FALSE(a);
+                           EXPECT_FALSE(e.empty());
+                       });
+    settle();
+    EXPECT_EQ(answers, 1);
+    ServiceUtilityAccessor::ASSET_LOADER_SERVICE.reset();
 }
 
 // ---- hibernation and snapshots

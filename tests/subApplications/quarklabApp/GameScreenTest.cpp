@@ -394,9 +394,9 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     ASSERT_GT(moves, 0);
     levelBonus = 3;
     inventory = {{"Head Start", 2}, {"Bonus Time", 1}, {"Blast Off", 1}, {"Singular Singularity", 1}};
-    auto info = DataModel::getPlayerInfo();
-    info->preGameBonuses = std::vector<std::string>{"a gift"};
-    info->preGameBoosts = std::vector<std::string>{"Head Start", "Bonus Time", "Blast Off", "Singular Singularity",
+    auto& info = DataModel::getPlayerInfo();
+    info.preGameBonuses = std::vector<std::string>{"a gift"};
+    info.preGameBoosts = std::vector<std::string>{"Head Start", "Bonus Time", "Blast Off", "Singular Singularity",
                                                    "Keypass"};
     start();
     const int bonusMove = static_cast<int>(Config::number("BoostData", "BonusMove", 0));
@@ -406,7 +406,7 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     EXPECT_EQ(GM::_gameInfo->movesLeft(), moves + bonusMove + addMove);
     EXPECT_EQ(GM::_gameInfo->timeLeft(), 0);
     EXPECT_EQ(levelBonus, 2);
-    EXPECT_FALSE(info->preGameBonuses);
+    EXPECT_FALSE(info.preGameBonuses);
     EXPECT_EQ(consumed, (std::vector<std::string>{"Head Start", "Bonus Time", "Blast Off", "Singular Singularity"}));
     EXPECT_EQ(screen->background()->numbersPanel()->movesTxt()->text(), std::to_string(moves + bonusMove + addMove));
     int blasts = 0, singularities = 0;
@@ -422,8 +422,8 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
 
     // An empty bonus list grants nothing.
     screen->cleanup(false);
-    info->preGameBonuses = std::vector<std::string>{};
-    info->preGameBoosts.reset();
+    info.preGameBonuses = std::vector<std::string>{};
+    info.preGameBoosts.reset();
     consumed.clear();
     start();
     EXPECT_EQ(GM::_gameInfo->movesLeft(), moves);
@@ -493,7 +493,7 @@ TEST_F(GameScreenTest, InGameBoostersAreUsedBoughtAndArmed) {
     EXPECT_DOUBLE_EQ(screen->background()->alpha(), 0.6);
     GM::pause(false);
     // A booster without a button is not spent through the player's choices.
-    DataModel::getPlayerInfo()->decreaseBoost("Head Start");
+    DataModel::getPlayerInfo().decreaseBoost("Head Start");
     EXPECT_EQ(consumed.size(), 1u);
 }
 

@@ -40,33 +40,35 @@ public:
     void startLivesTimer() override { inventory_->startLivesTimer(); }
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
     void resetState() override { data_->resetState(); }
-    int getConsumable(const std::string& item) override { return inventory_->getConsumable(item); }
-    void setConsumable(const std::string& item, int value, bool save) override {
-        inventory_->setConsumable(item, value, save);
-    }
-    void consume(const std::string& item, std::function<void()> done) override {
-        inventory_->consume(
-            [done = std::move(done)](const rt::json::Value&) {
-                if (done) done();
-            },
-            item);
-    }
-    void buyConsumable(const std::string& item, std::function<void()> bought, std::function<void()> failed) override {
-        inventory_->buyConsumable(
-            item,
-            [bought = std::move(bought)](const rt::json::Value&) {
-                if (bought) bought();
-            },
-            [failed = std::move(failed)](const rt::json::Value&) {
-                if (failed) failed();
-            });
-    }
     void useLevelBonus(int areaId, int levelId) override {
         const auto area = data_->getAreaData(areaId);
         const auto level = area ? area->getLevelData(levelId) : nullptr;
         if (!level) return;
         if (level->bonus > 0) --level->bonus;
         data_->savePlayerData();
+    }
+
+    void notifyWhenAvailable(Reply callback) override { data_->notifyWhenAvailable(std::move(callback)); }
+    std::vector<std::shared_ptr<PlayerAreaObject>> areas() override { return data_->areas; }
+    std::vector<std::shared_ptr<PlayerAreaLevelObject>> getAreaLevelData(int areaId) override {
+        return data_->getAreaLevelData(areaId);
+    }
+    int timeToNextLife() override { return data_->timeToNextLife; }
+    void evalShowUnlockArea() override { data_->evalShowUnlockArea(); }
+    int forceUnlockArea() override { return data_->forceUnlockArea(); }
+    int getCurrentLevelBonus() override { return data_->getCurrentLevelBonus(); }
+    int lives() override { return inventory_->lives(); }
+    void showLivesWin() override { inventory_->showLivesWin(); }
+    void setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) override {
+        inventory_->setLivesWindow(window);
+    }
+    int getConsumable(const std::string& type) override { return inventory_->getConsumable(type); }
+    void setConsumable(const std::string& type, int value, bool updateStorage) override {
+        inventory_->setConsumable(type, value, updateStorage);
+    }
+    void consume(Reply callback, const std::string& type) override { inventory_->consume(std::move(callback), type); }
+    void buyConsumable(const std::string& type, Reply success, Reply failure) override {
+        inventory_->buyConsumable(type, std::move(success), std::move(failure));
     }
 
 private:

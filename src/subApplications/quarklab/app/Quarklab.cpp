@@ -33,6 +33,7 @@
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/game/Boost.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
+#include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
@@ -284,6 +285,7 @@ void Quarklab::onVessaLogIn() {
     installTitleScreens(ScreenHandler::makers);
     installNoticeScreens(ScreenHandler::makers);
     installGameScreen(ScreenHandler::makers, [core = coreRef()] { return makeGameContext(core); });
+    installAreaSelectionScreen(ScreenHandler::makers);
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }

@@ -17,15 +17,29 @@ std::vector<std::string> DataModel::inGameMoveBasedBoosts;
 std::vector<std::string> DataModel::inGameTimeBasedBoosts;
 std::map<std::string, std::string> DataModel::CLASS_IDS;
 double DataModel::deviceScaleRatio = std::numeric_limits<double>::quiet_NaN();
+DataModel::Hooks DataModel::hooks;
+int DataModel::livesRemaining_ = 0;
+std::shared_ptr<PlayerInfo> DataModel::playerInfo_;
 
-namespace {
-std::shared_ptr<PlayerInfo>& playerInfo() {
-    static std::shared_ptr<PlayerInfo> info = std::make_shared<PlayerInfo>();
-    return info;
+void DataModel::setLivesRemaining(int lives) {
+    livesRemaining_ = lives;
+    if (hooks.refreshLivesWindow) hooks.refreshLivesWindow();
 }
-} // namespace
 
-const std::shared_ptr<PlayerInfo>& DataModel::getPlayerInfo() { return playerInfo(); }
+int DataModel::totalStars() { return hooks.totalStars ? hooks.totalStars() : 0; }
+
+void DataModel::setTotalStars(int) {
+    if (hooks.refreshTotalStars) hooks.refreshTotalStars();
+}
+
+void DataModel::setTotalStarsLS(int) {
+    if (hooks.refreshTotalStarsLS) hooks.refreshTotalStarsLS();
+}
+
+PlayerInfo& DataModel::getPlayerInfo() {
+    if (!playerInfo_) playerInfo_ = std::make_shared<PlayerInfo>();
+    return *playerInfo_;
+}
 
 void DataModel::setCurrentAreaId(int id) {
     if (id == currentAreaId_) return;
@@ -50,12 +64,12 @@ bool DataModel::setCurrentLevelId(int id) {
 }
 
 void DataModel::init() {
-    playerInfo() = std::make_shared<PlayerInfo>();
     CLASS_IDS = {{"13532", "Lives"},        {"13553", "Head Start"},   {"13554", "Singular Singularity"},
                  {"13556", "Blast Off"},    {"13557", "Bonus Time"},   {"13558", "Atom Smasher"},
                  {"13559", "Add Moves"},    {"13560", "Switch"},       {"13561", "Make a Blast"},
                  {"13562", "Lab Explosion"}, {"13563", "Shuffler"},    {"13564", "Time Ripple"},
                  {"13565", "Big Fan"},      {"13566", "Keypass"},      {"13567", "15 Seconds"}};
+    playerInfo_ = std::make_shared<PlayerInfo>();
 }
 
 std::vector<std::string> DataModel::profile(const std::string& name) {
@@ -80,7 +94,6 @@ std::vector<std::string> DataModel::inGameProfile(const std::string& name) {
 
 void DataModel::release() {
     reset();
-    playerInfo() = std::make_shared<PlayerInfo>();  // without the game screen's hooks
     boosterProfiles.clear();
     preGameMoveBasedBoosts.clear();
     preGameTimeBasedBoosts.clear();
@@ -95,6 +108,9 @@ void DataModel::reset() {
     currentLevelId_ = 0;
     currentLevelInfo_.reset();
     deviceScaleRatio = std::numeric_limits<double>::quiet_NaN();
+    livesRemaining_ = 0;
+    playerInfo_.reset();
+    hooks = {};
 }
 
 } // namespace quarklab

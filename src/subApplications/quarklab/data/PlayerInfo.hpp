@@ -1,41 +1,55 @@
 #pragma once
-// The player's choices carried from the level preview into the level (the
-// pre-game boosters and the friends' bonus items), and the one way the
-// running game spends an in-game booster. One instance per run, made by
-// DataModel::init() and handed out by DataModel::getPlayerInfo().
+// The player's pre-game choices, carried from the level preview into the
+// level, and the one way the running game spends an in-game booster. One
+// instance lives for the run, handed out by DataModel::getPlayerInfo().
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/data/Json.hpp"
 
 namespace quarklab {
 
 class PlayerInfo {
 public:
-    // Chosen pre-game boosters; none when nothing was chosen.
-    std::optional<std::vector<std::string>> preGameBoosts;
-    // Chosen friends' bonus items; none until a preview's Play sets them.
-    std::optional<std::vector<std::string>> preGameBonuses;
+    using Json = rt::json::Value;
+    using Names = std::vector<std::string>;
 
-    // What spending needs of the game (set by the game screen): whether a
-    // booster button of that name exists, taking one item from the
-    // inventory (`done` runs once it is taken, also when none was left),
-    // and refreshing every booster button. Each may be left empty.
+    // The selected pre-game boosters; none when nothing was selected.
+    std::optional<Names> preGameBoosts;
+    // The selected friends' bonus items (an empty list when none); the game
+    // screen sets it back to none once the bonus is granted.
+    std::optional<Names> preGameBonuses;
+    // Booster buttons; nothing fills it in this game.
+    const std::vector<std::shared_ptr<void>>& boosts() const { return boosts_; }
+
+    // What decreaseBoost reaches; the game screen fills these when it shows
+    // its booster buttons. Without `hasBoostButton` no booster is spent.
     struct Hooks {
-        std::function<bool(const std::string& name)> hasButton;
-        std::function<void(const std::string& name, std::function<void()> done)> consume;
-        std::function<void()> refreshButtons;
+        std::function<bool(const std::string& item)> hasBoostButton;
+        std::function<void(std::function<void(const Json&)> done, const std::string& item)> consume;
+        std::function<void()> markBoostsActive;
     };
     Hooks hooks;
 
-    // Spends one in-game booster: nothing unless it has a button; else the
-    // "boostUsed" sound, the board back to its normal mode, then spend().
-    void decreaseBoost(const std::string& name);
-    // The inventory part of decreaseBoost (the engine has already played
-    // the sound and reset the mode): one item taken, play resumed once it
-    // is, every button refreshed. Nothing unless it has a button.
-    void spend(const std::string& name);
+    // Spends one item of an in-game booster that has a button: the sound
+    // "boostUsed", the board back in normal mode, one item used (play
+    // resumes when the inventory answers), the buttons refreshed.
+    void decreaseBoost(const std::string& item);
+    // decreaseBoost without its sound and mode reset, for the board rules,
+    // which have done both when they use up an armed booster.
+    void spend(const std::string& item);
+    // The inventory's answer to decreaseBoost: play resumes.
+    static void useItemSuccess(const Json& reply);
+    // A map from item class id (text) to {quantity}: the lives entry sets
+    // DataModel's remaining lives; other entries are ignored.
+    void initInventory(const Json& list);
+
+private:
+    std::vector<std::shared_ptr<void>> boosts_;
 };
 
 } // namespace quarklab

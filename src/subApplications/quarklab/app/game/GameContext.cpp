@@ -108,16 +108,29 @@ GameContext makeGameContext(core::ICore* core) {
         if (AppReferences::playerLocalData) AppReferences::playerLocalData->setConsumable(item, value, save);
     };
     c.consume = [](const std::string& item, std::function<void()> done) {
-        if (AppReferences::playerLocalData)
-            AppReferences::playerLocalData->consume(item, std::move(done));
-        else if (done)
-            done();
+        if (!AppReferences::playerLocalData) {
+            if (done) done();
+            return;
+        }
+        AppReferences::playerLocalData->consume(
+            [done = std::move(done)](const rt::json::Value&) {
+                if (done) done();
+            },
+            item);
     };
     c.buyConsumable = [](const std::string& item, std::function<void()> bought, std::function<void()> failed) {
-        if (AppReferences::playerLocalData)
-            AppReferences::playerLocalData->buyConsumable(item, std::move(bought), std::move(failed));
-        else if (failed)
-            failed();
+        if (!AppReferences::playerLocalData) {
+            if (failed) failed();
+            return;
+        }
+        AppReferences::playerLocalData->buyConsumable(
+            item,
+            [bought = std::move(bought)](const rt::json::Value&) {
+                if (bought) bought();
+            },
+            [failed = std::move(failed)](const rt::json::Value&) {
+                if (failed) failed();
+            });
     };
     c.useLevelBonus = [] {
         if (AppReferences::playerLocalData)

@@ -73,11 +73,20 @@ GameScreen::GameScreen(GameContext context) : ctx_(std::move(context)), root_(st
     boosterNames_ = level ? DataModel::inGameProfile(level->inGameBoosts) : std::vector<std::string>{};
 
     // The engine spends in-game boosters through the player's choices.
-    auto info = DataModel::getPlayerInfo();
-    info->hooks.hasButton = [](const std::string& name) { return Boosts::has(name); };
-    info->hooks.consume = ctx_.consume;
-    info->hooks.refreshButtons = [] { Boosts::markBoostsActive(); };
-    GameManager::consumeBooster = [](const std::string& type) { DataModel::getPlayerInfo()->spend(type); };
+    auto& info = DataModel::getPlayerInfo();
+    info.hooks.hasBoostButton = [](const std::string& name) { return Boosts::has(name); };
+    info.hooks.consume = [consume = ctx_.consume](std::function<void(const rt::json::Value&)> done,
+                                                   const std::string& item) {
+        auto answer = [done = std::move(done)] {
+            if (done) done(rt::json::Value::object());
+        };
+        if (consume)
+            consume(item, answer);
+        else
+            answer();
+    };
+    info.hooks.markBoostsActive = [] { Boosts::markBoostsActive(); };
+    GameManager::consumeBooster = [](const std::string& type) { DataModel::getPlayerInfo().spend(type); };
 
     GameManager::init(this);
     GameInitializer::generateDropers();
@@ -205,26 +214,26 @@ void GameScreen::scaleBoard() {
 }
 
 void GameScreen::applyFriendsBonus() {
-    auto info = DataModel::getPlayerInfo();
+    auto& info = DataModel::getPlayerInfo();
     const auto& level = DataModel::currentLevelInfo();
     auto& game = GameManager::_gameInfo;
-    if (!info->preGameBonuses || info->preGameBonuses->empty() || !game) return;
+    if (!info.preGameBonuses || info.preGameBonuses->empty() || !game) return;
     if (level && level->moves > 0)
         game->setMovesLeft(game->movesLeft() + static_cast<int>(Config::number("BoostData", "BonusMove", 2)));
     else
         game->setTimeLeft(game->timeLeft() + static_cast<int>(Config::number("BoostData", "BonusTime", 8)));
     if (ctx_.useLevelBonus) ctx_.useLevelBonus();
-    info->preGameBonuses.reset();
+    info.preGameBonuses.reset();
 }
 
 void GameScreen::applyPreGameBoosters() {
-    auto info = DataModel::getPlayerInfo();
+    auto& info = DataModel::getPlayerInfo();
     auto& game = GameManager::_gameInfo;
-    if (!info->preGameBoosts || !game) return;
+    if (!info.preGameBoosts || !game) return;
     auto use = [this](const std::string& name) {
         if (ctx_.consume) ctx_.consume(name, nullptr);
     };
-    for (const auto& name : *info->preGameBoosts) {
+    for (const auto& name : *info.preGameBoosts) {
         if (name == "Head Start") {
             game->setMovesLeft(game->movesLeft() + static_cast<int>(Config::number("BoostData", "AddMove", 5)));
         } else if (name == "Singular Singularity") {

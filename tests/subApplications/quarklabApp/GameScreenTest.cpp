@@ -420,14 +420,37 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     EXPECT_EQ(blasts, static_cast<int>(Config::number("BoostData", "BlastCount", 0)));
     EXPECT_EQ(singularities, static_cast<int>(Config::number("BoostData", "SingularityCount", 0)));
 
-    // An empty bonus list grants nothing.
+    // On a time level the bonus and "Bonus Time" add seconds, and "Head Start" is spent for nothing.
     screen->cleanup(false);
+    int area = 0, id = 0;
+    for (const auto& a : References::gameInfo.areas)
+        for (const auto& l : a->levels)
+            if (!area && l->time > 0) {
+                area = a->id;
+                id = l->id;
+            }
+    ASSERT_GT(area, 0);
+    level(area, id);
+    const int time = DataModel::currentLevelInfo()->time;
+    inventory = {{"Head Start", 1}, {"Bonus Time", 1}};
+    consumed.clear();
+    info.preGameBonuses = std::vector<std::string>{"a gift"};
+    info.preGameBoosts = std::vector<std::string>{"Bonus Time", "Head Start"};
+    start();
+    EXPECT_EQ(GM::_gameInfo->timeLeft(), time + static_cast<int>(Config::number("BoostData", "BonusTime", 0)) +
+                                             static_cast<int>(Config::number("BoostData", "AddTime", 0)));
+    EXPECT_EQ(GM::_gameInfo->movesLeft(), 0);
+    EXPECT_EQ(consumed, (std::vector<std::string>{"Bonus Time", "Head Start"}));
+    screen->cleanup(false);
+    level(1, 1);
+
+    // An empty bonus list grants nothing.
     info.preGameBonuses = std::vector<std::string>{};
     info.preGameBoosts.reset();
     consumed.clear();
     start();
     EXPECT_EQ(GM::_gameInfo->movesLeft(), moves);
-    EXPECT_EQ(levelBonus, 2);
+    EXPECT_EQ(levelBonus, 1);
     EXPECT_TRUE(consumed.empty());
 }
 

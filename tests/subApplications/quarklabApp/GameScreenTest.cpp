@@ -147,6 +147,13 @@ protected:
         });
     }
     void level(int area, int id) { ASSERT_EQ(HeadlessGame::selectLevel(area, id), std::nullopt); }
+    // Makes the first level limited by time current.
+    void timeLevel() {
+        for (const auto& a : References::gameInfo.areas)
+            for (const auto& l : a->levels)
+                if (l->time > 0) return level(a->id, l->id);
+        FAIL() << "no level limited by time";
+    }
 
     GameContext context() {
         GameContext c;
@@ -422,15 +429,7 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
 
     // On a time level the bonus and "Bonus Time" add seconds, and "Head Start" is spent for nothing.
     screen->cleanup(false);
-    int area = 0, id = 0;
-    for (const auto& a : References::gameInfo.areas)
-        for (const auto& l : a->levels)
-            if (!area && l->time > 0) {
-                area = a->id;
-                id = l->id;
-            }
-    ASSERT_GT(area, 0);
-    level(area, id);
+    timeLevel();
     const int time = DataModel::currentLevelInfo()->time;
     inventory = {{"Head Start", 1}, {"Bonus Time", 1}};
     consumed.clear();
@@ -525,15 +524,7 @@ TEST_F(GameScreenTest, InGameBoostersAreUsedBoughtAndArmed) {
 TEST_F(GameScreenTest, TheQuitQuestionOnlyAnswersWhileTheBoardRestsAndNoLeavesTheClockRunning) {
     deploy(true, 768, 1280, "2@");
     // A level limited by time.
-    int area = 0, id = 0;
-    for (const auto& a : References::gameInfo.areas)
-        for (const auto& l : a->levels)
-            if (!area && l->time > 0) {
-                area = a->id;
-                id = l->id;
-            }
-    ASSERT_GT(area, 0);
-    level(area, id);
+    timeLevel();
     auto areas = std::make_shared<Areas>();
     ScreenHandler::init(game.get(), "2@");
     ScreenHandler::_areaSelectScreen = areas;

@@ -23,6 +23,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Fonts the text falls back on, which nothing links: the Latin faces that
+# stand in for the device fonts, and the CJK face of the script fallbacks.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
   ${CMAKE_INSTALL_PREFIX}/${DORVEL_INSTALL_APP_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dorvel.invalid/dorvelcat")

@@ -201,11 +201,12 @@ void WindowFrontend::frameDone(App& app) {
     Stage& stage = app.stage();
     if (stage.stageWidth() != fittedStageWidth_ || stage.stageHeight() != fittedStageHeight_)
         refit(windowWidth_, windowHeight_);
-    if (dirty_ || stage.sceneRevision() != lastRevision_ || app.renderer().stagePixelsChanged()) draw();
+    const bool drawing = dirty_ || stage.sceneRevision() != lastRevision_ || app.renderer().stagePixelsChanged();
+    if (drawing) draw();
     updateCursor();
     // Events the display connection delivered while the frame was shown
     // wait in SDL's queue, where watching the connection does not see them.
-    if (connectionWatch_) pumpEvents();
+    if (drawing && connectionWatch_) pumpEvents();
 }
 
 void WindowFrontend::draw() {

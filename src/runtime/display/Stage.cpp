@@ -120,7 +120,7 @@ void Stage::advanceFrame() {
     // enterFrame is a broadcast: every listener hears it as the target,
     // with no capture or bubble phase.
     for (DisplayObject* o : order) {
-        if (o->stage() != this || !o->hasEventListener(Event::ENTER_FRAME)) continue;
+        if (!o->listensToEnterFrame() || o->stage() != this) continue;
         Event e(Event::ENTER_FRAME);
         o->EventDispatcher::dispatchEvent(e);
     }

@@ -59,10 +59,12 @@ Result<void, Error> WindowFrontend::open(App& app) {
     auto chosen = presenterFromEnvironment();
     if (!chosen) return chosen.error();
     presenter_ = *chosen;
-    // SDL would back the window surface with an OpenGL texture (and, with
-    // no GPU, Mesa's software rasteriser and its threads); the frame is
-    // drawn on the CPU already, so it goes to the display directly.
-    if (presenter_ == Presenter::Surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would back the window surface (which its software renderer draws
+    // into too) with an OpenGL texture, and with no GPU load Mesa's software
+    // rasteriser and its threads; the frame is drawn on the CPU already, so
+    // it goes to the display directly.
+    if (presenter_ != Presenter::Accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError("cannot start the video system");
     videoInit_ = true;
 

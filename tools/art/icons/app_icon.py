@@ -14,13 +14,11 @@ import sys
 
 import cairo
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quarklab"))
+from artlib import rgb, rounded_rect  # noqa: E402  (the shared drawing helpers)
+
 APP_ID = "com.dorvel.DorvelCat"
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
-
-
-def rgb(hex_colour, alpha=1.0):
-    h = hex_colour.lstrip("#")
-    return (int(h[0:2], 16) / 255.0, int(h[2:4], 16) / 255.0, int(h[4:6], 16) / 255.0, alpha)
 
 
 def linear(x0, y0, x1, y1, stops):
@@ -35,15 +33,6 @@ def radial(cx, cy, r, stops, fx=None, fy=None):
     for at, colour in stops:
         g.add_color_stop_rgba(at, *rgb(colour) if isinstance(colour, str) else colour)
     return g
-
-
-def rounded_rect(ctx, x, y, w, h, r):
-    ctx.new_sub_path()
-    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    ctx.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    ctx.close_path()
 
 
 def ellipse(ctx, cx, cy, rx, ry):

@@ -1,4 +1,5 @@
-// game-server --port N --data FILE [--scenario FILE]
+// game-server --port N --data FILE [--scenario FILE] [--max-body-bytes N]
+//             [--read-timeout-ms N] [--workers N]
 //
 // A stand-in game server for tests and local runs, on 127.0.0.1 only:
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
@@ -13,6 +14,10 @@
 //
 // Prints "game-server listening on 127.0.0.1:PORT" once it accepts
 // connections (--port 0 takes a free port and prints it). Exit 2 on bad arguments or an unusable data file.
+// The data file is readable by its owner only. A request body over
+// --max-body-bytes (8 MiB) is answered 413 from its headers, unread; a read
+// silent for --read-timeout-ms (5000) ends the connection; --workers (128)
+// connections are served at once.
 
 #include <sqlite3.h>
 
@@ -35,6 +40,7 @@
 #include "runtime/remoting/Envelope.hpp"
 #include "services/transportService/amf/SessionTag.hpp"
 #include "services/transportService/encrypt/RequestCipher.hpp"
+#include "tools/game-server/GameServerListener.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
 
@@ -379,9 +385,16 @@ private:
 int main(int argc, char** argv) {
     int port = 8408;  // the port of the shipped configuration
     std::string data, scenarioPath;
+    gs::ListenerLimits limits;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--port" && i + 1 < argc) {
+        std::string flagError;
+        if (gs::readListenerFlag(argc, argv, i, limits, flagError)) {
+            if (!flagError.empty()) {
+                std::cerr << "game-server: " << flagError << "\n";
+                return 2;
+            }
+        } else if (a == "--port" && i + 1 < argc) {
             try {
                 port = std::stoi(argv[++i]);
             } catch (...) {
@@ -397,7 +410,8 @@ int main(int argc, char** argv) {
             scenarioPath = argv[++i];
         } else {
             std::cerr << "game-server: unknown argument '" << a
-                      << "'; usage: game-server --port N --data FILE [--scenario FILE]\n";
+                      << "'; usage: game-server --port N --data FILE [--scenario FILE] [--max-body-bytes N] "
+                         "[--read-timeout-ms N] [--workers N]\n";
             return 2;
         }
     }
@@ -420,6 +434,7 @@ int main(int argc, char** argv) {
     gs::FormEndpoint form(store, scenario);
 
     httplib::Server server;
+    gs::applyListenerLimits(server, limits);
     auto amfHandler = [&](const httplib::Request& req, httplib::Response& res) { gateway.handle(req, res); };
     server.Post("/amf", amfHandler);
     server.Post("/amf/", amfHandler);

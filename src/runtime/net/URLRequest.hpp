@@ -45,6 +45,9 @@ struct URLRequest {
     // as it arrives) ends the load with NetErrorID::TransferFailed, naming
     // the size and the limit; nothing beyond the limit is kept.
     std::int64_t maxReplyBytes = defaultMaxReplyBytes();
+    // Set for calls to a server: an address that is not an http(s) URL is
+    // refused (NetErrorID::SchemeRefused) instead of read as a local path.
+    bool remoteOnly = false;
 };
 
 }  // namespace rt

@@ -95,6 +95,21 @@ TEST_F(LocalLoad, FailuresAndRefusalsEndInExactlyOneEvent) {
     }
 }
 
+TEST_F(LocalLoad, AServerCallNeverReadsAFile) {
+    writeFile("gateway.amf", "a file, not a server");
+    for (const char* address : {"gateway.amf", "./gateway.amf"}) {
+        rt::URLRequest request(address, rt::URLRequestMethod::POST);
+        request.remoteOnly = true;
+        rt::URLLoader loader;
+        LoadLog log;
+        log.attach(loader);
+        loader.load(request);
+        loop.drain();
+        EXPECT_EQ(log.events, (Events{"securityError:" + id(rt::NetErrorID::SchemeRefused)})) << address;
+        EXPECT_TRUE(loader.data().empty());
+    }
+}
+
 TEST_F(LocalLoad, CloseAndDestructionCancelSilently) {
     writeFile("big.bin", patterned(300000));
     rt::URLLoader loader;

@@ -60,7 +60,11 @@ std::optional<std::string> loadBoardFile(const std::string& path) {
     if (!in) return "cannot read the board file " + path;
     std::ostringstream ss;
     ss << in.rdbuf();
-    auto parsed = rt::json::parse(ss.str());
+    return loadBoardText(ss.str(), path);
+}
+
+std::optional<std::string> loadBoardText(const std::string& text, const std::string& path) {
+    auto parsed = rt::json::parse(text);
     if (!parsed) return "the board file " + path + " is not valid JSON: " + parsed.error().describe();
     const Value& rows = *parsed;
     const std::string where = "the board file " + path;

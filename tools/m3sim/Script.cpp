@@ -18,6 +18,8 @@ std::optional<std::string> readScriptText(const std::string& text, std::vector<A
         std::istringstream ss(line);
         std::vector<std::string> words;
         for (std::string w; ss >> w;) words.push_back(w);
+        // A line of other blanks only (a vertical tab, a form feed) holds no action.
+        if (words.empty()) continue;
         Action a;
         const std::string where = "script line " + std::to_string(n) + ": ";
         if (words[0] == "swap") {

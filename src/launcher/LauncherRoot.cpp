@@ -12,6 +12,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/net/URLLoader.hpp"
+#include "services/viewService/interfaces/IViewService.hpp"
 
 namespace launcher {
 
@@ -27,6 +28,11 @@ void LauncherRoot::shutdown() {
     configurationLoader_.reset();
     errorNotice_.reset();
     if (core_) {
+        // Every view goes first, so that each sub-application's clean-up
+        // runs while the core and the modules it uses still stand.
+        if (auto views = std::dynamic_pointer_cast<services::viewService::interfaces::IViewService>(
+                core_->getInstanceByContentName("ViewService")))
+            views->unloadEveryView();
         core_->shutdown();
         core_.reset();
     }

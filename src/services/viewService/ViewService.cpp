@@ -1,5 +1,6 @@
 #include "services/viewService/ViewService.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -430,6 +431,10 @@ void ViewService::performUnload(std::uint32_t viewId) {
         if (view && view->contentInPlace()) hibernateListedView(viewId);
     }
     const auto group = getViewGroupByViewID(viewId);
+    // The sub-application stays alive until its clean-up has run on the
+    // unload announcement below; the view lets go of it when it is removed.
+    const auto view = findView(viewId);
+    const auto subApplication = view ? view->subApplicationRef() : nullptr;
     if (viewManager_) viewManager_->removeView(viewId);
     if (independantViewManager_) independantViewManager_->removeView(viewId);
     if (currentLayout_) {
@@ -448,6 +453,16 @@ void ViewService::performUnload(std::uint32_t viewId) {
 
 void ViewService::unloadAllIndependantViews() {
     if (independantViewManager_) independantViewManager_->cleanup();
+}
+
+void ViewService::unloadEveryView() {
+    std::vector<std::uint32_t> ids;
+    for (const auto* manager : {viewManager_.get(), independantViewManager_.get()})
+        if (manager)
+            for (const auto& view : manager->views())
+                if (view && std::find(ids.begin(), ids.end(), view->id()) == ids.end()) ids.push_back(view->id());
+    for (const auto id : ids)
+        if (isViewLoaded(id)) performUnload(id);
 }
 
 void ViewService::unloadAllViews() {

@@ -59,6 +59,7 @@ public:
     bool loadLayout(std::uint32_t layoutId = 1) override;
     void hibernateView(std::uint32_t viewId) override;
     void unloadAllViews() override;
+    void unloadEveryView() override;
     void unloadAllIndependantViews() override;
     std::shared_ptr<rt::Sprite> rootView() const override { return root_; }
     std::optional<std::string> getViewGroupByViewID(std::uint32_t viewId) override;

@@ -115,6 +115,7 @@ Rgb rgbAt(const fs::path& png, int x, int y) {
 }
 bool isBarGreen(Rgb c) { return c.g > 170 && c.r < 200 && c.b < 120; }
 bool isCatOrange(Rgb c) { return c.r > 220 && c.g > 100 && c.g < 200 && c.b < 110; }
+bool isNightBlue(Rgb c) { return c.b > 60 && c.b > c.r + 30 && c.b > c.g + 30 && c.r < 90; }
 bool isNoticeRed(Rgb c) { return c.r > 200 && c.g < 140 && c.b < 110; }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -182,16 +183,23 @@ TEST_F(LauncherRun, DeviceBuildShowsSplashThenLoadingScreenWhichGoes2000MsAfterT
     const auto text = tip.find("font=Impact size=48 text=\"");
     ASSERT_NE(text, std::string::npos) << loading;
     EXPECT_GT(tip.size() - text, 60u) << "a whole sentence: " << tip;
-    EXPECT_TRUE(isBarGreen(rgbAt(run.snapshot(*t + 1000), 384, 640)));
+    // The game's view lies over it: the title shows, night-blue.
+    EXPECT_LT(loading.find("\n    Sprite name=loadingScreen "), loading.find("\n    Sprite name=ViewsContainerRoot "))
+        << loading;
+    EXPECT_TRUE(has(loading, " Sprite name=titleScreen ")) << loading;
+    EXPECT_FALSE(isBarGreen(rgbAt(run.snapshot(*t + 1000), 384, 640)));
+    EXPECT_TRUE(isNightBlue(rgbAt(run.snapshot(*t + 1000), 20, 20)));
     EXPECT_TRUE(has(run.dump(*t + 1999), "loadingScreen"));
 
-    // Gone at the announcement plus 2000 ms; the splash is what is left.
+    // Gone at the announcement plus 2000 ms; the splash stays the lowest
+    // child, under the game's title.
     const std::string after = run.dump(*t + 2000);
     EXPECT_FALSE(has(after, "loadingScreen")) << after;
     EXPECT_FALSE(has(after, "tipText")) << after;
     EXPECT_TRUE(firstChildOfLauncher(after).starts_with("    Bitmap name=splash")) << after;
+    EXPECT_TRUE(has(after, " Sprite name=titleScreen ")) << after;
     EXPECT_FALSE(isBarGreen(rgbAt(run.snapshot(*t + 2000), 384, 640)));
-    EXPECT_TRUE(isCatOrange(rgbAt(run.snapshot(*t + 2000), 247, 309)));
+    EXPECT_TRUE(isNightBlue(rgbAt(run.snapshot(*t + 2000), 20, 20)));
 }
 
 TEST_F(LauncherRun, WebBuildRunsInAWebPageOn650By650) {

@@ -13,6 +13,7 @@
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
+#include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -119,8 +120,8 @@ TEST(FlowDecisions, FiveOfSevenStuckFriendsAreDrawnKeyedFiveDownToOne) {
         records.push_back({{"account", std::to_string(100 + i)},
                            {"key", "UserLevel"},
                            {"data", Json{{"name", "F" + std::to_string(i)}, {"areaId", 2}, {"levelId", i}, {"time", 5}}.dump()}});
-    std::mt19937 random(7);
-    auto drawn = flow::drawStuckFriends(records, 5, random);
+    rt::Random::seed(7);
+    auto drawn = flow::drawStuckFriends(records, 5);
     ASSERT_EQ(drawn.size(), 5u);
     std::set<std::string> accounts;
     for (const char* key : {"1", "2", "3", "4", "5"}) {
@@ -133,8 +134,8 @@ TEST(FlowDecisions, FiveOfSevenStuckFriendsAreDrawnKeyedFiveDownToOne) {
     EXPECT_EQ(accounts.size(), 5u) << "drawn without replacement";
     // A first record that is not a "UserLevel" one stops the prompt.
     records[0]["key"] = "A1_L1";
-    EXPECT_TRUE(flow::drawStuckFriends(records, 5, random).empty());
-    EXPECT_TRUE(flow::drawStuckFriends(Json::array(), 5, random).empty());
+    EXPECT_TRUE(flow::drawStuckFriends(records, 5).empty());
+    EXPECT_TRUE(flow::drawStuckFriends(Json::array(), 5).empty());
 }
 
 // ---- the flow between screens

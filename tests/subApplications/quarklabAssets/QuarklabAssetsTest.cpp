@@ -127,6 +127,8 @@ protected:
         AssetTest::SetUp();
         fs::create_directories(app / "subApplications");
         fs::copy(kDeployed, app / "subApplications/Quarklab", fs::copy_options::recursive);
+        // the content the maps name, as a module file that opens no game
+        copyTestModule("subApplications/Quarklab/Quarklab.so");
         view->entries = {{{"id", "4265"}, {"name", "Quarklab"}, {"alternateResolutions", "1@2@3@4@"}}};
         startService();
     }
@@ -196,7 +198,14 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
                 }
         EXPECT_EQ(namesOf(g, "Skin"), pictures);
         EXPECT_EQ(namesOf(g, "Sound"), std::set<std::string>(kSounds.begin(), kSounds.end()));
-        EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"commentsData", "configInfo", "gameInfo"}));
+        EXPECT_EQ(namesOf(g, "Text"), (std::set<std::string>{"commentsData", "configInfo", "gameInfo", "transText"}));
+        EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("transText")->source(),
+                  "Quarklab/data/US_EN/arcade_game_quarklab.xml");
+        // the content is the game's module file, which the build puts there
+        EXPECT_EQ(namesOf(g, "Content"), std::set<std::string>{"content"});
+        EXPECT_EQ(g.assetMap().getSectionByName("Content")->getSubSectionByName("content")->source(),
+                  "Quarklab/Quarklab.so");
+        EXPECT_NE(g.getAsset("content").object(), nullptr);
         EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("configInfo")->source(),
                   "Quarklab/data/configInfo.json");
         EXPECT_EQ(g.assetMap().getSectionByName("Text")->getSubSectionByName("gameInfo")->source(),
@@ -230,6 +239,26 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
             EXPECT_NEAR(small->width() * 2, big->width(), 0.5);
         }
     }
+}
+
+// The build puts the module file where the maps name it, with a run path
+// relative to the application folder, and the localized text file holds
+// every key the game reads from it.
+TEST_F(QuarklabAssetsTest, TheBuildShipsTheModuleAndTheGamesTexts) {
+    const fs::path module = fs::path(DORVEL_APP_DIR) / "subApplications/Quarklab/Quarklab.so";
+    ASSERT_TRUE(fs::is_regular_file(module)) << module;
+    std::ifstream in(module, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("$ORIGIN/../../lib"), std::string::npos);
+
+    auto loaded = load("./subApplications/Quarklab/assetMap.json");
+    pugi::xml_document texts;
+    ASSERT_TRUE(texts.load_string(loaded.group->getAsset("transText").text().c_str()));
+    const auto fields = texts.child("fields");
+    ASSERT_TRUE(fields);
+    for (const char* key : {"INSTRUCTIONS_AboveTop", "INSTRUCTIONS_Top1", "INSTRUCTIONS_Bottom1", "INSTRUCTIONS_Top2",
+                            "INSTRUCTIONS_Bottom2"})
+        EXPECT_FALSE(std::string(fields.child(key).child_value()).empty()) << key;
 }
 
 TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {

@@ -35,7 +35,10 @@ SOUNDS = (["bgMusic", "boostUsed", "buttonSFX"] + ["cascade" + c for c in "ABCDE
            "triggerBlast", "triggerSingularity"])
 
 DATA = [("configInfo", "data/configInfo.json"), ("gameInfo", "data/gameInfo.json"),
-        ("commentsData", "data/comments.json")]
+        ("commentsData", "data/comments.json"), ("transText", "data/US_EN/arcade_game_quarklab.xml")]
+
+# the game's module file, built into the application folder beside the maps
+CONTENT = [("content", "Quarklab.so")]
 
 # effect set: (sheet id, sheet file, description id, description file)
 EFFECTS = [
@@ -87,7 +90,7 @@ def game_map(prefix, ui):
         "SubAppName": GAME, "SubAppId": "4265", "LayoutId": "1", "LayoutPosition": "MAIN_POS",
         "screenResX": str(w), "screenResY": str(h),
         "AssetMap": {
-            "Content": [],
+            "Content": [entry(n, s) for n, s in CONTENT],
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
                     [entry("gameAssets", "skins/gameAssets.skin")] +
                     [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui if build_fits(prefix, f)],

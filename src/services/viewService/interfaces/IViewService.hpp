@@ -77,6 +77,10 @@ public:
     // Every independant view, then every main view; every sector ends empty.
     virtual void unloadAllViews() = 0;
     virtual void unloadAllIndependantViews() = 0;
+    // The end of a run: every loaded view is unloaded as by unloadView, so
+    // each sub-application runs its clean-up while the core and the
+    // modules still stand.
+    virtual void unloadEveryView() = 0;
     // The container "ViewsContainerRoot" on the launcher's root display
     // object; main and independant views live in it.
     virtual std::shared_ptr<rt::Sprite> rootView() const = 0;

@@ -43,6 +43,7 @@ struct AppReferences {
         nmbCompLib.reset();
         gameCompLib.reset();
         sdk.reset();
+        hostService.reset();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
+#include "base/ServiceUtilityAccessor.hpp"
 #include "contracts/ICore.hpp"
 #include "contracts/events/ViewEvent.hpp"
 #include "runtime/data/Xml.hpp"
@@ -36,6 +37,7 @@
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
+#include "subApplications/quarklab/utils/EngineState.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
@@ -382,10 +384,21 @@ void Quarklab::onHibernate() {
 
 void Quarklab::onAwake() { init(); }
 
+// The game's view is unloaded (also at the end of a run, before the core
+// goes): every process-wide object of the game is let go here, so that none
+// is left for the exit handlers, which run after the core and the services.
 void Quarklab::cleanup(core::events::ViewEvent&) {
     ScreenHandler::cleanup();
     CommentsData::destroy();
+    CommentsData::setImageSource(nullptr);
+    InstructionScreen::release();
+    NotificationScreen::destroy();
+    releaseEngineState();
     AppReferences::clear();
+    removeChooser();
+    txt.reset();
+    base::clearAccessorSlots(*this);
+    trace("cleaned up: the game's process-wide objects are released");
 }
 
 } // namespace quarklab

@@ -8,6 +8,7 @@
 #include "runtime/loop/Timer.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/PageBridge.hpp"
+#include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -126,7 +127,12 @@ bool friendHelpDue(std::optional<double> lastPromptMs, double nowMs) {
     return !lastPromptMs || nowMs - *lastPromptMs > FRIEND_HELP_INTERVAL_MS;
 }
 
-rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t maxNodes, std::mt19937& random) {
+std::size_t randomIndex(std::size_t count) {
+    if (count == 0) return 0;
+    return std::min(static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(count))), count - 1);
+}
+
+rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t maxNodes) {
     rt::json::Value entries = rt::json::Value::object();
     if (!records.is_array() || records.empty() || !records[0].is_object() ||
         records[0].value("key", rt::json::Value()) != "UserLevel")
@@ -134,8 +140,7 @@ rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t max
     std::vector<rt::json::Value> left(records.begin(), records.end());
     const std::size_t n = std::min(left.size(), maxNodes);
     for (std::size_t key = n; key >= 1; --key) {
-        std::uniform_int_distribution<std::size_t> pick(0, left.size() - 1);
-        const std::size_t at = pick(random);
+        const std::size_t at = randomIndex(left.size());
         const rt::json::Value record = left[at];
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
         const auto data = rt::json::parse(textOf(record.value("data", rt::json::Value())));
@@ -214,8 +219,7 @@ void ScreenHandler::createAreaSelectionScreen() {
         const auto& desc = share.value("InviteFriendDesc", rt::json::Value());
         std::string description = textOf(desc);
         if (desc.is_array() && !desc.empty()) {
-            std::uniform_int_distribution<std::size_t> pick(0, desc.size() - 1);
-            description = textOf(desc[pick(random_)]);
+            description = textOf(desc[flow::randomIndex(desc.size())]);
         }
         auto invite = [] {
             if (auto page = rt::platform::pageBridge(); page && page->available()) page->call("sendGameRequest");
@@ -440,7 +444,7 @@ void ScreenHandler::onPlayerLocalData() {
 void ScreenHandler::onStuckFriends(const rt::json::Value& reply) {
     const auto* records = firstData(reply);
     if (!records) return;
-    auto entries = flow::drawStuckFriends(*records, FRIEND_REQUEST_MAX_NODES, random_);
+    auto entries = flow::drawStuckFriends(*records, FRIEND_REQUEST_MAX_NODES);
     if (entries.empty()) return;
     const auto& details = References::configInfo.contains("FriendRequestDetails")
                               ? References::configInfo["FriendRequestDetails"]
@@ -489,6 +493,10 @@ void ScreenHandler::cleanup() {
                  _splashScreen, _areaSelectScreen, _gameScreen, resultScreen_, loadingBar_, _friendRequestScreen,
                  _instructionScreen, inviteFriend})
             remove(s);
+    for (const auto& prompt : sharePrompts_) remove(prompt);
+    // Every static field back to its value before the start: the screens,
+    // the makers and the server's functions may hold components, services
+    // and the SDK, which must go with the game's view, before the core.
     _areaSelectScreen.reset();
     _friendRequestScreen.reset();
     _gameScreen.reset();
@@ -499,7 +507,14 @@ void ScreenHandler::cleanup() {
     loadingBar_.reset();
     sharePrompts_.clear();
     ranking_ = {};
+    conditions_ = {};
+    stars_ = -1;
+    friendRequestType.clear();
+    friendRequestList = rt::json::Value();
+    makers = {};
+    server = {};
     game_ = nullptr;
+    resolutionSet_.clear();
     resultTimer_.reset();
     loadingTimer_.reset();
     _gameLoading = false;

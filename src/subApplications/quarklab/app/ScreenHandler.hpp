@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,11 @@ bool friendHelpDue(std::optional<double> lastPromptMs, double nowMs);
 // Up to `maxNodes` records drawn at random without replacement, keyed from
 // the count down to "1"; none when the list is empty or its first record's
 // key is not "UserLevel". Records whose data is not a JSON object are left
-// out of the entries.
-rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t maxNodes, std::mt19937& random);
+// out of the entries. The draws come from the runtime's random source, so
+// a seeded run draws the same friends.
+rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t maxNodes);
+// An index in [0, count) drawn uniformly from the runtime's random source.
+std::size_t randomIndex(std::size_t count);
 
 } // namespace flow
 
@@ -127,7 +129,6 @@ public:
     static rt::Timer* resultTimer() { return resultTimer_.get(); }
     static std::shared_ptr<IResultScreen> resultScreen() { return resultScreen_; }
     static std::shared_ptr<ILoadingBar> loadingBar() { return loadingBar_; }
-    static std::mt19937& random() { return random_; }
 
 private:
     static void add(const std::shared_ptr<IScreen>& screen);
@@ -152,7 +153,6 @@ private:
     static inline rt::json::Value savedReply_;
     static inline std::vector<std::shared_ptr<IPromptScreen>> sharePrompts_;
     static inline flow::Ranking ranking_;
-    static inline std::mt19937 random_{std::random_device{}()};
 };
 
 } // namespace quarklab

@@ -67,6 +67,16 @@ std::vector<std::string> DataModel::inGameProfile(const std::string& name) {
     return list;
 }
 
+void DataModel::release() {
+    reset();
+    boosterProfiles.clear();
+    preGameMoveBasedBoosts.clear();
+    preGameTimeBasedBoosts.clear();
+    inGameMoveBasedBoosts.clear();
+    inGameTimeBasedBoosts.clear();
+    CLASS_IDS.clear();
+}
+
 void DataModel::reset() {
     currentAreaId_ = 0;
     currentAreaInfo_.reset();

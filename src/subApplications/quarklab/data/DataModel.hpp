@@ -53,6 +53,9 @@ public:
 
     // Back to the state of a fresh start (tests and the simulator).
     static void reset();
+    // reset() and every list and table emptied (the game module's
+    // clean-up); a new start fills them again.
+    static void release();
 
 private:
     static int currentAreaId_;

@@ -204,6 +204,11 @@ std::map<std::string, std::vector<std::shared_ptr<Subscription>>> subscriptions;
 
 } // namespace
 
+void GameManager::releaseDispatcher() {
+    subscriptions.clear();
+    _dispatcher.reset();
+}
+
 void GameManager::addEventListener(const std::string& type, rt::Callback listener) {
     if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     auto& list = subscriptions[type];

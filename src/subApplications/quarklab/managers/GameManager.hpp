@@ -156,6 +156,9 @@ public:
     static Tile* tileAt(int col, int row);
 
     static void reset();
+    // Drops the event dispatcher and every listener added to it (the game
+    // module's clean-up).
+    static void releaseDispatcher();
 
 private:
     static void dispatch(const char* type);

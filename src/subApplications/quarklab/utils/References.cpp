@@ -16,6 +16,16 @@ std::shared_ptr<services::soundService::interfaces::ISoundService> References::s
 std::string References::appURL;
 std::string References::shareImgURL;
 
+void References::release() {
+    gameStage = nullptr;
+    configInfo = rt::json::Value::object();
+    gameInfo = {};
+    statisticsService.reset();
+    soundService.reset();
+    appURL.clear();
+    shareImgURL.clear();
+}
+
 void References::sendStatistics(const std::string& path) {
     if (statisticsService) statisticsService->trackNimboPageClick(path);
 }

@@ -41,6 +41,9 @@ public:
 
     // Hands a page path to the statistics service; nothing without one.
     static void sendStatistics(const std::string& path);
+    // Every field back to its value before the start (the game module's
+    // clean-up): the services are let go, the configuration is empty.
+    static void release();
 };
 
 // Reads of the configuration. A key that is missing (or of the wrong kind)

@@ -66,6 +66,8 @@ public:
         return component_;
     }
     const std::vector<std::shared_ptr<rt::Sprite>>& cells() const { return cells_; }
+    // Lets go of the last closed screen's component (the game's clean-up).
+    static void release() { retired_.reset(); }
 
 private:
     void onReady();

@@ -40,19 +40,20 @@ protected:
     }
 
     // The child: starts on the file, logs in and buys until it is killed,
-    // writing "b" to the pipe before each purchase and "d" once it ended.
+    // writing "b" to the pipe before each purchase and "s" or "f" once it
+    // succeeded or failed.
     [[noreturn]] void buyForever(int fd) {
         startStorage("store");
         if (!HasFatalFailure()) makeSdk(Platform::Android, 8000);
         if (!HasFatalFailure()) login();
         while (!HasFatalFailure()) {
             billing->clearCalls();
-            bool ended = false;
+            const char* ended = nullptr;
             if (::write(fd, "b", 1) != 1) break;
-            sync().makePurchase("gems.small", [&](const Json&) { ended = true; }, [&](const Json&) { ended = true; });
+            sync().makePurchase("gems.small", [&](const Json&) { ended = "s"; }, [&](const Json&) { ended = "f"; });
             completeInStore("gems.small");
-            if (!waitFor([&] { return ended; }, 10000)) break;
-            if (::write(fd, "d", 1) != 1) break;
+            if (!waitFor([&] { return ended != nullptr; }, 10000)) break;
+            if (::write(fd, ended, 1) != 1) break;
         }
         ::_exit(3);
     }
@@ -64,7 +65,7 @@ TEST_F(KillRestart, NoReceiptIsLostOrDamagedByAKill) {
     const char* env = std::getenv("DORVEL_KILL_RESTART_RUNS");
     const int runs = env && std::atoi(env) > 0 ? std::atoi(env) : 12;
     int lostMax = 0, corrupt = 0;
-    std::size_t rowsBefore = 0, begunTotal = 0;
+    std::size_t rowsBefore = 0, begunTotal = 0, failedTotal = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
@@ -88,7 +89,10 @@ TEST_F(KillRestart, NoReceiptIsLostOrDamagedByAKill) {
         for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) marks.append(buffer, std::size_t(n));
         ::close(fds[0]);
         const auto begun = std::size_t(std::count(marks.begin(), marks.end(), 'b'));
+        const auto succeeded = std::size_t(std::count(marks.begin(), marks.end(), 's'));
+        const auto failed = std::size_t(std::count(marks.begin(), marks.end(), 'f'));
         begunTotal += begun;
+        failedTotal += failed;
 
         if (!std::filesystem::exists(databaseFile())) {
             EXPECT_EQ(begun, 0u) << "purchases began without a database";
@@ -108,7 +112,12 @@ TEST_F(KillRestart, NoReceiptIsLostOrDamagedByAKill) {
         ASSERT_GE(rows.size(), rowsBefore) << "rows went missing";
         const std::size_t added = rows.size() - rowsBefore;
         EXPECT_LE(added, begun);
-        lostMax = std::max(lostMax, int(begun - std::min(begun, added)));
+        // Every accepted purchase kept its row; a failed one may have none
+        // (the store gave no proof); of the rest only the one in progress
+        // may be missing.
+        EXPECT_GE(added, succeeded);
+        const std::size_t unfailed = begun - failed;
+        lostMax = std::max(lostMax, int(unfailed - std::min(unfailed, added)));
         rowsBefore = rows.size();
     }
     EXPECT_EQ(corrupt, 0);
@@ -126,6 +135,7 @@ TEST_F(KillRestart, NoReceiptIsLostOrDamagedByAKill) {
     }, 20000)) << "rows left pending after the restart";
     EXPECT_EQ(rows.size(), rowsBefore);
     std::printf("kill-restart runs=%d lost_levels_max=%d corrupt=%d\n", runs, lostMax, corrupt);
+    std::printf("kill-restart purchases=%zu failed=%zu rows=%zu\n", begunTotal, failedTotal, rowsBefore);
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ def hexagon(cx, cy, r):
 W, H = 320, 480
 bg = []
 bg.append({"type": "shape", "name": "wall", "draw": [
-    {"rect": [0, 0, W, H], "fill": lin([{"color": "#2A86E0", "at": 0}, {"color": "#4FB4F4", "at": 0.45},
-                                         {"color": "#9ADFFF", "at": 0.8}, {"color": "#CBF2FF", "at": 1}])}]})
+    {"rect": [0, 0, W, H], "fill": lin([{"color": "#0B1A4A", "at": 0}, {"color": "#1B1D5E", "at": 0.45},
+                                         {"color": "#2C1D69", "at": 0.8}, {"color": "#3A1C71", "at": 1}])}]})
 bg.append({"type": "shape", "name": "light", "draw": [
-    {"ellipse": [0, 20, 320, 280], "fill": rad([col("#FFFFFF", 0.32), col("#FFFFFF", 0)])}]})
+    {"ellipse": [0, 20, 320, 280], "fill": rad([col("#7399FF", 0.35), col("#7399FF", 0)])}]})
 # faint lab grid
-grid = [{"rect": [x - 0.3, 0, 0.6, H], "fill": col("#FFFFFF", 0.13)} for x in range(16, W, 24)] + \
-       [{"rect": [0, y - 0.3, W, 0.6], "fill": col("#FFFFFF", 0.13)} for y in range(16, H, 24)]
+grid = [{"rect": [x - 0.3, 0, 0.6, H], "fill": col("#8CB3FF", 0.08)} for x in range(16, W, 24)] + \
+       [{"rect": [0, y - 0.3, W, 0.6], "fill": col("#8CB3FF", 0.08)} for y in range(16, H, 24)]
 bg.append({"type": "shape", "name": "grid", "draw": grid})
 # bubbles
 bub = []

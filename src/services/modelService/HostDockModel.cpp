@@ -1,7 +1,9 @@
 #include "services/modelService/HostDockModel.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "runtime/platform/Random.hpp"
 #include "services/modelService/ServiceUtilityAccessor.hpp"
 
 namespace services::modelService {
@@ -9,7 +11,17 @@ namespace services::modelService {
 HostDockModel::HostDockModel(core::ICore* core, std::string serviceName)
     : ServiceObjectBase(core, std::move(serviceName)) {}
 
-int HostDockModel::randomAmount() { return std::uniform_int_distribution<int>(0, 9)(random_); }
+namespace {
+
+// An index in [0, count) from the runtime's random source, so that a seeded
+// run shows the same dock.
+std::size_t draw(std::size_t count) {
+    return std::min(static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(count))), count - 1);
+}
+
+} // namespace
+
+int HostDockModel::randomAmount() { return static_cast<int>(draw(10)); }
 
 std::vector<IHostDockModel::DropDownEntry> HostDockModel::getDropDownDataForDock() {
     static const std::pair<const char*, unsigned> categories[] = {
@@ -24,7 +36,8 @@ std::vector<IHostDockModel::DropDownEntry> HostDockModel::getDropDownDataForDock
 std::vector<IHostDockModel::DisplayedItem> HostDockModel::getDisplayedItemsWithCounts() {
     std::vector<int> ids = retrieved_ ? std::vector<int>{999, 4068, 8708, 8709, 7851, 3566, 6854, 4708, 51661}
                                       : std::vector<int>{999, 999, 8708, 8709, 7851, 7851, 6854, 4708, 5166};
-    if (retrieved_) std::shuffle(ids.begin(), ids.end(), random_);
+    if (retrieved_)
+        for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[draw(i)]);
     std::shared_ptr<staticDataService::interfaces::IItemsDescription> catalogue;
     if (auto data = ServiceUtilityAccessor::STATICDATA_SERVICE) catalogue = data->getItemsDescription();
     std::vector<DisplayedItem> out;

@@ -4,7 +4,6 @@
 // random whole numbers from 0 to 9, made afresh at every call.
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -91,7 +90,6 @@ private:
     int randomAmount();
 
     bool retrieved_ = false;
-    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace services::modelService

@@ -6,6 +6,7 @@
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
+#include "utilities/gameComponentLibrary/areaSelection/Items.hpp"
 #include "utilities/gameComponentLibrary/events/LivesWindowEvent.hpp"
 
 namespace utilities::gameComponentLibrary {
@@ -64,10 +65,16 @@ void MobileLives::loadScreen(const std::shared_ptr<rt::Sprite>& livesScreen, con
         const double w = window_->width(), h = window_->height();
         lifeCount_ = makeField(w / 2, h / 10, w / 2);
         nextLife_ = makeField(0, 0.68 * h, w);
+        lifeCount_->setName("lifeCount");
+        nextLife_->setName("nextLife");
         window_->addChild(lifeCount_);
         window_->addChild(nextLife_);
+        // The picture's count plate and timer strip bound the texts.
+        lifeCount_->setHeight(0.48 * h);
+        nextLife_->setHeight(0.22 * h);  // from 0.68 to the strip's lower edge
         lifeCount_->setText(number(lives_));
         nextLife_->setText(timeText(secondsLeft_));
+        fit();
         nextLife_->setVisible(lives_ < maxLives_);
     }
     LivesWindowEvent event(coreRef(), utilityName(), LivesWindowEvent::READY, this, uniqueIdentifier(), viewID());
@@ -80,7 +87,17 @@ void MobileLives::countdown(double secondsLeft, double lives, int maxLives) {
     if (!lifeCount_ || !nextLife_) return;
     nextLife_->setText(timeText(secondsLeft));
     lifeCount_->setText(number(lives));
+    fit();
     if (lives == maxLives) nextLife_->setVisible(false);
+}
+
+void MobileLives::fit() {
+    // The longest time ("29:59") sets the size, so the text does not jump.
+    const std::string shown = nextLife_->text();
+    nextLife_->setText("29:59");
+    areaSelection::fitText(*nextLife_, nextLife_->width() - 28, nextLife_->height());
+    nextLife_->setText(shown);
+    areaSelection::fitText(*lifeCount_, lifeCount_->width() - 30, lifeCount_->height());
 }
 
 void MobileLives::destroy() {

@@ -15,7 +15,8 @@ class TextField;
 
 namespace utilities::gameComponentLibrary {
 
-class MobileLives final : public utilityBase::UtilityObjectBase, public interfaces::ILives {
+class MobileLives final : public utilityBase::UtilityObjectBase, public interfaces::ILives,
+                          public interfaces::ILivesCountdown {
 public:
     MobileLives(core::ICore* core, std::string utilityName);
 
@@ -23,7 +24,7 @@ public:
                     double lives) override;
     std::shared_ptr<rt::Sprite> livesWindow() const override { return window_; }
     void destroy() override;
-    void countdown(double secondsLeft, double lives, int maxLives);
+    void countdown(double secondsLeft, double lives, int maxLives) override;
 
     // "m:ss" from a minute up, "ss" below; negative or invalid seconds show "00".
     static std::string timeText(double seconds);
@@ -33,6 +34,7 @@ public:
 
 private:
     std::shared_ptr<rt::TextField> makeField(double x, double y, double width);
+    void fit();
 
     std::shared_ptr<rt::Sprite> window_;
     double secondsLeft_ = 0, maxLives_ = 0, lives_ = 0;

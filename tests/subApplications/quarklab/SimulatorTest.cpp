@@ -289,8 +289,8 @@ TEST(Simulator, PregameBoostsApplyAtTheStart) {
         const char* args;
         int moves, time, blasts, singularities;
     } cases[] = {
-        {"--level 1:1 --pregame \"Head Start\"", 33, 0, 0, 0},
-        {"--level 1:1 --pregame \"Blast Off,Singular Singularity,Head Start\"", 33, 0, 2, 1},
+        {"--level 1:1 --pregame \"Head Start\"", 35, 0, 0, 0},
+        {"--level 1:1 --pregame \"Blast Off,Singular Singularity,Head Start\"", 35, 0, 3, 1},
         {"--level 1:4 --pregame \"Bonus Time\"", 0, 105, 0, 0},
     };
     for (const auto& c : cases) {

@@ -327,6 +327,17 @@ TEST_F(NoticeTest, WebInstructionsShowTheHeadingTwoBlackCellsAPageAndCloseThroug
     EXPECT_TRUE(shown->cells()[0]->stage());
     EXPECT_TRUE(shown->cells()[1]->stage());
     EXPECT_FALSE(shown->cells()[2]->stage() && shown->cells()[2]->visible());
+    // Every button lies whole on the screen, the close button in the top
+    // right corner.
+    for (int i = 0; i < shown->holder()->numChildren(); ++i) {
+        auto* child = shown->holder()->getChildAt(i);
+        const auto box = child->getBounds(shown->holder().get());
+        if (child->name() == "backdrop") continue;
+        EXPECT_GE(box.x, 0) << i << " " << child->name();
+        EXPECT_LE(box.x + box.width, 768) << i << " " << child->name();
+        EXPECT_GE(box.y, 0) << i << " " << child->name();
+        EXPECT_LE(box.y + box.height, 1280) << i << " " << child->name();
+    }
     snapshot("instructions_web");
 
     const std::weak_ptr<InstructionScreen> watch = shown;

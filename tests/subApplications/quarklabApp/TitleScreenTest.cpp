@@ -181,6 +181,43 @@ TEST_F(TitleTest, WebTitleWaitsForTheLoginAndShowsItsButtonsInPlace) {
     EXPECT_LT(channel(corner, 8), 80);
 }
 
+// The title's and the loading bar's picture is scaled alike in both
+// directions, covers screens of every shape and is centred on them.
+TEST_F(TitleTest, TheBackgroundCoversEveryScreenShapeUnstretched) {
+    const struct {
+        double w, h;
+    } screens[] = {{768, 1280}, {1536, 2048}, {650, 650}, {320, 480}, {1280, 720}};
+    auto covers = [](const rt::DisplayObject& picture, const rt::DisplayObject& screen, double w, double h) {
+        const auto box = picture.getBounds(&screen);
+        EXPECT_DOUBLE_EQ(picture.scaleX(), picture.scaleY());
+        EXPECT_LE(box.x, 1e-6);
+        EXPECT_LE(box.y, 1e-6);
+        EXPECT_GE(box.x + box.width, w - 1e-6);
+        EXPECT_GE(box.y + box.height, h - 1e-6);
+        EXPECT_NEAR(box.x + box.width / 2, w / 2, 1e-6);
+        EXPECT_NEAR(box.y + box.height / 2, h / 2, 1e-6);
+        EXPECT_TRUE(std::abs(box.width - w) < 1e-6 || std::abs(box.height - h) < 1e-6) << "no more than it takes";
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        auto c = context();
+        c.screenWidth = s.w;
+        c.screenHeight = s.h;
+        LoadingBar bar(c);
+        bar.executeLoadingBar();
+        ASSERT_TRUE(bar.background());
+        covers(*bar.background(), *bar.display(), s.w, s.h);
+
+        setDevice(false, static_cast<int>(s.w), static_cast<int>(s.h));
+        SplashScreen splash("", c);
+        splash.execute();
+        settle();
+        auto* holder = dynamic_cast<rt::DisplayObjectContainer*>(splash.background().get());
+        ASSERT_TRUE(holder && holder->numChildren() == 1);
+        covers(*holder->getChildAt(0), *splash.display(), s.w, s.h);
+    }
+}
+
 TEST_F(TitleTest, EnablingBeforeTheLayoutKeepsPlayEnabled) {
     setDevice(false, 768, 1280);
     title = std::make_shared<SplashScreen>("", context());

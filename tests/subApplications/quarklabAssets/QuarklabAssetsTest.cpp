@@ -256,9 +256,53 @@ TEST_F(QuarklabAssetsTest, TheBuildShipsTheModuleAndTheGamesTexts) {
     ASSERT_TRUE(texts.load_string(loaded.group->getAsset("transText").text().c_str()));
     const auto fields = texts.child("fields");
     ASSERT_TRUE(fields);
+    // the how-to-play pages, and the level preview's labels
     for (const char* key : {"INSTRUCTIONS_AboveTop", "INSTRUCTIONS_Top1", "INSTRUCTIONS_Bottom1", "INSTRUCTIONS_Top2",
-                            "INSTRUCTIONS_Bottom2"})
+                            "INSTRUCTIONS_Bottom2", "level", "goal", "target", "top", "booster"})
         EXPECT_FALSE(std::string(fields.child(key).child_value()).empty()) << key;
+}
+
+// Every configuration key the game's screens read is in the shipped file,
+// object groups with each member they read; the booster amounts are the
+// shipped ones.
+TEST_F(QuarklabAssetsTest, TheConfigurationHoldsEveryKeyTheScreensRead) {
+    std::ifstream in(kDeployed / "data/configInfo.json");
+    const auto config = rt::json::Value::parse(in, nullptr, false);
+    ASSERT_TRUE(config.is_object());
+    const std::map<std::string, int> boosts{{"BonusMove", 2},   {"BonusTime", 8},  {"AddMove", 5},
+                                            {"AddTime", 15},    {"SingularityCount", 1}, {"BlastCount", 3},
+                                            {"InGameMove", 5},  {"InGameTime", 15}, {"ExtendMove", 5},
+                                            {"ExtendTime", 15}};
+    for (const auto& [key, value] : boosts) EXPECT_EQ(config["BoostData"].value(key, -1), value) << key;
+
+    const std::map<std::string, std::vector<std::string>> groups{
+        {"LevelPreviewDetails", {"LabelLevel", "LabelGoal", "LabelTarget", "LabelTopScore", "LabelBooster"}},
+        {"WinWindowDetails",
+         {"LabelTitle", "LabelStatus", "LabelReport", "LabelScoreTitle", "LabelBestScoreTitle", "LabelRankTitle"}},
+        {"GameScreenDetails", {"ScoreTitle", "GoalTitle"}},
+        {"FriendRequestDetails", {"keyStuck", "bonusMove", "bonusTime", "playerNameLength"}},
+        {"ShareData",
+         {"InviteFriendTitle", "InviteFriendDesc", "AreaUnlockTitle", "AreaUnlockDesc", "LevelFirstPassedTitle",
+          "LevelFirstPassedDesc", "NewHighScoreTitle", "NewHighScoreDesc", "delimiterString", "delimiterNum",
+          "descriptionFontSize", "descriptionFontSizeMobile", "titleFontSize", "titleFontSizeMobile", "buffer"}},
+        {"PostData", {"areaUnlocked", "levelFirstPassed", "newHighScore", "delimiterName", "delimiterLevelNum",
+                      "delimiterAreaNum"}},
+        {"HostData", {"HostName", "SequenceLose", "SequenceBonus", "SequenceShuffle", "SequenceCombo",
+                      "RadiationRemoveCountForSequence"}},
+        {"AreaSelectScreenCoordinateData", {"menuX", "menuY"}},
+    };
+    for (const auto& [group, members] : groups) {
+        ASSERT_TRUE(config.contains(group) && config[group].is_object()) << group;
+        for (const auto& m : members) EXPECT_TRUE(config[group].contains(m)) << group << "." << m;
+    }
+    for (const char* key : {"CloseGameTitle", "CloseGameMessage", "FeaturePreviewCloseButtonLabel", "FBDisconnected",
+                            "FBDisconnectedDueToOtherLogIn", "MobileDisconnected", "FacebookImageURL",
+                            "FacebookURLMarker"})
+        EXPECT_FALSE(config.value(key, std::string()).empty()) << key;
+    for (const char* key : {"LivesMax", "TopScoreCount", "TopScoreNonLeader", "TopScoreNameLength", "TileBuffer"})
+        EXPECT_TRUE(config.contains(key) && config[key].is_number()) << key;
+    EXPECT_EQ(config["CloseGameTitle"], "Quit Game");
+    EXPECT_EQ(config["CloseGameMessage"], "Are you sure you want to quit your game?");
 }
 
 TEST_F(QuarklabAssetsTest, BoardPicturesOfAVariantShareItsCellSize) {

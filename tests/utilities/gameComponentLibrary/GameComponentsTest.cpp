@@ -77,7 +77,7 @@ protected:
             {"AssetName": "loading", "Source": "Quarklab/ui/loading.png"},
             {"AssetName": "success", "Source": "Quarklab/ui/ResultArt.skin"},
             {"AssetName": "failure", "Source": "Quarklab/ui/ResultArt.skin"},
-            {"AssetName": "levelPreviewArt", "Source": "Quarklab/ui/LevelPreviewArt.skin"},
+            {"AssetName": "levelPreviewArt", "Source": "Quarklab/ui/levelPreview.skin"},
             {"AssetName": "booster", "Source": "Quarklab/ui/booster.skin"}]}})");
         group = assets->createAssetLoaderObject(4265);
         group->loadAssets("./subApplications/uiTest.json");

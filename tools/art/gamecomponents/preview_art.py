@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level preview art (see docs/SKIN_FORMAT.md):
-LevelPreviewArt.skin with the popup symbol "levelPreview", booster.skin
+levelPreview.skin with the popup symbol "levelPreview" (the asset and
+class the game asks for), booster.skin
 with the icon holder "boosterHolder_mc", and one two-frame icon file per
 pre-game booster and for the friend-help bonus under boosters/ (frame 1
 selected, frame 2 idle; the icon is the symbol named after the file).
@@ -100,8 +101,8 @@ def write(path, data):
 
 if __name__ == "__main__":
     out = sys.argv[1]
-    write(os.path.join(out, "LevelPreviewArt.skin"),
-          {"version": 1, "name": "LevelPreviewArt", "symbols": {"levelPreview": level_preview()}})
+    write(os.path.join(out, "levelPreview.skin"),
+          {"version": 1, "name": "levelPreview", "symbols": {"levelPreview": level_preview()}})
     write(os.path.join(out, "booster.skin"),
           {"version": 1, "name": "booster", "symbols": {"boosterHolder_mc": holder()}})
     for name, (colour, mark) in ICONS.items():

@@ -63,11 +63,147 @@ def atom(ctx, cx, cy, r, colour):
     ctx.fill()
 
 
+def reactor(ctx, cx, cy, r, colour):
+    """A glowing core in two shield rings with the three warning blades."""
+    for rr, alpha in ((r, 0.35), (r * 0.72, 0.6)):
+        ctx.arc(cx, cy, rr, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, alpha)
+        ctx.set_line_width(5)
+        ctx.stroke()
+    for k in range(3):
+        a = -math.pi / 2 + k * 2 * math.pi / 3
+        ctx.move_to(cx, cy)
+        ctx.arc(cx, cy, r * 0.6, a - 0.45, a + 0.45)
+        ctx.close_path()
+        ctx.set_source_rgba(*rgb("#FFE04A", 0.9))
+        ctx.fill()
+    g = cairo.RadialGradient(cx, cy, 1, cx, cy, r * 0.22)
+    g.add_color_stop_rgba(0, *rgb("#FFFFFF"))
+    g.add_color_stop_rgba(1, *rgb(colour))
+    ctx.arc(cx, cy, r * 0.22, 0, 2 * math.pi)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+def garden(ctx, cx, cy, r, colour):
+    """A sprout of two leaves, each leaf carrying a small molecule."""
+    ctx.move_to(cx, cy + r)
+    ctx.curve_to(cx - 6, cy + r * 0.3, cx + 6, cy - r * 0.1, cx, cy - r * 0.35)
+    ctx.set_source_rgba(1, 1, 1, 0.85)
+    ctx.set_line_width(6)
+    ctx.stroke()
+    for sgn in (-1, 1):
+        ctx.save()
+        ctx.translate(cx, cy - r * 0.05)
+        ctx.scale(sgn, 1)
+        ctx.move_to(0, 0)
+        ctx.curve_to(r * 0.25, -r * 0.7, r * 0.95, -r * 0.55, r * 0.95, -r * 0.1)
+        ctx.curve_to(r * 0.7, r * 0.2, r * 0.2, r * 0.2, 0, 0)
+        ctx.restore()
+        ctx.set_source(linear(cy - r * 0.7, cy + r * 0.2, [(0, "#FFFFFF"), (1, colour)]))
+        ctx.fill()
+        for dx, dy in ((0.55, -0.35), (0.75, -0.2)):
+            ctx.arc(cx + sgn * r * dx, cy + r * dy, 7, 0, 2 * math.pi)
+            ctx.set_source_rgba(*rgb("#2C9A3E"))
+            ctx.fill()
+
+
+def vault(ctx, cx, cy, r, colour):
+    """A dark matter swirl behind a round vault door's bolts."""
+    for arm in range(3):
+        ctx.new_path()
+        for i in range(50):
+            t = i / 49
+            a = arm * 2 * math.pi / 3 + t * 4.0
+            rr = 8 + t * r * 0.85
+            x, y = cx + rr * math.cos(a), cy + rr * math.sin(a)
+            ctx.line_to(x, y) if i else ctx.move_to(x, y)
+        ctx.set_source_rgba(*rgb(colour, 0.85))
+        ctx.set_line_width(9)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.stroke()
+    ctx.arc(cx, cy, r * 0.25, 0, 2 * math.pi)
+    ctx.set_source_rgba(*rgb("#05081E"))
+    ctx.fill()
+    for k in range(8):
+        a = k * math.pi / 4
+        ctx.arc(cx + r * math.cos(a), cy + r * math.sin(a), 7, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 0.8)
+        ctx.fill()
+
+
+def spark(ctx, cx, cy, r, colour):
+    """A lightning bolt between two electrode balls."""
+    for sx in (-1, 1):
+        ctx.arc(cx + sx * r * 0.8, cy + sx * r * 0.55, 16, 0, 2 * math.pi)
+        ctx.set_source(linear(cy - r, cy + r, [(0, "#FFFFFF"), (1, colour)]))
+        ctx.fill()
+    pts = [(-0.55, -0.45), (0.05, -0.15), (-0.15, 0.0), (0.55, 0.45), (-0.05, 0.12), (0.15, -0.02)]
+    ctx.move_to(cx + pts[0][0] * r, cy + pts[0][1] * r)
+    for x, y in pts[1:]:
+        ctx.line_to(cx + x * r, cy + y * r)
+    ctx.close_path()
+    ctx.set_source_rgba(*rgb("#FFF59A"))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb("#7A3300"))
+    ctx.set_line_width(3)
+    ctx.stroke()
+
+
+def crystal(ctx, cx, cy, r, colour):
+    """A hexagonal crystal lattice: nodes joined by bonds."""
+    nodes = [(cx, cy)] + [(cx + r * 0.75 * math.cos(k * math.pi / 3), cy + r * 0.75 * math.sin(k * math.pi / 3))
+                          for k in range(6)]
+    ctx.set_source_rgba(1, 1, 1, 0.8)
+    ctx.set_line_width(5)
+    for k in range(1, 7):
+        ctx.move_to(*nodes[0])
+        ctx.line_to(*nodes[k])
+        ctx.move_to(*nodes[k])
+        ctx.line_to(*nodes[1 + k % 6])
+    ctx.stroke()
+    for x, y in nodes:
+        ctx.arc(x, y, 14, 0, 2 * math.pi)
+        ctx.set_source(linear(y - 14, y + 14, [(0, "#FFFFFF"), (1, colour)]))
+        ctx.fill()
+
+
+def helix(ctx, cx, cy, r, colour):
+    """A double helix with its rungs."""
+    for phase, col in ((0, "#FFFFFF"), (math.pi, colour)):
+        ctx.new_path()
+        for i in range(60):
+            t = i / 59
+            y = cy - r + 2 * r * t
+            x = cx + r * 0.45 * math.sin(t * 2 * math.pi * 1.5 + phase)
+            ctx.line_to(x, y) if i else ctx.move_to(x, y)
+        ctx.set_source_rgba(*rgb(col, 0.95))
+        ctx.set_line_width(7)
+        ctx.stroke()
+    for i in range(1, 9):
+        t = i / 9
+        y = cy - r + 2 * r * t
+        dx = r * 0.45 * math.sin(t * 2 * math.pi * 1.5)
+        ctx.move_to(cx - dx, y)
+        ctx.line_to(cx + dx, y)
+        ctx.set_source_rgba(1, 1, 1, 0.45)
+        ctx.set_line_width(3)
+        ctx.stroke()
+
+
+# One motif per area card and title icon, in area order.
+MOTIFS = [atom, reactor, garden, vault, spark, crystal, helix]
+
+
+def motif(ctx, n, cx, cy, r, colour):
+    MOTIFS[(n - 1) % len(MOTIFS)](ctx, cx, cy, r, colour)
+
+
 def area_image(path, n, colours):
     W, H = 340, 300
     s, ctx = new(W, H)
     bevel_panel(ctx, 6, 6, W - 12, H - 12, 28, "#160A45", "#241266", "#8DA6FF", colours[1], colours[0])
-    atom(ctx, W / 2, H / 2 - 10, 90, colours[1])
+    motif(ctx, n, W / 2, H / 2 - 22, 80, colours[1])
     gloss(ctx, 24, 14, W - 48, 16, 8, 0.3)
     s.write_to_png(path)
 
@@ -107,10 +243,10 @@ def area_bg(path, colours):
     s.write_to_png(path)
 
 
-def area_icon(path, colours):
+def area_icon(path, n, colours):
     W, H = 180, 140
     s, ctx = new(W, H)
-    atom(ctx, W / 2, H / 2, 62, colours[1])
+    motif(ctx, n, W / 2, H / 2, 58, colours[1])
     s.write_to_png(path)
 
 
@@ -121,10 +257,12 @@ def simple(path, w, h, draw):
 
 
 def lock(ctx, w, h):
-    ctx.rectangle(0, 0, w, h)
+    # the card's own rounded panel (area_image), so no corner shows past it
+    rounded(ctx, 6, 6, w - 12, h - 12, 28)
     ctx.set_source_rgba(*rgb("#05081E", 0.55))
     ctx.fill()
-    cx, cy = w / 2, h / 2
+    # above the card's unlock button and its "Need N more" line
+    cx, cy = w / 2, h / 2 - 30
     ctx.arc(cx, cy - 18, 30, math.pi, 0)
     ctx.set_source_rgba(*rgb("#D8D8E0"))
     ctx.set_line_width(12)
@@ -274,7 +412,7 @@ if __name__ == "__main__":
         area_image(os.path.join(out, f"areaImage_{n}.png"), n, colours)
         area_circle(os.path.join(out, f"areaCircle_{n}.png"), n)
         area_bg(os.path.join(out, f"areaBg_{n}.png"), colours)
-        area_icon(os.path.join(out, f"areaIcon_{n}.png"), colours)
+        area_icon(os.path.join(out, f"areaIcon_{n}.png"), n, colours)
     simple(os.path.join(out, "areaLock.png"), 340, 300, lock)
     simple(os.path.join(out, "unlockNowButton.png"), 200, 60, pill("UNLOCK NOW", "#8BE36A", "#2C9A3E", "#0D4A1C"))
     simple(os.path.join(out, "backButton.png"), 90, 90, back_button)

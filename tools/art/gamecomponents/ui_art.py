@@ -202,7 +202,7 @@ def loading_logo(path):
     # the title
     ctx.select_font_face("Roboto Condensed", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
     ctx.set_font_size(44)
-    text = "QUARK LAB"
+    text = "QUARKLAB"
     ext = ctx.text_extents(text)
     tx, ty = cx - ext.width / 2 - ext.x_bearing, H - 14
     ctx.move_to(tx, ty + 3)

@@ -11,14 +11,18 @@ own words.
 
 Usage: /usr/bin/python3 tools/art/quarklab/instructions_art.py deploy/subApplications/Quarklab/ui
 Rerun asset_maps.py afterwards so the maps list the files."""
+import base64
+import io
 import json
+import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import board_art  # noqa: E402
+
 W, H = 768, 1280
 FONT = "Roboto Condensed"
-ATOMS = [("#3C8CFF", "circle"), ("#3DDC84", "hex"), ("#A45CFF", "diamond"), ("#FF5FA2", "circle"),
-         ("#FFD23C", "circle"), ("#FF8A2A", "tri")]
 
 TIPS = [
     ("MATCH THREE", "Swap two neighbouring atoms to line up three or more of one colour."),
@@ -37,49 +41,49 @@ def backdrop(w, h):
                                                             "stops": ["#0B1A4A", "#3A1C71"]}}])
 
 
-def atom(cx, cy, r, colour):
-    return [{"circle": [cx + 3, cy + 5, r], "fill": {"color": "#05081E", "alpha": 0.35}},
-            {"circle": [cx, cy, r], "fill": {"gradient": "radial", "box": [cx - r * 1.4, cy - r * 1.5, r * 2.4, r * 2.4],
-                                             "stops": ["#FFFFFF", colour, colour]}, "line": {"width": 3, "color": "#05081E", "alpha": 0.4}},
-            {"ellipse": [cx - r * 1.5, cy - r * 0.35, r * 3, r * 0.7], "line": {"width": 2, "color": "#FFFFFF", "alpha": 0.55}}]
+def picture(surf, cx, cy, size, name):
+    """A board picture (a cairo surface of size x size) centred on cx, cy,
+    carried inside the skin as PNG bytes."""
+    png = io.BytesIO()
+    surf.write_to_png(png)
+    return {"type": "bitmap", "name": name, "x": round(cx - size / 2, 2), "y": round(cy - size / 2, 2),
+            "smoothing": True, "data": "data:image/png;base64," + base64.b64encode(png.getvalue()).decode("ascii")}
 
 
 def illustration(i, cx, cy, s):
-    """The picture of tip i centred on cx, cy at scale s."""
-    draw = []
-    r = 26 * s
+    """The picture of tip i centred on cx, cy at scale s, drawn with the
+    board's own pieces, flask and power-up overlay."""
+    size = round(58 * s)
     gap = 62 * s
+    pieces, draw = [], []
     if i == 0:
-        for k, c in enumerate(["#3C8CFF", "#3C8CFF", "#FF5FA2", "#3C8CFF"]):
-            draw += atom(cx + (k - 1.5) * gap, cy, r, c)
+        for k, kind in enumerate(["BlueAtom", "BlueAtom", "PinkAtom", "BlueAtom"]):
+            pieces.append(picture(board_art.draw_piece(size, kind), cx + (k - 1.5) * gap, cy, size, kind))
         draw.append({"path": f"M {cx + 0.5 * gap - 10 * s} {cy - 44 * s} Q {cx + gap} {cy - 80 * s} {cx + 1.5 * gap} {cy - 44 * s}",
-                     "line": {"width": 5 * s, "color": "#FFFFFF"}})
+                     "line": {"width": 5 * s, "color": "#2A78E8", "caps": "round"}})
+        draw.append({"polygon": [cx + 1.5 * gap - 12 * s, cy - 52 * s, cx + 1.5 * gap + 6 * s, cy - 38 * s,
+                                 cx + 1.5 * gap - 14 * s, cy - 34 * s], "fill": "#2A78E8"})
     elif i == 1:
         for k in range(5):
-            draw += atom(cx + (k - 2) * gap, cy, r, "#FFD23C")
-        draw.append({"rect": [cx - 2.6 * gap, cy - 6 * s, 5.2 * gap, 12 * s], "fill": {"color": "#FFFFFF", "alpha": 0.55}})
+            pieces.append(picture(board_art.draw_piece(size, "YellowAtom"), cx + (k - 2) * gap, cy, size, "YellowAtom"))
+        pieces.append(picture(board_art.draw_overlay(size, "PUStaticEffectBlastH"), cx, cy, size, "PUStaticEffectBlastH"))
     elif i == 2:
-        neck = 14 * s
-        draw.append({"path": f"M {cx - neck} {cy - 60 * s} L {cx - neck} {cy - 20 * s} Q {cx - 48 * s} {cy} {cx - 48 * s} {cy + 24 * s} "
-                             f"Q {cx - 48 * s} {cy + 64 * s} {cx} {cy + 64 * s} Q {cx + 48 * s} {cy + 64 * s} {cx + 48 * s} {cy + 24 * s} "
-                             f"Q {cx + 48 * s} {cy} {cx + neck} {cy - 20 * s} L {cx + neck} {cy - 60 * s} Z",
-                     "fill": {"gradient": "linear", "angle": 90, "stops": ["#CDE6FF", "#3DDC84"]},
-                     "line": {"width": 4 * s, "color": "#FFFFFF"}})
+        big = round(130 * s)
+        pieces.append(picture(board_art.draw_flask(big, "DropFlask2", 2), cx, cy, big, "DropFlask2"))
         draw.append({"polygon": [cx + 90 * s, cy - 20 * s, cx + 120 * s, cy - 20 * s, cx + 105 * s, cy + 20 * s],
-                     "fill": "#FFFFFF"})
-        draw.append({"rect": [cx + 99 * s, cy - 60 * s, 12 * s, 42 * s], "fill": "#FFFFFF"})
+                     "fill": "#2A78E8"})
+        draw.append({"rect": [cx + 99 * s, cy - 60 * s, 12 * s, 42 * s], "fill": "#2A78E8"})
     else:
         for k in range(3):
             x = cx + (k - 1) * 80 * s
             pts = []
-            import math
             for j in range(10):
                 rad = (34 if j % 2 == 0 else 14) * s
                 a = -math.pi / 2 + j * math.pi / 5
                 pts += [round(x + rad * math.cos(a), 2), round(cy + rad * math.sin(a), 2)]
             draw.append({"polygon": pts, "fill": "#FFD23C" if k < 2 else "#6E6E7A",
                          "line": {"width": 3 * s, "color": "#7A3300"}})
-    return shape("illustration", draw)
+    return {"type": "sprite", "name": "illustration", "children": pieces + ([shape("marks", draw)] if draw else [])}
 
 
 def web_cell(i):

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the pictures of the game's title screen and loading bar into the
 game's ui/ folder, drawn at the 768 x 1280 design size: the backdrop
-"splash" (shared by the title and the loading bar; its lower third stays
-plain for the buttons and the bar), the disabled play picture, the social
+"splash" (shared by the title and the loading bar, which scale it alike
+both ways to cover the screen: what matters lies in the band a square
+screen keeps, and its lower third stays plain for the buttons and the bar), the disabled play picture, the social
 connect and disconnect pictures, the instructions picture, and the symbol
 library "button" whose class "playButton2" is the four-state play button.
 
@@ -55,7 +56,7 @@ def pill_picture(path, w, h, palette, text, size, shadow):
     ctx.translate(4, 2)
     o, d, l, t, b = palette
     bevel_panel(ctx, 0, 0, w, h, h / 2, o, d, l, t, b)
-    gloss(ctx, 14, 7, w - 28, h * 0.28, h * 0.14, 0.35)
+    gloss(ctx, h * 0.3, h * 0.1, w - h * 0.6, h * 0.26, h * 0.13, 0.35)
     centred_text(ctx, text, w / 2, h / 2 + 1, size, shadow=shadow)
     save(surf, path)
 
@@ -129,27 +130,42 @@ def splash(path):
         ctx.set_source_rgba(0.7, 0.85, 1, rnd.uniform(0.04, 0.1))
         ctx.fill()
     # glow behind the title
-    g = cairo.RadialGradient(W / 2, 330, 20, W / 2, 330, 360)
+    g = cairo.RadialGradient(W / 2, 370, 20, W / 2, 370, 360)
     g.add_color_stop_rgba(0, 0.45, 0.6, 1, 0.35)
     g.add_color_stop_rgba(1, 0.45, 0.6, 1, 0)
     ctx.rectangle(0, 0, W, H)
     ctx.set_source(g)
     ctx.fill()
     # flasks and atoms of the lab
-    flask(ctx, 170, 470, 90, "#3DDC84")
-    flask(ctx, 600, 440, 105, "#FF5FA2")
-    flask(ctx, 384, 520, 75, "#62B2FF")
-    for cx, cy, r, c in [(130, 170, 34, "#3D8BFF"), (640, 150, 30, "#FFD23F"), (300, 120, 22, "#B36BFF"),
-                         (520, 640, 26, "#FF8A3D"), (90, 700, 24, "#3DDC84"), (690, 720, 28, "#3D8BFF")]:
+    # Everything that matters lies between y 230 and 780: the band that a
+    # square screen keeps when the picture covers it (the buttons go below).
+    flask(ctx, 170, 500, 90, "#3DDC84")
+    flask(ctx, 600, 470, 105, "#FF5FA2")
+    flask(ctx, 384, 550, 75, "#62B2FF")
+    for cx, cy, r, c in [(130, 210, 34, "#3D8BFF"), (640, 190, 30, "#FFD23F"), (300, 130, 22, "#B36BFF"),
+                         (520, 670, 26, "#FF8A3D"), (90, 730, 24, "#3DDC84"), (690, 750, 28, "#3D8BFF")]:
         atom(ctx, cx, cy, r, c)
     # the title
-    centred_text(ctx, "QUARKLAB", W / 2, 300, 128, colour="#FFE04A", shadow="#7A3300")
-    centred_text(ctx, "MATCH THE ATOMS!", W / 2, 395, 40)
+    centred_text(ctx, "QUARKLAB", W / 2, 340, 128, colour="#FFE04A", shadow="#7A3300")
+    centred_text(ctx, "MATCH THE ATOMS!", W / 2, 432, 40)
     save(surf, path)
 
 
+def fit_gloss(button, w, h):
+    """The shared pill's gloss runs almost end to end and so pokes out of
+    the round ends; the play button's sits inside the straight top of the
+    pill: inset by 0.3 of the height, 0.1 down, ends as round as it is tall."""
+    gh = h * 0.26
+    for state in button["children"]:
+        for child in state.get("children", []):
+            if child.get("name") == "gloss":
+                down = 1 if state["name"] == "skinDown" else 0
+                child["draw"][0]["roundRect"] = [h * 0.3, h * 0.1 + down, w - h * 0.6, gh, gh / 2]
+    return button
+
+
 def button_skin(path):
-    play = cs.pill_button(300, 100, cs.YELLOW, "PLAY", 46, "#5A2400", "The title's play button.")
+    play = fit_gloss(cs.pill_button(300, 100, cs.YELLOW, "PLAY", 46, "#5A2400", "The title's play button."), 300, 100)
     lib = {"version": 1, "name": "button",
            "_about": "Written by tools/art/quarklab/title_art.py; playButton2 is the title's play button.",
            "symbols": {"playButton2": play}}

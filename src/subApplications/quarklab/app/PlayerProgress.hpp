@@ -15,8 +15,14 @@
 namespace core {
 class ICore;
 }
+namespace utilities::gameComponentLibrary::interfaces {
+class ILives;
+}
 
 namespace quarklab {
+
+class PlayerAreaObject;
+class PlayerAreaLevelObject;
 
 class IPlayerProgress {
 public:
@@ -39,6 +45,37 @@ public:
     // Forgets what was loaded, so the progress is loaded again on next use
     // (after a social login).
     virtual void resetState() {}
+
+    // --- what the area screen and the level preview use (each does nothing
+    // or reads empty unless the record offers it)
+    using Reply = std::function<void(const rt::json::Value&)>;
+    // `callback` once progress and inventory are loaded (at once when they are).
+    virtual void notifyWhenAvailable(Reply callback) { callback(rt::json::Value::array()); }
+    // The stored areas in list order, levels included; they may be changed
+    // (friends' gifts) and then saved with savePlayerData.
+    virtual std::vector<std::shared_ptr<PlayerAreaObject>> areas() { return {}; }
+    virtual std::vector<std::shared_ptr<PlayerAreaLevelObject>> getAreaLevelData(int) { return {}; }
+    virtual int timeToNextLife() { return 0; }
+    // Marks the one area that may be bought open.
+    virtual void evalShowUnlockArea() {}
+    // Opens the area after the last open one; its id (0 when none).
+    virtual int forceUnlockArea() { return 0; }
+    // The bonus of the current level (DataModel's area and level).
+    virtual int getCurrentLevelBonus() { return 0; }
+    // Reading below the maximum starts the lives clock.
+    virtual int lives() { return 0; }
+    virtual void showLivesWin() {}
+    virtual void setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>&) {}
+    virtual int getConsumable(const std::string&) { return 0; }
+    virtual void setConsumable(const std::string&, int, bool = true) {}
+    // Uses one item; the callback gets {type: count now}.
+    virtual void consume(Reply callback, const std::string&) {
+        if (callback) callback(rt::json::Value::object());
+    }
+    // Buys one pack; without a store the failure answers at once.
+    virtual void buyConsumable(const std::string&, Reply, Reply failure) {
+        if (failure) failure(rt::json::Value{{"error", "no store"}});
+    }
 };
 
 // kind: "ios", "android" or "facebook".

@@ -40,6 +40,29 @@ public:
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
     void resetState() override { data_->resetState(); }
 
+    void notifyWhenAvailable(Reply callback) override { data_->notifyWhenAvailable(std::move(callback)); }
+    std::vector<std::shared_ptr<PlayerAreaObject>> areas() override { return data_->areas; }
+    std::vector<std::shared_ptr<PlayerAreaLevelObject>> getAreaLevelData(int areaId) override {
+        return data_->getAreaLevelData(areaId);
+    }
+    int timeToNextLife() override { return data_->timeToNextLife; }
+    void evalShowUnlockArea() override { data_->evalShowUnlockArea(); }
+    int forceUnlockArea() override { return data_->forceUnlockArea(); }
+    int getCurrentLevelBonus() override { return data_->getCurrentLevelBonus(); }
+    int lives() override { return inventory_->lives(); }
+    void showLivesWin() override { inventory_->showLivesWin(); }
+    void setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) override {
+        inventory_->setLivesWindow(window);
+    }
+    int getConsumable(const std::string& type) override { return inventory_->getConsumable(type); }
+    void setConsumable(const std::string& type, int value, bool updateStorage) override {
+        inventory_->setConsumable(type, value, updateStorage);
+    }
+    void consume(Reply callback, const std::string& type) override { inventory_->consume(std::move(callback), type); }
+    void buyConsumable(const std::string& type, Reply success, Reply failure) override {
+        inventory_->buyConsumable(type, std::move(success), std::move(failure));
+    }
+
 private:
     std::shared_ptr<PlayerLocalData> data_;
     std::shared_ptr<PlayerInventory> inventory_;

@@ -186,6 +186,12 @@ bool ScreenHandler::authenticated() { return server.isAuthenticated && server.is
 void ScreenHandler::init(rt::DisplayObjectContainer* game, const std::string& resolutionSet) {
     game_ = game;
     resolutionSet_ = resolutionSet;
+    DataModel::hooks.refreshLivesWindow = [] { refreshLivesWindow(); };
+    DataModel::hooks.refreshTotalStars = [] { refreshTotalStars(); };
+    DataModel::hooks.refreshTotalStarsLS = [] { refreshTotalStarsLS(); };
+    DataModel::hooks.totalStars = [] {
+        return AppReferences::playerLocalData ? AppReferences::playerLocalData->getTotalStars() : 0;
+    };
     resultTimer_ = std::make_unique<rt::Timer>(RESULT_DELAY_MS, 1);
     resultTimer_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([](rt::Event&) { showResult(); }));
     createSplashScreen();
@@ -514,6 +520,7 @@ void ScreenHandler::cleanup() {
     makers = {};
     server = {};
     game_ = nullptr;
+    DataModel::hooks = {};
     resolutionSet_.clear();
     resultTimer_.reset();
     loadingTimer_.reset();

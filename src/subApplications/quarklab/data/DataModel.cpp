@@ -1,6 +1,7 @@
 #include "subApplications/quarklab/data/DataModel.hpp"
 
 #include "subApplications/quarklab/data/AreaInfo.hpp"
+#include "subApplications/quarklab/data/PlayerInfo.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -16,6 +17,29 @@ std::vector<std::string> DataModel::inGameMoveBasedBoosts;
 std::vector<std::string> DataModel::inGameTimeBasedBoosts;
 std::map<std::string, std::string> DataModel::CLASS_IDS;
 double DataModel::deviceScaleRatio = std::numeric_limits<double>::quiet_NaN();
+DataModel::Hooks DataModel::hooks;
+int DataModel::livesRemaining_ = 0;
+std::shared_ptr<PlayerInfo> DataModel::playerInfo_;
+
+void DataModel::setLivesRemaining(int lives) {
+    livesRemaining_ = lives;
+    if (hooks.refreshLivesWindow) hooks.refreshLivesWindow();
+}
+
+int DataModel::totalStars() { return hooks.totalStars ? hooks.totalStars() : 0; }
+
+void DataModel::setTotalStars(int) {
+    if (hooks.refreshTotalStars) hooks.refreshTotalStars();
+}
+
+void DataModel::setTotalStarsLS(int) {
+    if (hooks.refreshTotalStarsLS) hooks.refreshTotalStarsLS();
+}
+
+PlayerInfo& DataModel::getPlayerInfo() {
+    if (!playerInfo_) playerInfo_ = std::make_shared<PlayerInfo>();
+    return *playerInfo_;
+}
 
 void DataModel::setCurrentAreaId(int id) {
     if (id == currentAreaId_) return;
@@ -45,6 +69,7 @@ void DataModel::init() {
                  {"13559", "Add Moves"},    {"13560", "Switch"},       {"13561", "Make a Blast"},
                  {"13562", "Lab Explosion"}, {"13563", "Shuffler"},    {"13564", "Time Ripple"},
                  {"13565", "Big Fan"},      {"13566", "Keypass"},      {"13567", "15 Seconds"}};
+    playerInfo_ = std::make_shared<PlayerInfo>();
 }
 
 std::vector<std::string> DataModel::profile(const std::string& name) {
@@ -83,6 +108,9 @@ void DataModel::reset() {
     currentLevelId_ = 0;
     currentLevelInfo_.reset();
     deviceScaleRatio = std::numeric_limits<double>::quiet_NaN();
+    livesRemaining_ = 0;
+    playerInfo_.reset();
+    hooks = {};
 }
 
 } // namespace quarklab

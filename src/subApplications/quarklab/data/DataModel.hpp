@@ -3,6 +3,7 @@
 // booster profiles, the store's class ids and the board scale on a device.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@ namespace quarklab {
 
 class AreaInfo;
 class LevelInfo;
+class PlayerInfo;
 
 class DataModel {
 public:
@@ -44,6 +46,28 @@ public:
 
     static void init();
 
+    // The screen controller's refresh hooks and the player's star total;
+    // each may be left empty.
+    struct Hooks {
+        std::function<void()> refreshLivesWindow;
+        std::function<void()> refreshTotalStars;
+        std::function<void()> refreshTotalStarsLS;
+        std::function<int()> totalStars;
+    };
+    static Hooks hooks;
+
+    // The lives count shown to the level preview; setting it refreshes the
+    // lives window.
+    static int livesRemaining() { return livesRemaining_; }
+    static void setLivesRemaining(int lives);
+    // The player's total stars; setting (the value is not kept) refreshes
+    // the area screen's counter, and that of the level selection for LS.
+    static int totalStars();
+    static void setTotalStars(int ignored = 0);
+    static void setTotalStarsLS(int ignored = 0);
+    // The pre-game choices; made by init(), an empty one before it.
+    static PlayerInfo& getPlayerInfo();
+
     // The entry of boosterProfiles under `name`, or an empty list.
     static std::vector<std::string> profile(const std::string& name);
     // Pre-game lookup: only the four model lists resolve.
@@ -62,6 +86,8 @@ private:
     static std::shared_ptr<AreaInfo> currentAreaInfo_;
     static int currentLevelId_;
     static std::shared_ptr<LevelInfo> currentLevelInfo_;
+    static int livesRemaining_;
+    static std::shared_ptr<PlayerInfo> playerInfo_;
 };
 
 } // namespace quarklab

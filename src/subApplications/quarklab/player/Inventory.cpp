@@ -1,5 +1,7 @@
 #include "subApplications/quarklab/player/Inventory.hpp"
 
+#include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -456,7 +458,17 @@ void PlayerInventory::startLivesTimer() {
 
 void PlayerInventory::stopLivesTimer() { stopClock(); }
 
+void PlayerInventory::setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) {
+    namespace gcl = utilities::gameComponentLibrary::interfaces;
+    std::weak_ptr<gcl::ILivesCountdown> clock = std::dynamic_pointer_cast<gcl::ILivesCountdown>(window);
+    if (!window) return setLivesWindow(LivesWindow{});
+    setLivesWindow([clock](double secondsLeft, int lives, int maxLives) {
+        if (auto face = clock.lock()) face->countdown(secondsLeft, lives, maxLives);
+    });
+}
+
 void PlayerInventory::showLivesWin() {
+    DataModel::setLivesRemaining(getConsumable("lives"));
     std::int64_t r = LIFE_INTERVAL_MS - (now() - livesGivenOn());
     r = std::clamp<std::int64_t>(r, 0, LIFE_INTERVAL_MS);
     countdown(getConsumable("lives") >= maxLives_ ? 0.0 : static_cast<double>(r) / 1000.0);

@@ -38,6 +38,10 @@ class EventLoop;
 class Timer;
 }  // namespace rt
 
+namespace utilities::gameComponentLibrary::interfaces {
+class ILives;
+}
+
 namespace quarklab {
 
 class PlayerInventory {
@@ -92,7 +96,10 @@ public:
     void stopLivesTimer();
     bool livesClockRunning() const;
     void setLivesWindow(LivesWindow window) { livesWindow_ = std::move(window); }
-    // Refreshes the lives window with the count and the time left.
+    // The library's lives window: the clock reaches its countdown.
+    void setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window);
+    // Hands the lives count to DataModel's remaining lives (which rebuilds
+    // the lives window) and shows the count and the time left on it.
     void showLivesWin();
     int maxLives() const { return maxLives_; }
     // Milliseconds since the epoch; none stored reads 0.

@@ -1,10 +1,13 @@
 #include "utilities/gameComponentLibrary/areaSelection/Items.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/data/NumberText.hpp"
 #include "runtime/data/Utf8.hpp"
+#include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MouseEvent.hpp"
+#include "runtime/media/BitmapData.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
@@ -68,6 +71,29 @@ void styleAndScale(rt::TextField& field, int size) {
     field.setHeight(height);
 }
 
+std::shared_ptr<rt::DisplayObject> coverPicture(const AssetGroup& asset, const std::string& name, rt::Point screen) {
+    auto picture = asset ? asset->getAsset(name).as<rt::Bitmap>() : nullptr;
+    if (!picture || !picture->bitmapData() || picture->bitmapData()->width() <= 0 || screen.x < 1 || screen.y < 1)
+        return nullptr;
+    const auto& source = *picture->bitmapData();
+    const double s = std::max(screen.x / source.width(), screen.y / source.height());
+    auto pixels = rt::BitmapData::create(static_cast<int>(std::ceil(screen.x)), static_cast<int>(std::ceil(screen.y)),
+                                         false, 0xFF0B1A4A);
+    pixels->draw(source, rt::Matrix::scaling(s, s), nullptr, true);
+    return std::make_shared<rt::Bitmap>(pixels, true);
+}
+
+void fitText(rt::TextField& field, double width, double height) {
+    rt::TextFormat format = field.defaultTextFormat();
+    double size = format.size.value_or(12);
+    while (size > 8 && (field.textWidth() > width - 4 || field.textHeight() > height)) {
+        size -= 1;
+        format.size = size;
+        field.setDefaultTextFormat(format);
+        field.setTextFormat(format);
+    }
+}
+
 // --- AreaSelectionItem -----------------------------------------------------
 
 AreaSelectionItem::AreaSelectionItem(const AssetGroup& asset, std::string worldName, int number, bool locked)
@@ -93,9 +119,11 @@ AreaSelectionItem::AreaSelectionItem(const AssetGroup& asset, std::string worldN
     styleAndScale(*numberText_, 24);
     setFormat(*numberText_, 0x7A3300, rt::TextAlign::Center);
     setWorldNumber(number);
-    starsText_->setWidth(w);
-    starsText_->setHeight(40);
-    starsText_->setY(h - 46);
+    // Inside the card's rounded panel, clear of its right edge.
+    starsText_->setX(w * 0.06);
+    starsText_->setWidth(w * 0.86);
+    starsText_->setHeight(h * 0.13);
+    starsText_->setY(h * 0.84);
     styleAndScale(*starsText_, 22);
     setFormat(*starsText_, 0xFFFFFF, rt::TextAlign::Right);
     addChild(numberText_);
@@ -118,7 +146,10 @@ void AreaSelectionItem::setWorldNumber(int number) {
     if (circle_) numberText_->setY(circle_->y() + (circle_->height() - numberText_->textHeight() - 4) / 2);
 }
 
-void AreaSelectionItem::setStarsText(const std::string& text) { starsText_->setText(text); }
+void AreaSelectionItem::setStarsText(const std::string& text) {
+    starsText_->setText(text);
+    fitText(*starsText_, starsText_->width(), starsText_->height());
+}
 
 // --- LevelSelectionItem ----------------------------------------------------
 
@@ -186,7 +217,8 @@ void LevelSelectionItem::setFriendIcon(double accountId, const std::string& name
     auto* holder = marker->getChildByName("petHolder_mc");
     if (auto* field = dynamic_cast<rt::TextField*>(marker->getChildByName("name_txt"))) {
         field->setSelectable(false);
-        if (holder) field->setX(holder->x());
+        // The name starts right of the picture slot.
+        if (holder) field->setX(holder->x() + holder->width() + 3);
         field->setAutoSize(rt::AutoSize::Left);
         rt::TextFormat format = field->defaultTextFormat();
         format.size = 16;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/display/Sprite.hpp"
+#include "runtime/geom/Geom.hpp"
 
 namespace rt {
 class MovieClip;
@@ -25,6 +26,13 @@ std::shared_ptr<rt::DisplayObject> scaledPicture(const AssetGroup& asset, const 
 // The style service's text styler on a field, then a scaled size on the
 // 768 x 1280 reference.
 void styleAndScale(rt::TextField& field, int size);
+// A picture of the asset group scaled uniformly to cover a screen of that
+// size from its top-left corner, cut at the screen's edges; null when the
+// group lacks it.
+std::shared_ptr<rt::DisplayObject> coverPicture(const AssetGroup& asset, const std::string& name, rt::Point screen);
+// Shrinks the field's text size until its text fits width by height (not
+// below 8 points).
+void fitText(rt::TextField& field, double width, double height);
 
 // One area card: picture, number bubble at its top right, lock, number and
 // star texts.

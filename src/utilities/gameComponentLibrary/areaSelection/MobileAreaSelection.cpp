@@ -100,7 +100,9 @@ void MobileAreaSelection::loadScreen(const std::shared_ptr<rt::Sprite>& backgrou
     }
     auto right = scaledPicture(assetObj_, "scrollArrow");
     rightScrollArrow_ = inSprite(right);
+    rightScrollArrow_->setName("scrollForwardButton");
     leftScrollArrow_ = inSprite(mirrored(right));
+    leftScrollArrow_->setName("scrollBackButton");
     for (const auto& arrow : {leftScrollArrow_, rightScrollArrow_}) {
         arrow->setVisible(false);
         arrow->setButtonMode(true);
@@ -111,6 +113,7 @@ void MobileAreaSelection::loadScreen(const std::shared_ptr<rt::Sprite>& backgrou
     rightScrollArrow_->addEventListener(rt::MouseEvent::CLICK, rt::Callback(this, &MobileAreaSelection::forwardTapped));
     leftScrollArrow_->addEventListener(rt::MouseEvent::CLICK, rt::Callback(this, &MobileAreaSelection::backTapped));
     if ((logo_ = scaledPicture(assetObj_, "AreaSelectLogo"))) {
+        logo_->setName("areaSelectLogo");
         logo_->setX((screenSize().x - logo_->width()) / 2);
         background->addChild(logo_);
     }
@@ -199,6 +202,7 @@ void MobileAreaSelection::buildCard(std::size_t p) {
     }
     const int column = columnOf(p);
     const int row = (p % 4 < 2) ? 0 : 1;
+    card->setName("areaCard_" + std::to_string(static_cast<int>(area.ID())));
     card->setX(column * cardWidth_);
     card->setY(row * cardHeight_);
     area.setAreaClip(card);
@@ -285,9 +289,12 @@ void MobileAreaSelection::addUnlockButton(Area& area) {
     auto card = area.areaClip();
     if (!card || unlockButtonRef_) return;
     unlockButtonRef_ = inSprite(scaledPicture(assetObj_, "unlockNowButton"));
+    unlockButtonRef_->setName("unlockNowButton");
     unlockButtonRef_->setButtonMode(true);
     unlockButtonRef_->setX((card->width() - unlockButtonRef_->width()) / 2);
-    unlockButtonRef_->setY(card->height() - unlockButtonRef_->height() - 8);
+    // Above the "Need N more" line, which stays readable.
+    const double textTop = card->starsField() ? card->starsField()->y() : card->height();
+    unlockButtonRef_->setY(textTop - unlockButtonRef_->height() - 2);
     unlockButtonRef_->addEventListener(rt::MouseEvent::CLICK, rt::Callback(this, &MobileAreaSelection::unlockTapped));
     card->addChild(unlockButtonRef_);
     card->setMouseChildren(true);

@@ -19,10 +19,6 @@ rt::Point screenSize() {
     const auto& device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
     return device ? device->screenResolution() : rt::Point{768, 1280};
 }
-bool onDevice() {
-    const auto& device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
-    return device && device->isDevice();
-}
 } // namespace
 
 MobileLevelSelection::MobileLevelSelection(MobileAreaSelection* owner, Area* area,
@@ -68,10 +64,9 @@ void MobileLevelSelection::build() {
 
     bgHolderLS_ = std::make_shared<rt::Sprite>();
     bgHolderLS_->setName("bgHolderLS");
-    if (auto bg = assetObj_ ? assetObj_->getScaledAsset("areaBg_" + id, std::nullopt, false, onDevice())
-                                  .as<rt::DisplayObject>()
-                            : nullptr)
-        bgHolderLS_->addChild(bg);
+    // The area's background covers the screen, scaled uniformly from its
+    // top-left corner and cut at the screen's edges.
+    if (auto bg = coverPicture(assetObj_, "areaBg_" + id, screen)) bgHolderLS_->addChild(bg);
     double iconBottom = 0;
     if (auto icon = scaledPicture(assetObj_, "areaIcon_" + id)) {
         icon->setX((screen.x - icon->width()) / 2);
@@ -113,6 +108,7 @@ void MobileLevelSelection::build() {
     for (int i = 0; i < count; ++i) {
         const Level& level = levels[static_cast<std::size_t>(i)];
         auto icon = std::make_shared<LevelSelectionItem>(assetObj_, i + 1, static_cast<int>(level.star()), level.lock());
+        icon->setName("level_" + std::to_string(i + 1));
         const double w = icon->width(), h = icon->height();
         icon->setX((i % 4) * w);
         icon->setY((i / 4 + 1) * 1.5 * h);

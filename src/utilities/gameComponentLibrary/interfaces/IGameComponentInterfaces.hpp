@@ -42,6 +42,15 @@ public:
     virtual void destroy() = 0;
 };
 
+// The lives window's clock, reached beside ILives: both texts follow the
+// seconds left and the lives; the time hides at the maximum.
+class ILivesCountdown {
+public:
+    DORVEL_INTERFACE(ILivesCountdown);
+    virtual ~ILivesCountdown() = default;
+    virtual void countdown(double secondsLeft, double lives, int maxLives) = 0;
+};
+
 // A two-picture sound toggle; each click flips it and sends TOGGLE.
 class ISoundButton : public virtual utilityBase::IUtilityObjectBase {
 public:

@@ -1,5 +1,6 @@
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DebugOutput.hpp"
@@ -180,7 +181,28 @@ std::shared_ptr<rt::DisplayObject> InstructionScreen::display() { return root_; 
 void InstructionScreen::onReady() {
     if (ready_) return;
     ready_ = true;
+    if (!ctx_.device) keepCloseButtonOnScreen();
     root_->addChild(holder_);
+}
+
+// On the web the component puts its close button 32 pixels in from the
+// right edge of everything in the holder, which includes the previous
+// arrow: turned about its origin at x 0, that arrow reaches left of the
+// holder and so pushes the button past the screen's right edge. The button
+// is moved back to 32 pixels in from the screen's edge.
+void InstructionScreen::keepCloseButtonOnScreen() {
+    if (!holder_ || !component_) return;
+    const std::vector<rt::DisplayObject*> known{holder_->getChildByName("backdrop"),
+                                                holder_->getChildByName("instructionsTopText"),
+                                                component_->cellContainer().get(), component_->nextButton().get(),
+                                                component_->previousButton().get(),
+                                                component_->backToMenuButton().get()};
+    for (int i = 0; i < holder_->numChildren(); ++i) {
+        rt::DisplayObject* child = holder_->getChildAt(i);
+        if (std::find(known.begin(), known.end(), child) != known.end()) continue;
+        const auto box = child->getBounds(holder_.get());
+        if (box.x + box.width > ctx_.screenWidth) child->setX(child->x() - (box.x + box.width - ctx_.screenWidth) - 32);
+    }
 }
 
 void InstructionScreen::onClose() {

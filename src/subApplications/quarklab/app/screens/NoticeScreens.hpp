@@ -71,6 +71,7 @@ public:
 
 private:
     void onReady();
+    void keepCloseButtonOnScreen();
     void onClose();
 
     // The component of the last closed screen: it may still be sending its

@@ -1,5 +1,7 @@
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 
+#include <algorithm>
+
 #include "SDK2/SDK.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
@@ -51,11 +53,17 @@ std::shared_ptr<rt::DisplayObject> orEmpty(std::shared_ptr<rt::DisplayObject> pi
     return std::make_shared<rt::Sprite>();
 }
 
-// Screen width, and at least the screen height.
+// Scaled alike in both directions so that it covers the screen, and
+// centred on it: nothing is stretched, and what overhangs a screen of
+// another shape lies past its edges.
 void coverScreen(rt::DisplayObject& o, double width, double height) {
-    if (o.width() <= 0 || o.height() <= 0) return;
-    o.setWidth(width);
-    if (o.height() < height) o.setHeight(height);
+    if (o.width() <= 0 || o.height() <= 0 || o.scaleX() == 0 || o.scaleY() == 0) return;
+    const double w = o.width() / o.scaleX(), h = o.height() / o.scaleY();
+    const double scale = std::max(width / w, height / h);
+    o.setScaleX(scale);
+    o.setScaleY(scale);
+    o.setX((width - w * scale) / 2);
+    o.setY((height - h * scale) / 2);
 }
 
 } // namespace
@@ -426,11 +434,10 @@ void LoadingBar::onReady() {
             ctx_.styleText(*rights);
         }
     }
-    // Centred on the middle of the background: the library's bar has its
-    // origin at its top left.
+    // Centred on the screen, as the background is: the library's bar has
+    // its origin at its top left.
     const double barWidth = view(bar_) ? view(bar_)->width() : 0;
-    bar_->setPosition((background_ ? background_->width() : ctx_.screenWidth) / 2 - barWidth / 2,
-                      0.7 * ctx_.screenHeight);
+    bar_->setPosition(ctx_.screenWidth / 2 - barWidth / 2, 0.7 * ctx_.screenHeight);
     root_->addChild(view(bar_));
 }
 

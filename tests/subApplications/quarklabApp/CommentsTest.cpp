@@ -160,11 +160,13 @@ TEST_F(Comments, MissingOrBadFilesAreRefusedWithAReason) {
         EXPECT_NE(fault->find("comments.json"), std::string::npos) << *fault;
         EXPECT_FALSE(CommentsData::commentsLoaded()) << c.text;
     }
-    // Without data nothing is shown and nothing breaks.
+    // Without data nothing is shown and nothing breaks; the end of a level
+    // does not wait on a quip that is not there.
     makePanel();
     panel->showInGameComment(1, CommentType::COMBO);
     panel->showEndLevelComment(1, true);
     EXPECT_EQ(panel->numChildren(), 0);
+    EXPECT_EQ(endActions, 1);
     for (int i = 0; i < 30; ++i) CommentsData::onUneventfulMove();
     EXPECT_EQ(panel->numChildren(), 0);
 }
@@ -366,6 +368,16 @@ TEST_F(Comments, NothingShowsAfterDestroyOrWithoutQuips) {
     makePanel();
     panel->showInGameComment(7, "no_such_type");
     EXPECT_FALSE(panel->isInGamePanelVisible());
+    // An area without end-level quips goes straight on, once per level end.
+    CommentsData::destroy();
+    CommentsData::init(rt::json::parse(R"({"AreaComments": {"area_1": {"combo": [{"top": "a", "bottom": "b"}]}}})").value());
+    panel->showEndLevelComment(1, true);
+    panel->showEndLevelComment(1, false);
+    EXPECT_EQ(endActions, 2);
+    EXPECT_EQ(panel->endLevelPanel()->parent(), nullptr);
+    endActions = 0;
+    CommentsData::destroy();
+    loadShipped();
     panel->showInGameComment(1, CommentType::COMBO);
     advance(600);  // slid in, waiting
     panel->destroy();

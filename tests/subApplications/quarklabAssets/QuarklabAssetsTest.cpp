@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -62,6 +63,26 @@ const std::vector<std::string> kSingularity = {"Singularity"};
 const std::vector<std::string> kBoosters = {"BoosterSwap_On",   "BoosterSwap_Off",   "BoosterBreak_On",
                                             "BoosterBreak_Off", "Booster5Moves_On",  "Booster5Moves_Off",
                                             "Booster5Sec_On",   "Booster5Sec_Off"};
+std::string readDeployed(const std::string& relative) {
+    std::ifstream in(kDeployed / relative);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The pictures of the game screen's view, number panel, flask counters and
+// mascot comments.
+std::vector<std::string> inGamePictures() {
+    std::vector<std::string> names = {"closeButton",   "soundOnButton",    "soundOffButton",  "MeterBackground",
+                                      "MeterMask",     "MeterFill",        "TargetStar0",     "TargetStar1",
+                                      "TargetStar2",   "scoreBackground",  "movesText",       "timeText",
+                                      "BlankBooster",  "BeakerCountBackground", "CommentTopBg", "CommentBottomBg",
+                                      "CommentEndLevelBg", "commentEndPanelCloseBtn"};
+    for (int i = 1; i <= 6; ++i) names.push_back("InGame0" + std::to_string(i));
+    for (int i = 1; i <= 8; ++i) names.push_back("EndLevel0" + std::to_string(i));
+    return names;
+}
+
 const std::vector<std::string> kSounds = {
     "bgMusic",       "boostUsed",        "buttonSFX",       "cascadeA",
     "cascadeB",      "cascadeC",         "cascadeD",        "cascadeE",
@@ -182,6 +203,9 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
         for (const auto* list : {&kPieces, &kSingularity, &kCells, &kBlockers, &kOverlays, &kBoosters})
             pictures.insert(list->begin(), list->end());
         pictures.insert("gameAssets");
+        for (const auto& name : inGamePictures()) pictures.insert(name);
+        for (int n = 0; fs::exists(kDeployed / "art/base" / ("FlaskNum" + std::to_string(n) + ".png")); ++n)
+            pictures.insert("FlaskNum" + std::to_string(n));
         // the game component library's art of the game, by file name
         if (fs::is_directory(kDeployed / "ui"))
             for (const auto& f : fs::directory_iterator(kDeployed / "ui"))
@@ -238,6 +262,36 @@ TEST_F(QuarklabAssetsTest, EveryGameMapLoadsWholeWithTheIdsTheGameAsksFor) {
             EXPECT_GT(big->width(), 20);
             EXPECT_NEAR(small->width() * 2, big->width(), 0.5);
         }
+    }
+}
+
+TEST_F(QuarklabAssetsTest, TheGameScreensPicturesAreInEveryMapAtItsVariantsSize) {
+    // The largest flask quantity of any level has its digit picture.
+    const auto info = rt::json::Value::parse(readDeployed("data/gameInfo.json"), nullptr, false);
+    ASSERT_TRUE(info.is_object());
+    int most = 0;
+    for (const auto& area : info.value("areas", rt::json::Value::array()))
+        for (const auto& level : area.value("levels", rt::json::Value::array()))
+            if (level.contains("dropers") && level["dropers"].is_array())
+                for (const auto& d : level["dropers"]) most = std::max(most, d.value("quantity", 0));
+    auto names = inGamePictures();
+    for (int n = 0; n <= most; ++n) names.push_back("FlaskNum" + std::to_string(n));
+    for (int area = 1; area <= static_cast<int>(info.value("areas", rt::json::Value::array()).size()); ++area)
+        names.push_back("areaBg_" + std::to_string(area));
+    double closeAt2 = 0;
+    for (const auto& v : kVariants) {
+        SCOPED_TRACE("map " + v.prefix + "assetMap.json");
+        auto loaded = load("./subApplications/Quarklab/" + v.prefix + "assetMap.json", v.prefix);
+        for (const auto& name : names) {
+            auto p = picture(*loaded.group, name);
+            ASSERT_TRUE(p) << name;
+            EXPECT_GT(p->width(), 0) << name;
+        }
+        // Drawn for the variant: the quit button grows with the design screen.
+        const double close = picture(*loaded.group, "closeButton")->width();
+        if (v.prefix == "2@") closeAt2 = close;
+        if (v.prefix == "4@") EXPECT_GT(close, closeAt2 * 1.5);
+        if (v.prefix == "1@") EXPECT_LT(close, 50);
     }
 }
 

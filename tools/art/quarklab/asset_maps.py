@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board_art import FLASKS, PIECES  # noqa: E402
+import ingame_art  # noqa: E402
 
 GAME = "Quarklab"
 
@@ -27,6 +28,11 @@ BOARD_PICTURES = (list(PIECES) + list(FLASKS) + ["Singularity"] +
                   ["ForceCage1", "ForceCage2", "Slime1", "Slime2", "Smoke1", "Smoke2"] +
                   ["PUStaticEffectBlastH", "PUStaticEffectBlastV", "PUStaticEffectBlastUnstable"] +
                   ["Booster%s_%s" % (k, s) for k in ("Swap", "Break", "5Moves", "5Sec") for s in ("On", "Off")])
+
+# The pictures around the board (ingame_art.py), per variant like the board's.
+def ingame_pictures(out_root):
+    return ingame_art.names(ingame_art.max_flask_quantity(out_root))
+
 
 SOUNDS = (["bgMusic", "boostUsed", "buttonSFX"] + ["cascade" + c for c in "ABCDEFGHIJ"] +
           ["comboBlastBlast", "comboBlastSingularity", "comboBlastUnstable", "comboSingularitySingularity",
@@ -84,7 +90,7 @@ def build_fits(prefix, name):
     return True
 
 
-def game_map(prefix, ui):
+def game_map(prefix, ui, ingame):
     folder, w, h = VARIANTS[prefix]
     return {
         "SubAppName": GAME, "SubAppId": "4265", "LayoutId": "1", "LayoutPosition": "MAIN_POS",
@@ -92,8 +98,10 @@ def game_map(prefix, ui):
         "AssetMap": {
             "Content": [entry(n, s) for n, s in CONTENT],
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
+                    [entry(p, "art/%s/%s.png" % (folder, p)) for p in ingame] +
                     [entry("gameAssets", "skins/gameAssets.skin")] +
-                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui if build_fits(prefix, f)],
+                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui
+                     if build_fits(prefix, f) and os.path.splitext(f)[0] not in ingame],
             "Text": [entry(n, s) for n, s in DATA],
             "Sound": [entry(s, "sounds/%s.mp3" % s) for s in SOUNDS],
         },
@@ -193,7 +201,7 @@ def write_json(path, obj):
 
 def main(out_root):
     for prefix in VARIANTS:
-        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root)))
+        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root), ingame_pictures(out_root)))
     write_json(os.path.join(out_root, "sharedAssets", "blitting@assetMap.json"), blitting_map())
     write_json(os.path.join(out_root, "skins", "gameAssets.skin"), game_assets_skin())
     print("wrote %d asset maps and gameAssets.skin" % (len(VARIANTS) + 1))

@@ -76,6 +76,9 @@ public:
     virtual void buyConsumable(const std::string&, Reply, Reply failure) {
         if (failure) failure(rt::json::Value{{"error", "no store"}});
     }
+    // Lowers the friends' bonus count of that level's record by one (not
+    // below 0) and saves the progress (the game screen's friends' bonus).
+    virtual void useLevelBonus(int /*areaId*/, int /*levelId*/) {}
 };
 
 // kind: "ios", "android" or "facebook".

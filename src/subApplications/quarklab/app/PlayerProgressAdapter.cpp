@@ -2,6 +2,7 @@
 
 #include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
+#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace quarklab {
@@ -39,6 +40,13 @@ public:
     void startLivesTimer() override { inventory_->startLivesTimer(); }
     void stopLivesTimer() override { inventory_->stopLivesTimer(); }
     void resetState() override { data_->resetState(); }
+    void useLevelBonus(int areaId, int levelId) override {
+        const auto area = data_->getAreaData(areaId);
+        const auto level = area ? area->getLevelData(levelId) : nullptr;
+        if (!level) return;
+        if (level->bonus > 0) --level->bonus;
+        data_->savePlayerData();
+    }
 
     void notifyWhenAvailable(Reply callback) override { data_->notifyWhenAvailable(std::move(callback)); }
     std::vector<std::shared_ptr<PlayerAreaObject>> areas() override { return data_->areas; }

@@ -31,8 +31,11 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
+#include "subApplications/quarklab/app/game/Boost.hpp"
+#include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
+#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -275,12 +278,15 @@ void Quarklab::onVessaLogIn() {
     References::configInfo["ApplicationViewId"] = subApplicationId();
 
     DataModel::init();
+    Boosts::reset();  // the booster buttons are made anew for each login
     SoundManager::init();
     loadComments();
 
     wireFlowServer();
     installTitleScreens(ScreenHandler::makers);
     installNoticeScreens(ScreenHandler::makers);
+    installResultScreen(ScreenHandler::makers);
+    installGameScreen(ScreenHandler::makers, [core = coreRef()] { return makeGameContext(core); });
     installAreaSelectionScreen(ScreenHandler::makers);
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
@@ -379,8 +385,10 @@ void Quarklab::onFBLoggedIn() {
 
 // ---- life of the view
 
+// Hibernation lets go of the game view's pictures and the comment data
+// only; a level in play goes on (timers, music, motion) and is there on wake.
 void Quarklab::onHibernate() {
-    if (ScreenHandler::_gameScreen) ScreenHandler::_gameScreen->cleanup(true);
+    if (ScreenHandler::_gameScreen) ScreenHandler::_gameScreen->hibernate();
     CommentsData::destroy();
 }
 
@@ -395,6 +403,7 @@ void Quarklab::cleanup(core::events::ViewEvent&) {
     CommentsData::setImageSource(nullptr);
     InstructionScreen::release();
     NotificationScreen::destroy();
+    Boosts::reset();
     releaseEngineState();
     AppReferences::clear();
     removeChooser();

@@ -69,6 +69,9 @@ public:
     virtual void destroyCommentPanel() = 0;
     virtual void showEndLevelComment(int areaId, bool won) = 0;
     virtual void doHostSequence(const std::string& name, int priority) = 0;
+    // The game's view is hibernated: only the view's pictures are let go;
+    // timers, music and motion go on.
+    virtual void hibernate() {}
 };
 
 // One row of the friends' ranking of a level.

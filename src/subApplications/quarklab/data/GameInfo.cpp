@@ -7,6 +7,7 @@
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/utils/EngineTrace.hpp"
@@ -129,6 +130,7 @@ bool GameInfo::evaluate(bool showWin) {
         screen->disableBoosts();
     }
     GameManager::stopTimers();
+    SoundManager::stopBGSound();
     checkScore();
     auto trace = [](const char* state) {
         if (EngineTrace::on()) EngineTrace::emit({{"event", "state"}, {"state", state}});
@@ -143,10 +145,12 @@ bool GameInfo::evaluate(bool showWin) {
         GameManager::blowExistingPowerUps(true);
     } else if (conditionPass && showWin) {
         trace("won");
+        BlittingManager::stopAndClear();
         if (screen) screen->createWinLoseScreen(conditions, stars_);
     } else if (!conditionPass) {
         stars_ = 0;
         trace("lost");
+        BlittingManager::stopAndClear();
         if (screen) screen->createWinLoseScreen(conditions, 0);
     }
     return true;

@@ -10,6 +10,11 @@ void PlayerInfo::decreaseBoost(const std::string& item) {
     if (!hooks.hasBoostButton || !hooks.hasBoostButton(item)) return;
     SoundManager::playSound("boostUsed");
     GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
+    spend(item);
+}
+
+void PlayerInfo::spend(const std::string& item) {
+    if (!hooks.hasBoostButton || !hooks.hasBoostButton(item)) return;
     if (hooks.consume) hooks.consume(useItemSuccess, item);
     else useItemSuccess(Json::object());
     if (hooks.markBoostsActive) hooks.markBoostsActive();

@@ -39,6 +39,9 @@ public:
     // "boostUsed", the board back in normal mode, one item used (play
     // resumes when the inventory answers), the buttons refreshed.
     void decreaseBoost(const std::string& item);
+    // decreaseBoost without its sound and mode reset, for the board rules,
+    // which have done both when they use up an armed booster.
+    void spend(const std::string& item);
     // The inventory's answer to decreaseBoost: play resumes.
     static void useItemSuccess(const Json& reply);
     // A map from item class id (text) to {quantity}: the lives entry sets

@@ -68,6 +68,12 @@ public:
     static bool isDropper(const Atom& atom);
 
     std::string className() const override { return "Atom"; }
+    // Scene dumps show a piece under the picture name of its skin
+    // ("BlueAtom", "Singularity", "DropFlask1" ...), with its engine class
+    // (piece=) and its cell (col=, row=), so that a player program outside
+    // can read the board.
+    void describe(rt::Description& d) const override;
+    const std::string& skinName() const { return skinName_; }
 
 protected:
     virtual void drawSkin();
@@ -77,6 +83,7 @@ protected:
     bool ready_ = false;
     std::vector<Group> groups_;
     std::shared_ptr<rt::Bitmap> skin_;
+    std::string skinName_;
 };
 
 } // namespace quarklab

@@ -146,6 +146,13 @@ void Tile::destroy() {
     skin_.reset();
 }
 
+void Tile::describe(rt::Description& d) const {
+    rt::Sprite::describe(d);
+    d.extra.emplace_back("col", std::to_string(col));
+    d.extra.emplace_back("row", std::to_string(row));
+    d.extra.emplace_back("type", std::to_string(type_));
+}
+
 void Tile::drawSkin(const std::string& assetName) {
     auto* game = GameManager::_gameScreen;
     replaceSkin(*this, skin_, (game && !assetName.empty()) ? game->getScaledAsset(assetName) : nullptr);
@@ -222,7 +229,17 @@ void Atom::drawSkin() {
         if (e.is_object())
             if (auto it = e.find("skin"); it != e.end() && it->is_string()) skin = it->get<std::string>();
     }
+    skinName_ = skin;
     setSkinBitmap(skin.empty() ? nullptr : game->getScaledAsset(skin));
+}
+
+void Atom::describe(rt::Description& d) const {
+    rt::Sprite::describe(d);
+    const std::string engineClass = className();
+    if (!skinName_.empty()) d.className = skinName_;
+    d.extra.emplace_back("piece", engineClass);
+    d.extra.emplace_back("col", std::to_string(col));
+    d.extra.emplace_back("row", std::to_string(row));
 }
 
 void Atom::setSkinBitmap(std::shared_ptr<rt::BitmapData> data) { replaceSkin(*this, skin_, std::move(data), 0); }
@@ -261,6 +278,7 @@ void PowerUp::drawSkin() {
         if (e.is_object())
             if (auto it = e.find(key); it != e.end() && it->is_string()) skin = it->get<std::string>();
     }
+    skinName_ = skin;
     setSkinBitmap(skin.empty() ? nullptr : game->getScaledAsset(skin));
 }
 

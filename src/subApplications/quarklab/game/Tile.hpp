@@ -51,6 +51,8 @@ public:
     void destroy();
 
     std::string className() const override { return "Tile"; }
+    // Scene dumps add the cell's column, row and type.
+    void describe(rt::Description& d) const override;
 
 private:
     void drawSkin(const std::string& assetName);

@@ -40,18 +40,21 @@ CommentsPanel::CommentsPanel(std::function<void()> endLevelClickCallback, Commen
     });
 
     bottomPanel_ = std::make_shared<rt::Sprite>();
+    bottomPanel_->setName("commentBottomPanel");
     bgBottom_ = bitmap(CommentsData::bgBottom());
     bottomPanel_->addChild(bgBottom_);
     bottomField_ = createTextField(true);
     bottomPanel_->addChild(bottomField_);
 
     topPanel_ = std::make_shared<rt::Sprite>();
+    topPanel_->setName("commentTopPanel");
     bgTop_ = bitmap(CommentsData::bgTop());
     topPanel_->addChild(bgTop_);
     topField_ = createTextField(true);
     topPanel_->addChild(topField_);
 
     endLevelPanel_ = std::make_shared<rt::Sprite>();
+    endLevelPanel_->setName("endLevelPanel");
     bgEndLevel_ = bitmap(CommentsData::bgEndLevel());
     endLevelPanel_->addChild(bgEndLevel_);
     closeMark_ = bitmap(CommentsData::getImage(CommentsData::closeButtonAssetName(), true));
@@ -176,7 +179,12 @@ void CommentsPanel::showEndLevelComment(int areaId, bool success) {
     CommentsData::onEventfulMove();
     auto quip = success ? CommentsData::getRandomLevelSuccessComment(areaId)
                         : CommentsData::getRandomLevelFailComment(areaId);
-    if (!quip) return;
+    if (!quip) {
+        // Nothing to say (no quip of that kind, or no comments file): the
+        // end of the level goes on to what the panel's press would open.
+        if (auto action = endLevelClickCallback_) action();
+        return;
+    }
 
     if (endPicture_) endLevelPanel_->removeChild(endPicture_.get());
     endPicture_ = bitmap(CommentsData::getRandomImage(false));

@@ -29,6 +29,7 @@
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
+#include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/app/host/HostLink.hpp"
 #include "subApplications/quarklab/app/social/AchievementLogic.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
@@ -272,7 +273,7 @@ protected:
         c.screenHeight = 1280;
         c.picture = [](const std::string& name) -> std::shared_ptr<rt::Bitmap> {
             static const std::map<std::string, std::pair<int, int>> sizes{
-                {"helpFriendsBG", {640, 900}}, {"helpFriendsTitle", {380, 64}}, {"closeButton", {68, 68}},
+                {"helpFriendsBG", {640, 900}}, {"helpFriendsTitle", {380, 56}}, {"closeButton", {68, 68}},
                 {"helpFriendSendBtn", {228, 84}}, {"helpFriendSendAllBtn", {258, 84}}, {"helpFriendsItem", {580, 120}},
                 {"petFrame", {100, 100}}, {"petMask", {100, 100}}};
             auto it = sizes.find(name);
@@ -347,6 +348,7 @@ TEST_F(FriendHelp, AtMostFiveRowsOverADimThatTakesTheTaps) {
     EXPECT_DOUBLE_EQ(dialog->sendButton()->x(), 51 + 258 + 51);
     EXPECT_DOUBLE_EQ(dialog->sendButton()->y(), 900 - 1.2 * 84);
     EXPECT_DOUBLE_EQ(dialog->closeButton()->x(), 64 + 380 + 64);
+    EXPECT_DOUBLE_EQ(dialog->closeButton()->y(), 56 + (56 - 68) / 2.0);
 }
 
 TEST_F(FriendHelp, RowsShowPlainNamesWithTheLengthCutAndTheLevelsIcon) {
@@ -644,6 +646,56 @@ TEST(WebAddress, OnlyHttpAddressesReachTheOpenerAndHeadlessRunsTraceThem) {
     EXPECT_THAT(traced[0], ::testing::HasSubstr("could not be started"));
     rt::platform::setPageNavigator(nullptr);
     EXPECT_FALSE(openStorePage("https://apps.dorvel.invalid/x")) << "no opener in this build by default";
+}
+
+} // namespace
+} // namespace quarklab
+
+namespace quarklab {
+namespace {
+
+// The area screen's close request travels as CLOSE_GAME; on a device it
+// stops the network listening and hibernates the view; clean-up stops the
+// listening too.
+TEST(ControllerLife, CloseGameAndTheNetworkListening) {
+    rt::EventLoop loop{rt::ClockMode::Virtual};
+    rt::EventLoop::install(&loop);
+    struct Areas : IAreaSelectionScreen {
+        std::shared_ptr<rt::Sprite> s = std::make_shared<rt::Sprite>();
+        std::function<void()> close;
+        std::shared_ptr<rt::DisplayObject> display() override { return s; }
+        void executeAreaSection(std::function<void()> c) override { close = std::move(c); }
+        void cleanup() override {}
+        void clearLevels() override {}
+        void getUserAreaLevelsSuccess(int) override {}
+        void executeLivesWindow() override {}
+        void changeStar(int) override {}
+        void changeStarLS(int) override {}
+    };
+    auto areas = std::make_shared<Areas>();
+    std::vector<std::string> seen;
+    areas->s->addEventListener(UIEvent::CLOSE_GAME, rt::Callback::fromFunction([&](rt::Event& e) {
+                                   seen.push_back(e.type() + (e.bubbles() || e.cancelable() ? " odd" : ""));
+                               }));
+    rt::Sprite game;
+    bool device = false;
+    ScreenHandler::makers = {};
+    ScreenHandler::makers.areaSelection = [&] { return areas; };
+    ScreenHandler::server = {};
+    ScreenHandler::server.isDevice = [&] { return device; };
+    ScreenHandler::server.hibernate = [&] { seen.push_back("hibernate"); };
+    ScreenHandler::server.listenNetwork = [&](bool on) { seen.push_back(on ? "listen" : "stop listening"); };
+    ScreenHandler::init(&game, "");
+    ScreenHandler::createAreaSelectionScreen();
+    ASSERT_TRUE(areas->close);
+    areas->close();  // on the web: nothing happens
+    device = true;
+    areas->close();
+    EXPECT_THAT(seen, ElementsAre("listen", "CLOSE_GAME", "CLOSE_GAME", "stop listening", "hibernate"));
+    seen.clear();
+    ScreenHandler::cleanup();
+    EXPECT_THAT(seen, ElementsAre("stop listening"));
+    rt::EventLoop::install(nullptr);
 }
 
 } // namespace

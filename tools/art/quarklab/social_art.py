@@ -57,13 +57,13 @@ def dialog_panel(path, w=640, h=900):
     ctx.set_line_width(4)
     ctx.set_source_rgba(*rgb(NAVY, 0.6))
     ctx.stroke()
-    gloss(ctx, 40, 14, w - 80, 60, 24, 0.35)
+    gloss(ctx, 40, 10, w - 80, 34, 16, 0.3)
     surf.write_to_png(path)
 
 
-def title_picture(path, w=380, h=64):
+def title_picture(path, w=380, h=56):
     surf, ctx = surface(w, h)
-    centred_text(ctx, "HELP YOUR FRIENDS!", w / 2, h / 2, 40, "#FFF59A", "#05081E")
+    centred_text(ctx, "HELP YOUR FRIENDS!", w / 2, h / 2, 38, "#FFF59A", "#05081E")
     surf.write_to_png(path)
 
 
@@ -185,17 +185,17 @@ def discovery_popup(path):
             {"path": bubble, "fill": {"gradient": "linear", "angle": 90, "stops": ["#FFFFFF", "#E4ECF8"]},
              "line": {"width": 6, "color": "#2A78E8"}}]},
         {"type": "shape", "name": "badge", "draw": [
-            {"roundRect": [200, -26, 300, 52, 26], "fill": {"gradient": "linear", "angle": 90,
+            {"roundRect": [250, 18, 200, 46, 23], "fill": {"gradient": "linear", "angle": 90,
                                                            "stops": ["#FFE04A", "#FFB300"]},
              "line": {"width": 4, "color": "#7A3300"}}]},
-        {"type": "text", "name": "badgeText", "x": 200, "y": -22, "width": 300, "height": 44, "text": "NEW!",
-         "mouseEnabled": False, "format": {"font": "Impact", "size": 34, "color": "#FFFFFF", "align": "center"},
+        {"type": "text", "name": "badgeText", "x": 250, "y": 20, "width": 200, "height": 42, "text": "NEW!",
+         "mouseEnabled": False, "format": {"font": "Impact", "size": 30, "color": "#FFFFFF", "align": "center"},
          "filters": [{"type": "dropShadow", "distance": 2, "angle": 90, "color": "#7A3300", "alpha": 0.9,
                       "blur": 2}]},
-        text_field("titleTxt", 40, 44, w - 80, 56, 40, "#1A4D8F", "center"),
-        {"type": "sprite", "name": "imageHolder", "x": 170, "y": 250},
-        text_field("descriptionTxt", 310, 150, 350, 200, 28, "#333333", "left", False),
-        {"type": "sprite", "name": "btnHolder", "x": 360, "y": 370},
+        text_field("titleTxt", 40, 74, w - 80, 56, 40, "#1A4D8F", "center"),
+        {"type": "sprite", "name": "imageHolder", "x": 170, "y": 275},
+        text_field("descriptionTxt", 310, 170, 350, 180, 28, "#333333", "left", False),
+        {"type": "sprite", "name": "btnHolder", "x": 360, "y": 380},
     ]}
     lib = {"version": 1, "name": "DiscoveryPopup",
            "_about": "Written by tools/art/quarklab/social_art.py; the feature preview's speech bubble.",

@@ -221,6 +221,8 @@ FriendRequestItem::FriendRequestItem(FriendRequestScreen* dialog, const FriendHe
     auto background = pictureOr(ctx, "helpFriendsItem");
     addChild(background);
     const double rowW = background->width(), rowH = background->height();
+    plateW_ = rowW;
+    plateH_ = rowH;
 
     info_ = plainText(ctx, "infoText", 24);
     info_->setMultiline(true);
@@ -228,6 +230,15 @@ FriendRequestItem::FriendRequestItem(FriendRequestScreen* dialog, const FriendHe
     info_->setWidth(rowW / 3);
     info_->setAutoSize(rt::AutoSize::Left);
     info_->setText(infoText(data_, ctx.nameLength));
+    // A long text on a screen whose pictures stay small is set smaller
+    // until it fits the plate.
+    for (int i = 0; i < 12 && rowH > 0 && info_->height() > rowH * 0.9; ++i) {
+        rt::TextFormat smaller = info_->defaultTextFormat();
+        if (!smaller.size || *smaller.size <= 10) break;
+        smaller.size = *smaller.size * 0.9;
+        info_->setDefaultTextFormat(smaller);
+        info_->setTextFormat(smaller);
+    }
 
     help_ = plainText(ctx, "helpText", 22);
     help_->setAutoSize(rt::AutoSize::Left);
@@ -355,8 +366,8 @@ FriendRequestScreen::FriendRequestScreen(FriendHelpContext context)
             if (!record.is_object()) continue;
             ++k;
             auto row = std::make_shared<FriendRequestItem>(this, ctx_, record);
-            row->setX((mainW - row->width()) / 2);
-            row->setY(static_cast<double>(k) * row->height());
+            row->setX((mainW - row->plateWidth()) / 2);
+            row->setY(static_cast<double>(k) * row->plateHeight());
             main_->addChild(row);
             _allNodes.push_back(row);
         }
@@ -375,8 +386,14 @@ FriendRequestScreen::FriendRequestScreen(FriendHelpContext context)
     main_->addChild(close_);
     main_->addChild(sendAll_);
     main_->addChild(send_);
-    main_->setX((ctx_.screenWidth - mainW) / 2);
-    main_->setY((ctx_.screenHeight - mainH) / 2);
+    // A screen smaller than the dialog's pictures gets it shrunk to fit.
+    double fit = 1;
+    if (mainW > 0 && mainH > 0 && ctx_.screenWidth > 0 && ctx_.screenHeight > 0)
+        fit = std::min({1.0, ctx_.screenWidth * 0.96 / mainW, ctx_.screenHeight * 0.96 / mainH});
+    main_->setScaleX(fit);
+    main_->setScaleY(fit);
+    main_->setX((ctx_.screenWidth - mainW * fit) / 2);
+    main_->setY((ctx_.screenHeight - mainH * fit) / 2);
 }
 
 FriendRequestScreen::~FriendRequestScreen() {

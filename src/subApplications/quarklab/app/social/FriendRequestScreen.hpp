@@ -114,6 +114,9 @@ public:
     std::shared_ptr<rt::Bitmap> iconOn() const { return on_; }
     std::shared_ptr<rt::Bitmap> iconOff() const { return off_; }
     std::shared_ptr<rt::Sprite> avatar() const { return avatar_; }
+    // The row's plate: rows are spaced and centred by it.
+    double plateWidth() const { return plateW_; }
+    double plateHeight() const { return plateH_; }
 
     std::string className() const override { return "FriendRequestItem"; }
 
@@ -124,6 +127,7 @@ private:
     rt::json::Value data_;
     bool _active = false;
     bool listening_ = false;
+    double plateW_ = 0, plateH_ = 0;
     std::shared_ptr<rt::TextField> info_, help_;
     std::shared_ptr<rt::Sprite> box_, mark_, avatar_;
     std::shared_ptr<rt::Bitmap> on_, off_;

@@ -3,7 +3,15 @@
 #include "base/DebugOutput.hpp"
 #include "contracts/ICore.hpp"
 #include "contracts/events/ViewEvent.hpp"
+#include "gameBase/GameBaseController.hpp"
 #include "gameBase/communication/AwardController.hpp"
+#include "gameBase/infoBar/InfoBarProxy.hpp"
+#include "gameBase/panels/CheatPanel.hpp"
+#include "gameBase/screens/EndScreenProxy.hpp"
+#include "gameBase/screens/InstructionScreenProxy.hpp"
+#include "gameBase/screens/SplashScreenProxy.hpp"
+#include "gameBase/screens/WonScreenProxy.hpp"
+#include "runtime/loop/EventLoop.hpp"
 #include "gameBase/communication/TransportHTTPHelper.hpp"
 #include "gameBase/config/GameFrameworkConfig.hpp"
 #include "gameBase/keyboard/KeyObject.hpp"
@@ -17,6 +25,9 @@ GameBase::GameBase() {
     setSubApplicationVersion(VERSION);
     mainLoopListener_ = guardedCallback([this](rt::Event& e) { mainLoop(e); });
     mainUpdateListener_ = guardedCallback([this](rt::Event& e) { mainUpdate(e); });
+    cheatListener_ = guardedCallback([this](rt::Event& e) {
+        if (auto* cheat = dynamic_cast<CheatPanelEvent*>(&e)) cheatBaseHandler(*cheat);
+    });
 }
 
 GameBase::~GameBase() {
@@ -25,6 +36,7 @@ GameBase::~GameBase() {
         timer_->removeEventListener(rt::TimerEvent::TIMER, mainLoopListener_);
     }
     removeEventListener(rt::Event::ENTER_FRAME, mainUpdateListener_);
+    if (cheatPanel_) cheatPanel_->removeEventListener(CheatPanelEvent::CHEAT_EVENT, cheatListener_);
 }
 
 void GameBase::trace(const std::string& text) { base::debugOutput("[GameBase] " + text); }
@@ -37,7 +49,8 @@ std::string GameBase::corePath() const {
 
 bool GameBase::developerPanelsAllowed() const {
     core::ICore* core = coreRef();
-    return core && core->getFlashVar(DEVELOPER_PANELS_SETTING).value_or("") == "true";
+    return core && core->isInHouseBuild() && core->isInternal() && !core->isLive() &&
+           core->getFlashVar(DEVELOPER_PANELS_SETTING).value_or("") == "true";
 }
 
 void GameBase::init() {
@@ -55,12 +68,20 @@ void GameBase::init() {
     }
 
     if (!transportHTTPHelper_) transportHTTPHelper_ = std::make_shared<TransportHTTPHelper>();
-    // The arcade screen flow takes the preset screen proxies and award
-    // controller and makes the others when it starts (startScreenFlow).
+    if (!gameBaseController_) gameBaseController_ = std::make_shared<GameBaseController>();
+    // The flow takes the preset screen proxies and award controller and
+    // makes the others when it starts.
+    if (splashScreenProxy) gameBaseController_->splashScreenProxy = splashScreenProxy;
+    if (instructionScreenProxy) gameBaseController_->instructionScreenProxy = instructionScreenProxy;
+    if (wonScreenProxy) gameBaseController_->wonScreenProxy = wonScreenProxy;
+    if (endScreenProxy) gameBaseController_->endScreenProxy = endScreenProxy;
+    if (infoBarProxy) gameBaseController_->infoBarProxy = infoBarProxy;
+    if (awardController_) gameBaseController_->awardController = awardController_;
 
     dealWithCheatPanel();
 
     core::ICore* core = coreRef();
+    transportHTTPHelper_->setReplyWaitMs(gameFrameworkConfig_->serverReplyWaitMs);
     transportHTTPHelper_->initialize(core ? core->getFlashVar("userId").value_or("") : "", *serviceAggregation_);
 
     uiContainer_ = std::make_shared<rt::Sprite>();
@@ -94,7 +115,52 @@ void GameBase::stopTimer() {
 
 void GameBase::mainUpdate(rt::Event&) {
     if (fpsAndWatcher_) fpsAndWatcher_->update();
-    // The developer panel shows the rate once it exists.
+    if (cheatPanel_ && fpsAndWatcher_) cheatPanel_->updateFPS(fpsAndWatcher_->getFrameRate());
+}
+
+void GameBase::dealWithCheatPanel() {
+    if (!gameFrameworkConfig_->showCheatScreen || !developerPanelsAllowed()) {
+        cheatPanel_.reset();
+        return;
+    }
+    if (!cheatPanel_) cheatPanel_ = std::make_shared<CheatPanel>();
+    cheatPanel_->addEventListener(CheatPanelEvent::CHEAT_EVENT, cheatListener_);
+    cheatPanel_->initialize(this, serviceAggregation_.get(), gameFrameworkConfig_.get());
+}
+
+void GameBase::cheatBaseHandler(CheatPanelEvent& event) {
+    const std::string& kind = event.editableType();
+    if (kind == CheatPanelEvent::RESUME) startTimer();
+    else if (kind == CheatPanelEvent::PAUSE) stopTimer();
+    else if (kind == CheatPanelEvent::SET_VALUE) setCheatValue(event);
+}
+
+void GameBase::startScreenFlow() {
+    gameBaseController_->initialize(
+        coreRef(), gameFrameworkConfig_, serviceAggregation_, soundManager_, static_cast<std::uint32_t>(id()), assets,
+        transportHTTPHelper_.get(), uiContainer_,
+        [this, alive = life_.watch()] {
+            if (alive) startGame();
+        },
+        [this, alive = life_.watch()] {
+            if (alive) quitFromInfoBar();
+        });
+}
+
+void GameBase::openSplashScreen() {
+    if (gameBaseController_) gameBaseController_->openSplashScreen();
+}
+
+void GameBase::screenFlowGameOver() {
+    if (gameBaseController_) gameBaseController_->gameOverHandler();
+}
+
+void GameBase::destroyScreenFlow() {
+    if (!gameBaseController_) return;
+    gameBaseController_->destroy();
+    // The flow may be what called the unload (its exit): it lives until
+    // the loop's next turn.
+    rt::EventLoop::current().post([keep = std::move(gameBaseController_)] {});
 }
 
 void GameBase::startGame() { startLevel(); }
@@ -147,6 +213,11 @@ void GameBase::cleanup(core::events::ViewEvent& event) {
 
     destroyScreenFlow();
     awardController_.reset();
+    splashScreenProxy.reset();
+    instructionScreenProxy.reset();
+    wonScreenProxy.reset();
+    endScreenProxy.reset();
+    infoBarProxy.reset();
     if (serviceAggregation_) serviceAggregation_->destroy();
     serviceAggregation_.reset();
     rewardData_.reset();
@@ -155,6 +226,9 @@ void GameBase::cleanup(core::events::ViewEvent& event) {
     transportHTTPHelper_.reset();
 
     SubApplicationBase::cleanup(event);
+    // The view service may drop this game inside its own exit: it lives
+    // until the loop's next turn.
+    if (auto self = weak_from_this().lock()) rt::EventLoop::current().post([keep = std::move(self)] {});
 }
 
 } // namespace gameBase

@@ -8,10 +8,9 @@
 // counts display frames; cleanup() tears everything down when the view
 // service unloads the game's view.
 //
-// The arcade screen flow, its screens and the developer panels are not part
-// of this build yet: the calls that reach them go through the protected
-// virtual seams startScreenFlow(), openSplashScreen(), screenFlowGameOver(),
-// destroyScreenFlow() and dealWithCheatPanel(), which do nothing here.
+// The screen flow (GameBaseController) leads from the splash screen through
+// play to the end screen and out; the developer panel (CheatPanel) appears
+// only in an in-house build whose deployment allows it.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "gameBase/ServiceAggregation.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/Callback.hpp"
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "services/transportService/events/TransportHTTPEvent.hpp"
 #include "subApplicationBase/SubApplicationBase.hpp"
@@ -28,7 +28,15 @@
 namespace gameBase {
 
 class AwardController;
+class CheatPanel;
+class CheatPanelEvent;
+class EndScreenProxy;
 class FpsAndWatcher;
+class GameBaseController;
+class InfoBarProxy;
+class InstructionScreenProxy;
+class SplashScreenProxy;
+class WonScreenProxy;
 class GameFrameworkConfig;
 class KeyObject;
 class RewardData;
@@ -39,7 +47,8 @@ class GameBase : public subApplicationBase::SubApplicationBase {
 public:
     static constexpr const char* VERSION = "1.0.1 - Fixing destroy().";
     // The launcher setting that lets a game show its developer panels
-    // ("true"); off unless the deployment sets it.
+    // ("true"); off unless the deployment sets it, and honoured only in an
+    // in-house build run with the in-house marker and not live.
     static constexpr const char* DEVELOPER_PANELS_SETTING = "developerPanels";
 
     using ReplyEvent = services::transportHTTPService::events::TransportHTTPEvent;
@@ -85,17 +94,22 @@ protected:
     virtual void initCallSuccessHandler_qstate(ReplyEvent&) {}
     // The initial server call failed: traced; the game does not start.
     virtual void initCallErrorHandler(ReplyEvent& event);
-    // Decides on the developer panel during init. No panel exists in this
-    // build: none is shown, whatever the configuration says.
-    virtual void dealWithCheatPanel() {}
+    // On the cheat panel's SET_VALUE.
+    virtual void setCheatValue(CheatPanelEvent&) {}
+    // Every cheat panel event: RESUME starts the loop, PAUSE stops it,
+    // SET_VALUE goes to setCheatValue.
+    virtual void cheatBaseHandler(CheatPanelEvent& event);
+    // During init: starts the cheat panel when the configuration asks for it
+    // and the deployment allows it; otherwise a preset panel is dropped.
+    virtual void dealWithCheatPanel();
 
-    // --- seams to the arcade screen flow (nothing in this build) ----------------------------
+    // --- the arcade screen flow ------------------------------------------------------------
     // Starts the flow with startGame as its start callback and
     // quitFromInfoBar as its quit callback.
-    virtual void startScreenFlow() {}
-    virtual void openSplashScreen() {}
-    virtual void screenFlowGameOver() {}
-    virtual void destroyScreenFlow() {}
+    virtual void startScreenFlow();
+    virtual void openSplashScreen();
+    virtual void screenFlowGameOver();
+    virtual void destroyScreenFlow();
     // The quit callback: onGameEnd with true.
     void quitFromInfoBar() { onGameEnd(true); }
 
@@ -129,6 +143,16 @@ protected:
     void setSoundManager(std::shared_ptr<SoundManager> v) { soundManager_ = std::move(v); }
     const std::shared_ptr<AwardController>& awardController() const { return awardController_; }
     void setAwardController(std::shared_ptr<AwardController> v) { awardController_ = std::move(v); }
+    const std::shared_ptr<GameBaseController>& gameBaseController() const { return gameBaseController_; }
+    void setGameBaseController(std::shared_ptr<GameBaseController> v) { gameBaseController_ = std::move(v); }
+    const std::shared_ptr<CheatPanel>& cheatPanel() const { return cheatPanel_; }
+    void setCheatPanel(std::shared_ptr<CheatPanel> v) { cheatPanel_ = std::move(v); }
+    // Screen proxies a game presets; the flow makes the others.
+    std::shared_ptr<SplashScreenProxy> splashScreenProxy;
+    std::shared_ptr<InstructionScreenProxy> instructionScreenProxy;
+    std::shared_ptr<WonScreenProxy> wonScreenProxy;
+    std::shared_ptr<EndScreenProxy> endScreenProxy;
+    std::shared_ptr<InfoBarProxy> infoBarProxy;
     // A slot only: the base never fills or reads it.
     const std::shared_ptr<KeyObject>& keyObject() const { return keyObject_; }
     void setKeyObject(std::shared_ptr<KeyObject> v) { keyObject_ = std::move(v); }
@@ -150,6 +174,9 @@ private:
     std::shared_ptr<TransportHTTPHelper> transportHTTPHelper_;
     std::shared_ptr<SoundManager> soundManager_;
     std::shared_ptr<AwardController> awardController_;
+    std::shared_ptr<GameBaseController> gameBaseController_;
+    std::shared_ptr<CheatPanel> cheatPanel_;
+    rt::Callback cheatListener_;
     std::shared_ptr<KeyObject> keyObject_;
     std::shared_ptr<FpsAndWatcher> fpsAndWatcher_;
     std::shared_ptr<rt::Sprite> uiContainer_;
@@ -160,6 +187,7 @@ private:
     int height_ = 600;
     std::vector<std::uint32_t> backgroundGradientColors_{0x8BE72E, 0x00A600};
     bool cleanedUp_ = false;
+    rt::LifeToken life_;
 };
 
 } // namespace gameBase

@@ -50,7 +50,7 @@ protected:
         server = std::make_unique<testsupport::GameServerProcess>("arcade-start-" + name);
         if (!scenario.empty()) server->scenario(scenario);
         ASSERT_TRUE(server->start());
-        ASSERT_TRUE(server->sql("INSERT INTO users (userName, password, token, worldId) VALUES ('ann', 'pw1', '" +
+        ASSERT_TRUE(server->sql("INSERT INTO users (id, userName, password, token, worldId) VALUES (7, 'ann', 'pw1', '" +
                                 std::string(kToken) + "', 2);"
                                 "INSERT INTO settings (name, value) VALUES ('key', '" + kKey + "');"
                                 "INSERT INTO form_replies (command, reply) VALUES ('RPC', '<ok/>');"));

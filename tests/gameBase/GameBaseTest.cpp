@@ -226,6 +226,42 @@ TEST_F(GameBaseTest, FrameRateIsWorkedOutAfterMoreThanASecond) {
     loop.advance(500);
     watcher.update();
     EXPECT_DOUBLE_EQ(watcher.fps(), 28.6);
+
+    // 31 frames in 1,030 ms give 30.1; no rate before a second has passed;
+    // a measurement resets nothing, so the rate is the average since reset.
+    FpsAndWatcher meter(30, 20);
+    for (int i = 0; i < 30; ++i) {
+        loop.advance(33);
+        meter.update();
+        EXPECT_DOUBLE_EQ(meter.getFrameRate(), 0) << "frame " << i;
+    }
+    loop.advance(40);
+    meter.update();
+    EXPECT_DOUBLE_EQ(meter.getFrameRate(), 30.1);
+    loop.advance(1030);
+    meter.update();
+    EXPECT_DOUBLE_EQ(meter.getFrameRate(), 15.5) << "32 frames in 2,060 ms";
+    EXPECT_EQ(meter.getTotalFrames(), 32);
+}
+
+TEST(FpsAndWatcher, SlowDownFactor) {
+    struct Case {
+        int frames;
+        std::int64_t ms;
+        double ratio;
+    };
+    // Good rate 30, minimum 20: 15 fps gives 2, 19.7 gives 1.52, 20 or more 1.
+    for (const Case& c : {Case{15, 1000 + 1, 2}, Case{197, 10000, 1.52}, Case{20, 1000 + 1, 1}, Case{40, 1001, 1}}) {
+        rt::EventLoop loop(rt::ClockMode::Virtual);
+        rt::EventLoop::install(&loop);
+        FpsAndWatcher meter(30, 20);
+        EXPECT_DOUBLE_EQ(meter.getFrameRateRatio(), 1) << "no rate yet";
+        loop.advance(c.ms);
+        for (int i = 0; i < c.frames; ++i) meter.update();
+        EXPECT_DOUBLE_EQ(meter.getFrameRateRatio(), c.ratio) << c.frames << " frames in " << c.ms;
+        EXPECT_DOUBLE_EQ(meter.getFrameRateRatio(2), c.ratio == 1 ? 1 : 2 * c.ratio);
+        rt::EventLoop::install(nullptr);
+    }
 }
 
 } // namespace

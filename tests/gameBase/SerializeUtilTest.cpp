@@ -14,8 +14,17 @@ TEST(SerializeUtil, ArgumentObjectsListTheirKeysInReverse) {
     EXPECT_EQ(SerializeUtil::serializeForRPC({{"a", std::string("x")}}), R"({"a":"x"})");
     EXPECT_EQ(SerializeUtil::serializeForRPC({{"a", std::string("x")}, {"b", 2.0}, {"c", 0.1}}),
               R"({"c":"0.1","b":"2","a":"x"})");
-    EXPECT_EQ(SerializeUtil::serializeForRPC({{"q\"k", std::string("v,\"w")}}), R"({"q"k":"v,"w"})")
-        << "nothing is escaped";
+    // Hostile keys and values stay inside their quotes.
+    struct Hostile {
+        const char* key;
+        const char* value;
+        const char* text;
+    };
+    for (const Hostile& c : {Hostile{"q\"k", "v,\"w", R"({"q\"k":"v,\"w"})"},
+                             Hostile{"a", "x\"),RPC(1,\"Admin.wipe\"", R"({"a":"x\"),RPC(1,\"Admin.wipe\""})"},
+                             Hostile{"b", "back\\", R"({"b":"back\\"})"},
+                             Hostile{"c", "\\\"", R"({"c":"\\\""})"}})
+        EXPECT_EQ(SerializeUtil::serializeForRPC({{c.key, std::string(c.value)}}), c.text) << c.value;
     struct Case {
         double value;
         const char* text;
@@ -42,4 +51,6 @@ TEST(SerializeUtil, PatternsAreFilledFromTheRewardData) {
 TEST(TransportHTTPHelper, RpcTextForm) {
     EXPECT_EQ(TransportHTTPHelper::rpcText("42", "Game.start", ""), R"(RPC(42,"Game.start"))");
     EXPECT_EQ(TransportHTTPHelper::rpcText("42", "Game.start", ",{}"), R"(RPC(42,"Game.start",{}))");
+    EXPECT_EQ(TransportHTTPHelper::rpcText("42", "Game\",\"x", ""), R"(RPC(42,"Game\",\"x"))")
+        << "the command is escaped too";
 }

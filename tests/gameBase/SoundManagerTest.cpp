@@ -94,26 +94,47 @@ TEST_F(SoundManagerTest, TheLimitHoldsUntilAPlayCompletes) {
     other.cleanup();
 }
 
-TEST_F(SoundManagerTest, StoppedPlaysStayCountedUntilAReset) {
+TEST_F(SoundManagerTest, StoppedPlaysLowerTheCountOnceAndNeverBlockLaterSounds) {
     for (int i = 0; i < 20; ++i) manager.addSound(sound(1000), "s" + std::to_string(i));
     manager.addSound(sound(1000), "extra");
+    for (int i = 0; i < 20; ++i) manager.playSound("s" + std::to_string(i));
+    EXPECT_EQ(SoundManager::NumSounds, 20);
+    manager.playSound("extra");
+    EXPECT_TRUE(manager.record("extra")->paused) << "the limit holds";
+    for (int i = 0; i < 20; ++i) manager.stopSound("s" + std::to_string(i));
+    EXPECT_EQ(SoundManager::NumSounds, 0) << "each stop lowers the count for its play";
+    manager.stopSound("s0");
+    EXPECT_EQ(SoundManager::NumSounds, 0) << "a second stop lowers nothing";
+    manager.playSound("extra");
+    EXPECT_FALSE(manager.record("extra")->paused) << "stopped plays do not block";
+    EXPECT_EQ(SoundManager::NumSounds, 1);
+    loop.advance(5000);
+    EXPECT_EQ(SoundManager::NumSounds, 0) << "the completed play lowered it once";
+
+    // A play stopped, then played again and completed: one count each.
+    manager.playSound("s1");
+    manager.stopSound("s1");
+    manager.playSound("s1");
+    EXPECT_EQ(SoundManager::NumSounds, 1);
+    loop.advance(5000);
+    EXPECT_EQ(SoundManager::NumSounds, 0);
+
+    // The resets still set the count to 0, and plays begun before a reset
+    // no longer lower the count of later plays.
     const std::vector<std::function<void()>> resets = {[this] { manager.stopAllSounds(); },
                                                        [] { SoundManager::disableSound(); SoundManager::enableSound(); },
                                                        [] { SoundManager::enableSound(); }};
     for (const auto& resetCount : resets) {
-        for (int i = 0; i < 20; ++i) {
-            manager.playSound("s" + std::to_string(i));
-            manager.stopSound("s" + std::to_string(i));
-        }
-        EXPECT_EQ(backend->playingCount(), 0u);
-        loop.advance(5000);
-        manager.playSound("extra");
-        EXPECT_TRUE(manager.record("extra")->paused) << "stopped plays still count";
+        manager.playSound("s2");
+        manager.playSound("s3");
         resetCount();
         EXPECT_EQ(SoundManager::NumSounds, 0);
         manager.playSound("extra");
-        EXPECT_FALSE(manager.record("extra")->paused);
+        EXPECT_EQ(SoundManager::NumSounds, 1);
+        manager.stopSound("s3");
+        EXPECT_EQ(SoundManager::NumSounds, 1) << "a play from before the reset";
         manager.stopAllSounds(false);
+        loop.advance(5000);
     }
     SoundManager::toggleEnableSounds();
     EXPECT_TRUE(SoundManager::disableSounds);

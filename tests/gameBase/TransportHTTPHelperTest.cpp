@@ -2,9 +2,12 @@
 // stand-in game server on loopback: the RPC texts it sends, how replies
 // reach the listeners of each call, and failures.
 
+#include <sqlite3.h>
+
 #include "TransportTestRig.hpp"
 #include "gameBase/ServiceAggregation.hpp"
 #include "gameBase/communication/AwardController.hpp"
+#include "gameBase/communication/SerializeUtil.hpp"
 #include "gameBase/communication/SubmitStats.hpp"
 #include "gameBase/communication/TransportHTTPHelper.hpp"
 #include "gameBase/rewardData/RewardData.hpp"
@@ -29,7 +32,8 @@ protected:
         server = std::make_unique<testsupport::GameServerProcess>("arcade-" + name);
         if (!scenario.empty()) server->scenario(scenario);
         ASSERT_TRUE(server->start());
-        ASSERT_TRUE(server->sql("INSERT INTO users (userName, password, token, worldId) VALUES ('ann', 'pw1', '" +
+        // The channel's user 7 is the session's user: the server checks it.
+        ASSERT_TRUE(server->sql("INSERT INTO users (id, userName, password, token, worldId) VALUES (7, 'ann', 'pw1', '" +
                                 std::string(kToken) + "', 2);"
                                 "INSERT INTO settings (name, value) VALUES ('key', '" + kKey + "');"
                                 "INSERT INTO form_replies (command, reply) VALUES ('RPC', '" + reply + "');"));
@@ -82,28 +86,55 @@ TEST_F(ArcadeRequests, CallsReachTheListenersOfTheirText) {
                                                R"(progress 4,RPC(7,"Game.progress",{"1":"4","0":"a"}))"}));
     heard.clear();
 
-    // The same text again: the later listener replaces the earlier one; a
-    // call without listeners keeps the entry in place.
+    // The same text twice: each reply reaches the listeners of its own call
+    // only, and an answered call's entry is gone.
     helper.makeRPCCall("Ping.now", RpcArgs{}, "", record("ping2"));
     helper.makeRPCCall("Ping.now", RpcArgs{});
+    helper.makeRPCCall("Ping.later", std::nullopt, "", record("later"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
-    EXPECT_EQ(heard, (std::vector<std::string>{R"(ping2 5,RPC(7,"Ping.now",{}))", R"(ping2 6,RPC(7,"Ping.now",{}))"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{R"(ping2 5,RPC(7,"Ping.now",{}))", R"(later 7,RPC(7,"Ping.later"))"}));
+    EXPECT_EQ(helper.openCalls(), 0u);
 }
 
-TEST_F(ArcadeRequests, TheInitialCallsListenersCatchLaterRepliesOfItsCommand) {
+TEST_F(ArcadeRequests, RepliesMatchTheWholeCallNotAPartOfIt) {
     start();
     helper.makeInitCall("");  // no initial call
+    EXPECT_EQ(helper.openCalls(), 0u);
     helper.makeInitCall("Game.init", RpcArgs{{"v", 1.0}}, record("init"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
     EXPECT_EQ(heard[0], R"(init 1,RPC(7,"Game.init",{"v":"1"}))");
+    // A later call that holds the same command, or the first call's text,
+    // does not reach the initial call's listeners.
     helper.makeRPCCall("Game.init", std::nullopt, "again");
+    helper.makeRPCCall("Game.init", RpcArgs{{"v", 1.0}}, "");
+    helper.makeRPCCall("Game.initMore", std::nullopt, "", record("more"));
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
-    EXPECT_EQ(heard[1], R"(init 2,RPC(7,"Game.init",again))");
-    // A call whose text holds no key reaches nobody.
-    helper.makeRPCCall("Other.call");
-    helper.makeRPCCall("Game.init", std::nullopt, "last");
-    ASSERT_TRUE(waitFor([&] { return heard.size() == 3; }));
-    EXPECT_EQ(heard[2], R"(init 4,RPC(7,"Game.init",last))");
+    EXPECT_EQ(heard[1], R"(more 4,RPC(7,"Game.initMore"))");
+}
+
+TEST_F(ArcadeRequests, OnlyADecimalUserIdIsSent) {
+    start();
+    for (const std::string id : {"", "7x", "-7", "7,\"Admin.reset\"", "1234567890123456789"}) {
+        TransportHTTPHelper refused;
+        refused.initialize(id, *aggregation);
+        EXPECT_EQ(refused.makeRPCCall("Badge.grant", std::nullopt, "", record("refused")), "") << id;
+        refused.destroy();
+    }
+    EXPECT_TRUE(TransportHTTPHelper::isDecimalUserId("0042"));
+    loop.runOnce(50);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(ArcadeRequests, ACallWithoutAnswerFailsAfterTheBoundedWait) {
+    start(R"({"rules":[{"match":"RPC","action":"silence","times":1}]})");
+    helper.setReplyWaitMs(300);
+    helper.makeRPCCall("Trophy.grant", std::nullopt, "", record("ok"), record("failed"));
+    loop.advance(299);
+    EXPECT_TRUE(heard.empty());
+    loop.advance(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "failed -");
+    EXPECT_EQ(helper.openCalls(), 0u);
 }
 
 TEST_F(ArcadeRequests, AFailedCallReachesItsOwnFailureListener) {
@@ -134,6 +165,68 @@ TEST_F(ArcadeRequests, WithoutKeyAndTokenNothingGoesOut) {
     EXPECT_EQ(helper.makeRPCCall("Badge.grant", std::nullopt, "", record("ok"), record("failed")), "");
     loop.runOnce(50);
     EXPECT_TRUE(heard.empty());
+}
+
+// "command|args" of every call the stand-in server recorded, in order.
+std::vector<std::string> recordedCalls(const testsupport::GameServerProcess& server) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(server.dataFile().c_str(), &db) != SQLITE_OK) return rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT userId, command, args FROM arcade_calls ORDER BY seq", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto text = [&](int c) {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+            };
+            rows.push_back(text(0) + "|" + text(1) + "|" + text(2));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(ArcadeRequests, TheServerReadsHostileValuesBackWholeAndAnswersTrophiesFromItsRecords) {
+    // No stored reply: the stand-in server answers from its arcade records.
+    start("", "");
+    ASSERT_TRUE(server->sql("DELETE FROM form_replies;"
+                            "INSERT INTO arcade_trophies (command, progressCommand, key, atLeast, item, name) VALUES "
+                            "('Game.trophy', 'Game.progress', 'caught', 20, 'trophy_gold', 'Gold flask');"));
+    const std::vector<std::string> hostile{"a\"),RPC(8,\"Admin.wipe\")", "back\\slash", "\\\"", "plain"};
+    for (const auto& value : hostile)
+        helper.makeRPCCall("Game.note", RpcArgs{{"text", value}}, "", record("note"));
+    helper.makeProgressCall("Game.progress", std::vector<gameBase::RpcValue>{12.0}, "", record("progress"));
+    helper.makeRPCCall("Game.trophy", std::nullopt, "", [this](TransportHTTPHelper::Event& e) {
+        heard.push_back("trophy " + e.getAttachment().dump());
+    });
+    ASSERT_TRUE(waitFor([&] { return heard.size() == hostile.size() + 2; }));
+    EXPECT_EQ(heard.back().find("itemgroup"), std::string::npos) << "12 caught is below the trophy's 20";
+
+    gameBase::RpcArgs progress{{"caught", 25.0}};
+    helper.makeRPCCall("Game.progress", progress, "", record("progress"));
+    helper.makeRPCCall("Game.trophy", std::nullopt, "", [this](TransportHTTPHelper::Event& e) {
+        heard.push_back("trophy " + e.getAttachment().dump());
+    });
+    ASSERT_TRUE(waitFor([&] { return heard.size() == hostile.size() + 4; }));
+    EXPECT_NE(heard.back().find("trophy_gold"), std::string::npos) << heard.back();
+
+    const auto calls = recordedCalls(*server);
+    ASSERT_EQ(calls.size(), hostile.size() + 4);
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ(calls[i], "7|Game.note|" + gameBase::SerializeUtil::serializeForRPC({{"text", hostile[i]}}))
+            << "one call each, its command and user unchanged";
+    EXPECT_EQ(calls[hostile.size() + 2], R"(7|Game.progress|{"caught":"25"})");
+    EXPECT_EQ(calls.back(), "7|Game.trophy|");
+
+    // A call for another user than the session's is refused and not recorded.
+    TransportHTTPHelper other;
+    other.initialize("8", *aggregation);
+    other.makeRPCCall("Game.trophy", std::nullopt, "", record("ok-other"), record("refused-other"));
+    ASSERT_TRUE(waitFor([&] { return heard.back() == "refused-other -"; }));
+    other.destroy();
+    EXPECT_EQ(recordedCalls(*server).size(), calls.size());
 }
 
 TEST_F(ArcadeRequests, StatisticsNeedTheOldHostBridge) {
@@ -295,6 +388,27 @@ TEST_F(Awards, AFailedRequestSettlesItsRule) {
     EXPECT_TRUE(awards->pending().empty());
     EXPECT_EQ(dialogues->gate, (std::vector<bool>{false, true}));
     EXPECT_TRUE(awards->plate->shown.empty());
+}
+
+TEST_F(Awards, AnAwardRequestWithoutAnswerEndsAfterTheBoundedWaitAndPopupsAreAllowedAgain) {
+    startAwards(false, R"({"rules":[{"match":"RPC","action":"silence","times":1}]})", kBadgeReply);
+    helper.setReplyWaitMs(400);
+    reward->setValue("gems", 10);
+    ASSERT_EQ(awards->pending().size(), 1u);
+    EXPECT_EQ(dialogues->gate, std::vector<bool>{false});
+    loop.advance(400);
+    EXPECT_TRUE(awards->pending().empty());
+    EXPECT_TRUE(badge->hasAward) << "not requested again";
+    EXPECT_EQ(dialogues->gate, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(awards->plate->shown.empty());
+
+    // Giving up on everything pending opens the gate as well.
+    awards->requestAward(tagline);
+    EXPECT_EQ(dialogues->gate.back(), false);
+    awards->abandonPending();
+    EXPECT_TRUE(awards->pending().empty());
+    EXPECT_TRUE(tagline->hasAward);
+    EXPECT_EQ(dialogues->gate.back(), true);
 }
 
 TEST(AwardController, WithoutAChannelARequestSettlesAtOnce) {

@@ -23,6 +23,7 @@ public:
     rt::Point screen{650, 650};
     bool device = false;
     bool tablet = false;
+    bool network = true;
 
     std::string deviceManufacturer() const override {
         return os == Os::IOS ? "iOS Device" : os == Os::Android ? "Android Linux" : "Test";
@@ -39,7 +40,7 @@ public:
     std::vector<std::string> supportedGestures() const override { return {}; }
     bool cameraIsAvailable() const override { return false; }
     std::vector<std::string> cameraNames() const override { return {}; }
-    bool isNetworkAvailable() const override { return true; }
+    bool isNetworkAvailable() const override { return network; }
     bool isDevice() const override { return device; }
     bool isTablet() const override { return tablet; }
     std::string versionNumber() const override { return "1.0.0"; }

@@ -68,7 +68,7 @@ public:
         const bool spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         if (!spawned) return false;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {  // up to 30 s on a loaded machine
             std::ifstream f(out);
             std::string line;
             if (std::getline(f, line) && line.rfind("game-server listening on 127.0.0.1:", 0) == 0) {

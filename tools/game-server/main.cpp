@@ -4,7 +4,8 @@
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
 //   HEAD/GET /amfp, /amf/p  the reachability probe (200)
 //   POST /sindex.php        the form-post endpoint (enciphered QUERY_STRING,
-//                           reply variable a)
+//                           reply variable a); the arcade games' RPC calls
+//                           are read and answered by GameServerArcade
 // Records live in the SQLite file given by --data (created with its tables
 // when missing): users, sessions, form replies and settings (the cipher
 // key). The scenario file (JSON) makes chosen calls answer with an error,
@@ -35,8 +36,10 @@
 #include "runtime/remoting/Envelope.hpp"
 #include "services/transportService/amf/SessionTag.hpp"
 #include "services/transportService/encrypt/RequestCipher.hpp"
+#include "tools/game-server/GameServerArcade.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
+#include "tools/game-server/GameServerWorld.hpp"
 
 namespace amf = rt::remoting;
 namespace cipher = services::transportHTTPService::encrypt;
@@ -178,7 +181,7 @@ struct Answer {
 
 class Gateway {
 public:
-    Gateway(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), sdk_(store) {}
+    Gateway(Store& store, Scenario& scenario) : store_(store), scenario_(scenario), sdk_(store), world_(store) {}
 
     // Finds the session a call carries (its first argument), checking the tag.
     std::optional<Session> sessionOf(const std::vector<amf::Value>& args) {
@@ -232,7 +235,13 @@ public:
                 data->set("worldId", user->worldId);
             }
             reply->set("data", amf::Value(data));
+            world_.decorateLoad(*reply, *s);
             return {true, amf::Value(reply)};
+        }
+        if (World::isPetCall(method)) {
+            auto s = sessionOf(args);
+            if (!s) return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR", "Your session has expired."))};
+            if (auto answer = world_.petCall(method, *s, args)) return {true, *answer};
         }
         if (method == "API.event") return {true, sdk_.event(args)};
         return {false, fault("Server.ResourceUnavailable", "Method " + method + " not found", "")};
@@ -292,6 +301,7 @@ private:
     Store& store_;
     Scenario& scenario_;
     SdkHandler sdk_;
+    World world_;
 };
 
 // ---- the form-post endpoint
@@ -310,23 +320,10 @@ std::string formEncode(const std::string& s) {
     return out;
 }
 
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 class FormEndpoint {
 public:
-    FormEndpoint(Store& store, Scenario& scenario) : store_(store), scenario_(scenario) {}
+    FormEndpoint(Store& store, Scenario& scenario)
+        : store_(store), scenario_(scenario), world_(store), arcade_(store) {}
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto keyText = store_.setting("key");
@@ -361,8 +358,13 @@ public:
         if (answeredByTransportRule(rule, res, "a=zz%%", "application/x-www-form-urlencoded")) return;
         if (rule && rule->action == "error") {
             xml = "<error status=\"" + xmlEscape(rule->severity) + "\" message=\"" + xmlEscape(formEncode(rule->message)) + "\"/>";
+        } else if (auto arcade = arcade_.answer(command, query.substr(0, std::min<std::size_t>(32, query.size())),
+                                                store_.formReply(name))) {
+            xml = *arcade;
         } else if (auto stored = store_.formReply(name)) {
             xml = *stored;
+        } else if (auto world = world_.formReply(command)) {
+            xml = *world;
         } else {
             xml = "<ok command=\"" + xmlEscape(name) + "\"/>";
         }
@@ -372,6 +374,8 @@ public:
 private:
     Store& store_;
     Scenario& scenario_;
+    World world_;
+    ArcadeCalls arcade_;
 };
 
 }  // namespace gs

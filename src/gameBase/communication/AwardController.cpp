@@ -4,6 +4,7 @@
 #include "contracts/ICore.hpp"
 #include "gameBase/communication/SerializeUtil.hpp"
 #include "gameBase/communication/TransportHTTPHelper.hpp"
+#include "gameBase/components/GamePlate.hpp"
 #include "gameBase/rewardData/RewardData.hpp"
 
 namespace gameBase {
@@ -48,6 +49,10 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 
 AwardController::~AwardController() { cleanup(); }
 
+std::shared_ptr<AwardController::Plate> AwardController::createPlate() {
+    return std::make_shared<GamePlate>(core_);
+}
+
 void AwardController::initialize(core::ICore* core, std::shared_ptr<RewardData> rewardData,
                                  TransportHTTPHelper* channel) {
     core_ = core;
@@ -83,11 +88,11 @@ void AwardController::requestAward(const std::shared_ptr<AchievementItemData>& r
     const std::string sent =
         channel_ ? channel_->makeRPCCall(
                        rule->phpCommand, std::nullopt, args,
-                       [this, alive = life_.watch()](TransportHTTPHelper::Event& e) {
-                           if (alive) onAwardReply(e);
+                       [this, rule, alive = life_.watch()](TransportHTTPHelper::Event& e) {
+                           if (alive) onAwardReply(rule, e);
                        },
-                       [this, alive = life_.watch()](TransportHTTPHelper::Event&) {
-                           if (alive) onAwardFailed();
+                       [this, rule, alive = life_.watch()](TransportHTTPHelper::Event&) {
+                           if (alive) onAwardFailed(rule);
                        })
                  : std::string();
     if (sent.empty()) {
@@ -111,10 +116,24 @@ void AwardController::allowPopupsWhenDone() {
     if (!useSystemMessage && pending_.empty() && dialogue_) dialogue_->setPopupAllowedFlag(true);
 }
 
-void AwardController::onAwardReply(services::transportHTTPService::events::TransportHTTPEvent& e) {
-    if (pending_.empty()) return;
-    auto rule = pending_.front();
-    pending_.pop_front();
+bool AwardController::settle(const std::shared_ptr<AchievementItemData>& rule) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+        if (*it == rule) {
+            pending_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void AwardController::abandonPending() {
+    for (const auto& rule : pending_) rule->hasAward = true;
+    pending_.clear();
+    allowPopupsWhenDone();
+}
+
+void AwardController::onAwardReply(const std::shared_ptr<AchievementItemData>& rule,
+                                   services::transportHTTPService::events::TransportHTTPEvent& e) {
+    if (!settle(rule)) return;
     allowPopupsWhenDone();
     rule->hasAward = true;
     const Json& reply = e.getAttachment();
@@ -136,10 +155,8 @@ void AwardController::onAwardReply(services::transportHTTPService::events::Trans
     showOnPlate(text);
 }
 
-void AwardController::onAwardFailed() {
-    if (pending_.empty()) return;
-    auto rule = pending_.front();
-    pending_.pop_front();
+void AwardController::onAwardFailed(const std::shared_ptr<AchievementItemData>& rule) {
+    if (!settle(rule)) return;
     rule->hasAward = true;
     allowPopupsWhenDone();
 }
@@ -198,7 +215,7 @@ void AwardController::showOnPlate(const std::string& text) {
     const std::string label = decodePlateText(text);
     if (!plate_) plate_ = createPlate();
     if (!plate_) {
-        base::Report::TRACE_INFO(*this, "award plate (none in this build):", label);
+        base::Report::TRACE_INFO(*this, "award plate (none):", label);
         return;
     }
     plate_->setLabel(label);

@@ -3,17 +3,16 @@
 // answers. A rule is requested when the reward data reports its threshold
 // reached, and every badge and tagline rule again at each game over; the
 // trophy goes the same way from the screen flow. Replies and failures are
-// matched to the pending rules oldest first (the transport answers in the
-// order of sending).
+// matched to the rule of their own request.
 //
 // useSystemMessage (controller-wide, default true): the dialogue service
 // shows the server's system messages itself. False shuts the popup gate
 // while award requests are pending (every popup of the program is dropped
 // then) and shows the messages on the award plate instead.
 //
-// The plate comes from createPlate(); the component library of this build
-// has no plate, so the base makes none and a plate text is only traced. A
-// derived controller that has a plate returns it there.
+// The plate comes from createPlate(): the framework's own GamePlate (the
+// component library of this build has none); a derived controller may
+// return another one there.
 
 #include <deque>
 #include <memory>
@@ -59,6 +58,9 @@ public:
     // Requests one rule (used for thresholds, at game end and for the trophy).
     void requestAward(const std::shared_ptr<AchievementItemData>& rule);
     void cleanup();
+    // Settles every pending rule as failed and opens the popup gate again
+    // (the screen flow gives up on the game-over answers).
+    void abandonPending();
 
     const std::deque<std::shared_ptr<AchievementItemData>>& pending() const { return pending_; }
     const std::vector<std::shared_ptr<AchievementItemData>>& awardList() const { return awardList_; }
@@ -66,7 +68,8 @@ public:
     static std::string decodePlateText(const std::string& text);
 
 protected:
-    virtual std::shared_ptr<Plate> createPlate() { return nullptr; }
+    // The framework's GamePlate.
+    virtual std::shared_ptr<Plate> createPlate();
     void showOnPlate(const std::string& text);
     // For derived controllers; the base animates nothing.
     virtual void tweenOutAnimation() {}
@@ -84,8 +87,11 @@ protected:
 
 private:
     void onRewardValueReached(RewardDataEvent& e);
-    void onAwardReply(services::transportHTTPService::events::TransportHTTPEvent& e);
-    void onAwardFailed();
+    // Takes the rule out of the pending queue; false when it was not there.
+    bool settle(const std::shared_ptr<AchievementItemData>& rule);
+    void onAwardReply(const std::shared_ptr<AchievementItemData>& rule,
+                      services::transportHTTPService::events::TransportHTTPEvent& e);
+    void onAwardFailed(const std::shared_ptr<AchievementItemData>& rule);
     void allowPopupsWhenDone();
     void showTrophy(const rt::json::Value& reply);
 

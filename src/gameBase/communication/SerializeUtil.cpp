@@ -7,8 +7,18 @@
 
 namespace gameBase {
 
+std::string SerializeUtil::escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::string SerializeUtil::addDoubleQuotes(const std::string& text) {
-    return std::string(DOUBLE_QUOTES) + text + DOUBLE_QUOTES;
+    return std::string(DOUBLE_QUOTES) + escape(text) + DOUBLE_QUOTES;
 }
 
 std::string SerializeUtil::numberText(double value) {

@@ -1,8 +1,10 @@
 #pragma once
 // Writes the argument texts of server calls: argument objects as
-// {"key":"value",...} (keys in the reverse of the object's order, nothing
-// escaped, as the server reads them) and award patterns with their
-// "[variableId]" placeholders filled from the reward data.
+// {"key":"value",...} (keys in the reverse of the object's order) and award
+// patterns with their "[variableId]" placeholders filled from the reward
+// data. Every quoted text (keys, values, the command) is escaped: a double
+// quote becomes \" and a backslash \\, so no value can end its quotes and
+// change the call; the stand-in server reads the texts back whole.
 
 #include <optional>
 #include <string>
@@ -18,7 +20,10 @@ class SerializeUtil {
 public:
     static constexpr const char* DOUBLE_QUOTES = "\"";
 
+    // The text, escaped, between two double quotes.
     static std::string addDoubleQuotes(const std::string& text);
+    // A double quote and a backslash each get a backslash in front.
+    static std::string escape(const std::string& text);
     static std::string serializeForRPC(const RpcArgs& object);
     // A number as the shortest text that reads back as the same number;
     // whole numbers without a fraction.

@@ -41,6 +41,9 @@ public:
     bool showCheatScreen = false;
     // Background of the game package's own info level in the socket log viewer.
     std::uint32_t sosmaxLog_textBackgroundColor = 0xDDDDFF;
+    // The bounded wait for every server answer (the trophy's among them),
+    // in milliseconds: a call without an answer by then fails.
+    int serverReplyWaitMs = 10000;
 
     const std::string& getSplashScreenSkin_assetName() const { return splashScreenSkin_assetName; }
     const std::string& getGameWonScreenSkin_assetName() const { return gameWonScreenSkin_assetName; }

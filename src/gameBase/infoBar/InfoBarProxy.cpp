@@ -40,11 +40,8 @@ void InfoBarProxy::initialize(core::ICore* core, std::shared_ptr<GameFrameworkCo
                               std::shared_ptr<ServiceAggregation> aggregation,
                               std::shared_ptr<serviceBase::IServiceObjectBase> assets,
                               std::shared_ptr<rt::Sprite> uiContainer) {
-    core_ = core;
-    config_ = std::move(config);
-    aggregation_ = std::move(aggregation);
-    assets_ = std::move(assets);
-    uiContainer_ = std::move(uiContainer);
+    ScreenProxy::initialize(core, std::move(config), std::move(aggregation), std::move(assets),
+                            std::move(uiContainer));
     unsubscribe();
     rewardData_ = aggregation_ ? aggregation_->rewardData() : nullptr;
     if (rewardData_) {
@@ -67,7 +64,7 @@ void InfoBarProxy::loadComponent(rt::Event*) {
     if (bar_ && readySeen_) {
         if (uiContainer_) uiContainer_->addChild(bar_);
         GameInfoBarEvent ready(GameInfoBarEvent::READY);
-        if (receiver_) receiver_(ready);
+        dispathEventWithHandler(ready);
         return;
     }
     if (bar_) return; // still waiting for the first ready
@@ -120,16 +117,19 @@ void InfoBarProxy::barReady(rt::Event& event) {
     forward(event);
 }
 
-void InfoBarProxy::forward(rt::Event& event) {
-    if (receiver_) receiver_(event);
-}
+void InfoBarProxy::forward(rt::Event& event) { dispathEventWithHandler(event); }
 
 void InfoBarProxy::closeClicked(rt::Event& event) {
     hideComponent();
     forward(event);
 }
 
-void InfoBarProxy::hideComponent() {
+void InfoBarProxy::destroy() {
+    ScreenProxy::destroy();
+    removeComponent();
+}
+
+void InfoBarProxy::hideComponent(rt::Event*) {
     if (bar_ && uiContainer_ && bar_->parent() == uiContainer_.get()) uiContainer_->removeChild(bar_.get());
 }
 
@@ -143,6 +143,7 @@ void InfoBarProxy::removeComponent(rt::Event*) {
         levelPanel_.reset();
         livesPanel_.reset();
         bar_->destroy();
+        releaseLater(bar_);
         bar_.reset();
         readySeen_ = false;
     }

@@ -12,12 +12,9 @@
 #include <string>
 
 #include "gameBase/infoBar/GameInfoBar.hpp"
+#include "gameBase/screens/ScreenProxy.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/Callback.hpp"
-
-namespace serviceBase {
-class IServiceObjectBase;
-}
 
 namespace gameBase {
 
@@ -25,34 +22,32 @@ class GameFrameworkConfig;
 class RewardData;
 class ServiceAggregation;
 
-class InfoBarProxy {
+class InfoBarProxy : public ScreenProxy {
 public:
     static constexpr const char* SCORE_L10N = "SCORE";
     static constexpr const char* LEVEL_L10N = "level";
     static constexpr const char* LIVES_L10N = "lives";
 
-    using Receiver = std::function<void(rt::Event&)>;
     using BarFactory = std::function<std::shared_ptr<GameInfoBar>()>;
 
     InfoBarProxy();
-    ~InfoBarProxy();
-    InfoBarProxy(const InfoBarProxy&) = delete;
-    InfoBarProxy& operator=(const InfoBarProxy&) = delete;
+    ~InfoBarProxy() override;
 
     // Keeps the references and subscribes to the reward data's updates.
     void initialize(core::ICore* core, std::shared_ptr<GameFrameworkConfig> config,
                     std::shared_ptr<ServiceAggregation> aggregation,
-                    std::shared_ptr<serviceBase::IServiceObjectBase> assets, std::shared_ptr<rt::Sprite> uiContainer);
-    // Where the forwarded events go.
-    void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+                    std::shared_ptr<serviceBase::IServiceObjectBase> assets,
+                    std::shared_ptr<rt::Sprite> uiContainer) override;
+    // Where the forwarded events go (setHandler).
+    void setReceiver(Receiver receiver) { setHandler(std::move(receiver)); }
     // Makes the bar on the first showing; a new GameInfoBar unless set.
     void setBarFactory(BarFactory factory) { barFactory_ = std::move(factory); }
 
-    void loadComponent(rt::Event* event = nullptr);
-    void hideComponent();
-    void removeComponent(rt::Event* event = nullptr);
-    // Ends the proxy: takes the bar down.
-    void destroy() { removeComponent(); }
+    void loadComponent(rt::Event* event = nullptr) override;
+    void hideComponent(rt::Event* event = nullptr) override;
+    void removeComponent(rt::Event* event = nullptr) override;
+    // Ends the proxy: takes the bar down and stops following the reward data.
+    void destroy() override;
 
     void setQuibcash(std::int32_t value);
     void setPanelValue(const std::string& variableId, double value, int decimals = 0);
@@ -67,6 +62,11 @@ public:
     const std::shared_ptr<InfoPanel>& livesPanel() const { return livesPanel_; }
     std::shared_ptr<InfoPanel> panel(const std::string& variableId) const;
 
+protected:
+    std::shared_ptr<rt::DisplayObject> screenView() const override { return bar_; }
+    std::shared_ptr<rt::DisplayObject> componentView() const override { return bar_; }
+    bool hasComponent() const override { return static_cast<bool>(bar_); }
+
 private:
     void addPanels();
     void barReady(rt::Event& event);
@@ -75,11 +75,6 @@ private:
     void rewardUpdated(rt::Event& event);
     void unsubscribe();
 
-    core::ICore* core_ = nullptr;
-    std::shared_ptr<GameFrameworkConfig> config_;
-    std::shared_ptr<ServiceAggregation> aggregation_;
-    std::shared_ptr<serviceBase::IServiceObjectBase> assets_;
-    std::shared_ptr<rt::Sprite> uiContainer_;
     std::shared_ptr<RewardData> rewardData_;
     std::shared_ptr<GameInfoBar> bar_;
     std::shared_ptr<InfoPanel> scorePanel_;
@@ -87,7 +82,6 @@ private:
     std::shared_ptr<InfoPanel> livesPanel_;
     std::map<std::string, std::shared_ptr<InfoPanel>> panels_;
     std::map<std::string, int> decimals_;
-    Receiver receiver_;
     BarFactory barFactory_;
     rt::Callback readyListener_;
     rt::Callback forwardListener_;

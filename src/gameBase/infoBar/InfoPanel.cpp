@@ -2,30 +2,18 @@
 
 #include <algorithm>
 
+#include "gameBase/components/PlateButton.hpp"
 #include "runtime/text/TextFormat.hpp"
 
 namespace gameBase {
 
 namespace {
 constexpr double kPad = 10;
-
-std::shared_ptr<rt::TextField> makeField(double size, std::uint32_t color) {
-    auto field = std::make_shared<rt::TextField>();
-    rt::TextFormat format;
-    format.font = "Impact";
-    format.size = size;
-    format.color = color;
-    format.bold = true;
-    field->setDefaultTextFormat(format);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    return field;
-}
 } // namespace
 
 InfoPanel::InfoPanel(core::ICore* core) : UtilityObjectBase(core, "InfoPanel") {
-    labelText_ = makeField(11, 0xFFD84A);
-    valueText_ = makeField(18, 0xFFFFFF);
+    labelText_ = makeGameText(11, 0xFFD84A);
+    valueText_ = makeGameText(18, 0xFFFFFF);
     addChild(labelText_);
     addChild(valueText_);
 }

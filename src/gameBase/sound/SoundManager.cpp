@@ -35,16 +35,31 @@ void SoundManager::playSound(const std::string& name, double volume, double star
         if (NumSounds > 0) --NumSounds;
         return;
     }
+    auto counted = std::make_shared<bool>(true);
+    const std::uint64_t epoch = countEpoch_;
     // The count is program-wide, so the listener outlives any manager.
-    channel->addEventListener(rt::SoundChannel::SOUND_COMPLETE, rt::Callback::fromFunction([](rt::Event&) {
-                                  if (NumSounds > 0) --NumSounds;
-                              }));
+    channel->addEventListener(rt::SoundChannel::SOUND_COMPLETE,
+                              rt::Callback::fromFunction([counted, epoch](rt::Event&) { uncount(counted, epoch); }));
+    r->counted = std::move(counted);
+    r->epoch = epoch;
     r->channel = std::move(channel);
     r->paused = false;
 }
 
+void SoundManager::uncount(const std::shared_ptr<bool>& counted, std::uint64_t epoch) {
+    if (!counted || !*counted) return;
+    *counted = false;
+    if (epoch == countEpoch_ && NumSounds > 0) --NumSounds;
+}
+
+void SoundManager::resetCount() {
+    NumSounds = 0;
+    ++countEpoch_;
+}
+
 void SoundManager::stop(SoundRecord& r) {
     r.paused = true;
+    uncount(r.counted, r.epoch);
     if (r.channel) {
         r.channel->stop();
         r.position = r.channel->position();
@@ -56,7 +71,7 @@ void SoundManager::stopSound(const std::string& name) {
 }
 
 void SoundManager::stopAllSounds(bool onlyPlaying) {
-    NumSounds = 0;
+    resetCount();
     for (auto& r : list_)
         if (!onlyPlaying || !r->paused) stop(*r);
 }
@@ -96,12 +111,12 @@ std::shared_ptr<rt::Sound> SoundManager::getSoundObject(const std::string& name)
 
 void SoundManager::disableSound() {
     disableSounds = true;
-    NumSounds = 0;
+    resetCount();
 }
 
 void SoundManager::enableSound() {
     disableSounds = false;
-    NumSounds = 0;
+    resetCount();
 }
 
 void SoundManager::toggleEnableSounds() { disableSounds = !disableSounds; }

@@ -5,9 +5,11 @@
 // them, and keeps sound tracks silent while muted.
 //
 // The limit, the count of sounding plays and the disabled flag are shared
-// by every SoundManager. The count rises with each play and falls when a
-// play completes, on stopAllSounds(), disableSound() and enableSound(); a
-// play ended by stopSound() stays counted until one of those three.
+// by every SoundManager. The count rises with each play and falls once for
+// that play: when it completes or when stopSound() ends it, so stopped
+// plays never block later sounds. stopAllSounds(), disableSound() and
+// enableSound() set it to 0; plays started before such a reset no longer
+// lower it.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,10 @@ public:
         double startTime = 0;
         int loops = 0;
         bool soundTrack = false;
+        // Whether the latest play is still counted (shared with its
+        // completion listener); null before the first play.
+        std::shared_ptr<bool> counted;
+        std::uint64_t epoch = 0;
     };
 
     static inline std::int32_t MaxNumSound = 20;
@@ -57,7 +63,8 @@ public:
     // sound (never played, or stopped) starts where it was stopped, any
     // other at startTime. Unknown names are ignored.
     void playSound(const std::string& name, double volume = 1, double startTime = 0, int loops = 0);
-    // Pauses the record and keeps its position; the count stays.
+    // Pauses the record, keeps its position and lowers the count for its
+    // latest play when that play is still counted.
     void stopSound(const std::string& name);
     // Count to 0, then stops the playing records (every record with
     // onlyPlaying false).
@@ -83,6 +90,11 @@ public:
 
 private:
     SoundRecord* find(const std::string& name);
+    // Lowers the count for one play, once, unless a reset came since it began.
+    static void uncount(const std::shared_ptr<bool>& counted, std::uint64_t epoch);
+    // Every reset of the count begins a new epoch.
+    static inline std::uint64_t countEpoch_ = 0;
+    static void resetCount();
     void stop(SoundRecord& r);
 
     std::map<std::string, std::shared_ptr<SoundRecord>> table_;

@@ -1,27 +1,31 @@
 #pragma once
-// The model service, service 123: the logged-in user, the login record and
-// the server configuration record, in device mode (replies from the
-// remote-object gateway) or web mode (parsed form-post replies and the old
-// host movie), chosen once at init from the configuration value
-// isMobileOrTablet.
+// The model service, service 123: the logged-in user, the pets, the dock,
+// the server configuration record, the style and map models and, on the
+// web only, friends, actions, rooms and the old host's dock categories.
 //
-// Standing so far: the record aliases, the start, the user and login
-// models, the pets and dock collections, the web host dock placeholder and
-// the configuration record with its CONFIG_READY event. The reply
-// handlers, the friends, actions, rooms, style and map models, the icon
-// cache and the old-host synchronisation are still to come, so no reply
-// changes a model yet.
+// The mode is chosen once at init from the configuration value
+// isMobileOrTablet:
+//  - device mode: the device reply handler reads every remote-object reply
+//    and, while the network is down, the offline user and pet rows;
+//  - web mode: the web reply handler reads every parsed form-post reply,
+//    and the models are filled from, and pushed to, the old host through
+//    the bridge (none runs in this build: see BridgeProxy).
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "runtime/loop/Timer.hpp"
 #include "serviceBase/ServiceBase.hpp"
 #include "services/modelService/DockModel.hpp"
 #include "services/modelService/HostDockModel.hpp"
 #include "services/modelService/PetModel.hpp"
 #include "services/modelService/UserModel.hpp"
+#include "services/modelService/WorldModels.hpp"
 #include "services/modelService/amf/Records.hpp"
+#include "services/modelService/bridge/BridgeProxy.hpp"
 #include "services/modelService/cache/IconCache.hpp"
+#include "services/modelService/handlers/ReplyHandlers.hpp"
 #include "services/modelService/interfaces/IModelService.hpp"
 #include "services/transportService/interfaces/ITransportHTTPService.hpp"
 
@@ -31,6 +35,11 @@ class ModelService final : public serviceBase::ServiceBase, public interfaces::I
 public:
     static constexpr const char* VERSION_TEXT =
         "2.0.0 Handling AMF responses (now AMF used on mobile devidces and HTTP for WEB.)";
+    // The bridge's poll while it is not connected.
+    static constexpr int BRIDGE_POLL_MS = 200;
+    // How long a poll waits for a bridge that never connects (the
+    // configuration value bridgePollLimitMs replaces it).
+    static constexpr int BRIDGE_POLL_LIMIT_MS = 60000;
 
     // Registers the record aliases.
     ModelService();
@@ -41,23 +50,30 @@ public:
 
     void init() override;
 
-    // Pet portraits and item icons from the icon cache: a new bitmap at
-    // (x, y), scaled, added to the parent when one is given; it shows the
-    // picture once it has been fetched.
-    std::shared_ptr<rt::Bitmap> getPetIcon(int classId, rt::DisplayObjectContainer* parent, int x, int y, double scale,
-                                           const std::string& mood) {
+    std::shared_ptr<rt::Bitmap> getPetIcon(int classId, rt::DisplayObjectContainer* parent = nullptr, int x = 0,
+                                           int y = 0, double scale = 1, const std::string& mood = "happy") override {
         return cache::CacheCollection::getInstance().getPetIcon(classId, parent, x, y, scale, mood);
     }
-    std::shared_ptr<rt::Bitmap> getItemIcon(int itemId, rt::DisplayObjectContainer* parent, int x, int y, double scale,
-                                            int typeId = -1) {
+    std::shared_ptr<rt::Bitmap> getItemIcon(int itemId, rt::DisplayObjectContainer* parent = nullptr, int x = 0,
+                                            int y = 0, double scale = 1, int typeId = -1) override {
         return cache::CacheCollection::getInstance().getItemIcon(itemId, parent, x, y, scale, typeId);
     }
 
     std::shared_ptr<interfaces::IWConfig> getWConfig() const override { return wConfig_; }
     std::shared_ptr<interfaces::ILoginModel> getLoginModel() const override { return loginModel_; }
-    std::shared_ptr<interfaces::IUserModel> getUserModel() override { return userModel_; }
-    std::shared_ptr<interfaces::IPetsCollection> getPetsCollection() override { return petsCollection_; }
-    std::shared_ptr<interfaces::IDockItemsCollection> getDockItemsCollection() override { return dockItems_; }
+    std::shared_ptr<interfaces::IUserModel> getUserModel() override;
+    std::shared_ptr<interfaces::IStyleModel> getStyleModel() const override { return styleModel_; }
+    std::shared_ptr<interfaces::IPetsCollection> getPetsCollection() override;
+    std::shared_ptr<interfaces::IDockItemsCollection> getDockItemsCollection() override;
+    std::shared_ptr<interfaces::IActionsCollection> getActionsCollection() override;
+    std::shared_ptr<interfaces::IFriendsCollection> getFriendsCollection() override;
+    std::shared_ptr<interfaces::IRoomsCollection> getRoomsCollection() const override { return rooms_; }
+    std::shared_ptr<IHostDockModel> getHostDockModel() const override { return hostDockModel_; }
+    std::shared_ptr<interfaces::IMapModel> getMapModel() const override { return mapModel_; }
+    std::shared_ptr<interfaces::IPetModel> getCurrentPet() override;
+    void requestItemsByType(int typeId) override;
+    void clearCollectionOnUserLogout() override;
+    void makeItemsCall(int typeId = 0) override;
 
     // Stores the record and announces CONFIG_READY with it.
     void setWConfig(std::shared_ptr<amf::WConfig> record);
@@ -65,10 +81,14 @@ public:
     void proxyDispatchEvent(serviceBase::ServiceEventBase& event);
     // True when the configuration value password is present and not empty.
     bool isInLocalDebugMode() const;
-    // Web mode: takes the configuration value userId as the web request's
-    // user id (0 when absent) and counts the init call as due; device
-    // mode: nothing.
+    // Web mode: the configuration value userId (a decimal integer; 0 when
+    // absent) becomes the web commands' user id and the init command is
+    // sent; device mode: nothing.
     void makeInitCall();
+    // Fills the user, pets, dock, friends and actions from the old host.
+    void populateModels_viaBridge();
+    // The bridge's CONNECTED and RECONNECTED.
+    void onBridgeConnected(rt::Event& event);
 
     bool isMobileOrTablet() const { return isMobileOrTablet_; }
     bool itemsCallMaid() const { return itemsCallMaid_; }
@@ -77,8 +97,17 @@ public:
     const std::shared_ptr<UserModel>& userModel() const { return userModel_; }
     const std::shared_ptr<PetsCollection>& petsCollection() const { return petsCollection_; }
     const std::shared_ptr<DockItemsCollection>& dockItemsCollection() const { return dockItems_; }
-    // Web mode only; null on devices.
-    std::shared_ptr<IHostDockModel> getHostDockModel() const { return hostDockModel_; }
+    const std::shared_ptr<FriendsCollection>& friendsCollection() const { return friends_; }
+    const std::shared_ptr<ActionsCollection>& actionsCollection() const { return actions_; }
+    const std::shared_ptr<StyleModel>& styleModel() const { return styleModel_; }
+    const std::shared_ptr<MapModel>& mapModel() const { return mapModel_; }
+    const std::shared_ptr<LoginModel>& loginModel() const { return loginModel_; }
+    BridgeProxy& bridge() { return *bridge_; }
+    BridgeProxy_updateHost& pusher() { return *pusher_; }
+    HttpResponseHandler* httpResponseHandler() const { return httpHandler_.get(); }
+    AMFResponseHandler* amfResponseHandler() const { return amfHandler_.get(); }
+    // Poll timers waiting for the bridge to connect.
+    std::size_t bridgePollsRunning() const { return polls_.size(); }
     const std::shared_ptr<transportHTTPService::ITransportAMFServiceObject>& amfServiceObject() const {
         return amfServiceObject_;
     }
@@ -86,6 +115,8 @@ public:
 private:
     void onAllCoreContentLoaded(rt::Event& event);
     std::optional<std::string> flashVar(const char* key) const;
+    void fillSeams();
+    void unsubscribe();
 
     static inline ModelService* instance_ = nullptr;
 
@@ -97,9 +128,22 @@ private:
     std::shared_ptr<amf::WConfig> wConfig_;
     std::shared_ptr<UserModel> userModel_;
     std::shared_ptr<LoginModel> loginModel_;
+    std::shared_ptr<StyleModel> styleModel_;
+    std::shared_ptr<MapModel> mapModel_;
     std::shared_ptr<PetsCollection> petsCollection_;
     std::shared_ptr<DockItemsCollection> dockItems_;
     std::shared_ptr<HostDockModel> hostDockModel_;
+    std::shared_ptr<FriendsCollection> friends_;
+    std::shared_ptr<ActionsCollection> actions_;
+    std::shared_ptr<RoomsCollection> rooms_;
+    std::unique_ptr<BridgeProxy> bridge_;
+    std::unique_ptr<BridgeProxy_updateHost> pusher_;
+    std::unique_ptr<HttpResponseHandler> httpHandler_;
+    std::unique_ptr<AMFResponseHandler> amfHandler_;
+    std::shared_ptr<hostBridgeService::interfaces::IHostBridgeService> subscribedBridge_;
+    std::vector<std::unique_ptr<rt::Timer>> polls_;
+    // The form-post object of the dock's full item request.
+    std::shared_ptr<transportHTTPService::ITransportHTTPServiceObject> itemsRequest_;
 };
 
 }  // namespace services::modelService

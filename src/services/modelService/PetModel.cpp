@@ -8,6 +8,7 @@
 #include "services/modelService/LenientValues.hpp"
 #include "services/modelService/ServiceUtilityAccessor.hpp"
 #include "services/modelService/events/PetModelEvent.hpp"
+#include "services/modelService/handlers/LocalRows.hpp"
 #include "services/modelService/interfaces/ModelServiceConstants.hpp"
 #include "services/staticDataService/interfaces/Constants.hpp"
 #include "contracts/ICore.hpp"
@@ -235,18 +236,9 @@ void PetModel::afterUpdate() {
     if (device && device->isDevice() && active_) writeToLocalDatabase();
 }
 
-const char* PetModel::createPetInfoStatement() {
-    return "CREATE TABLE IF NOT EXISTS PetInfo (userId INTEGER, petId INTEGER, petClassId INTEGER, "
-           "skeletonId INTEGER, petName TEXT, happiness INTEGER, hunger INTEGER, health INTEGER)";
-}
-const char* PetModel::updatePetInfoStatement() {
-    return "UPDATE PetInfo SET petId = :petId, petClassId = :petClassId, skeletonId = :skeletonId, "
-           "petName = :petName, happiness = :happiness, hunger = :hunger, health = :health WHERE userId = :userId";
-}
-const char* PetModel::insertPetInfoStatement() {
-    return "INSERT INTO PetInfo (userId, petId, petClassId, skeletonId, petName, happiness, hunger, health) "
-           "VALUES (:userId, :petId, :petClassId, :skeletonId, :petName, :happiness, :hunger, :health)";
-}
+const char* PetModel::createPetInfoStatement() { return petInfoTable().create; }
+const char* PetModel::updatePetInfoStatement() { return petInfoTable().update; }
+const char* PetModel::insertPetInfoStatement() { return petInfoTable().insert; }
 
 void PetModel::writeToLocalDatabase() {
     auto storage = ServiceUtilityAccessor::LOCAL_STORAGE_SERVICE;
@@ -254,40 +246,25 @@ void PetModel::writeToLocalDatabase() {
         base::Report::TRACE_INFO(*this, "Failed to update pet info in the local database");
         return;
     }
-    std::int64_t userId = 0;
-    if (auto transport = ServiceUtilityAccessor::TRANSPORT_HTTP_SERVICE)
-        userId = L::wholeNumberOf(transport->userId()).value_or(0);
+    // The row belongs to the session's user; an id that is not a decimal
+    // integer names no row.
+    std::optional<std::int64_t> userId;
+    if (auto transport = ServiceUtilityAccessor::TRANSPORT_HTTP_SERVICE) userId = decimalUserId(transport->userId());
+    if (!userId) {
+        base::Report::TRACE_INFO(*this, "Failed to update pet info in the local database: no user id");
+        return;
+    }
     using Parameters = localStorageService::interfaces::ILocalStorageService::Parameters;
-    const Parameters params{{"userId", userId},       {"petId", std::int64_t{id()}},
-                            {"petClassId", std::int64_t{classId_}}, {"skeletonId", std::int64_t{skeletonId_}},
-                            {"petName", name_},       {"happiness", std::int64_t{happiness_}},
-                            {"hunger", std::int64_t{hunger_}},       {"health", std::int64_t{health_}}};
-    // The table is ours: it is made here the first time it is needed.
-    storage->executeSQLStatement(createPetInfoStatement(), std::nullopt);
+    Parameters params{{"userId", *userId},       {"petId", std::int64_t{id()}},
+                      {"petClassId", std::int64_t{classId_}}, {"skeletonId", std::int64_t{skeletonId_}},
+                      {"petName", name_},        {"happiness", std::int64_t{happiness_}},
+                      {"hunger", std::int64_t{hunger_}},       {"health", std::int64_t{health_}}};
     // The record may be pooled and refilled before the answers come, so the
     // answers keep only what they need.
     std::shared_ptr<const PetModel> self = weak_from_this().lock();
-    std::weak_ptr<localStorageService::interfaces::ILocalStorageService> weakStorage = storage;
-    auto trace = [self](const char* text) {
+    petRowWriter().write(storage, std::move(params), [self](const char* text) {
         if (self) base::Report::TRACE_INFO(*self, text);
-    };
-    storage->executeSQLStatement(
-        updatePetInfoStatement(), params,
-        [weakStorage, params, trace](std::shared_ptr<const localStorageService::ISQLResultProxy> result) {
-            if (result && result->rowsAffected() > 0) {
-                trace("Pet info successfully updated in local database");
-                return;
-            }
-            auto storage = weakStorage.lock();
-            if (!storage) return;
-            storage->executeSQLStatement(
-                insertPetInfoStatement(), params,
-                [trace](std::shared_ptr<const localStorageService::ISQLResultProxy>) {
-                    trace("Pet info successfully inserted into local database");
-                },
-                [trace](const rt::sql::Error&) { trace("Failed to insert pet info in the local database"); });
-        },
-        [trace](const rt::sql::Error&) { trace("Failed to update pet info in the local database"); });
+    });
 }
 
 std::shared_ptr<staticDataService::interfaces::IPetStaticModel> PetModel::staticModel() const {

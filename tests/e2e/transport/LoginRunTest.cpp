@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "support/GameServerProcess.hpp"
+#include "support/LauncherRun.hpp"
 
 namespace {
 
@@ -59,26 +57,12 @@ protected:
     }
 
     std::string launch() {
-        const fs::path log = dir / "stderr.txt";
-        std::vector<std::string> args{(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock",
-                                      "--run-for", "4000", "--storage-dir", (dir / "storage").string()};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, (dir / "app").c_str());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        exitCode = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        return readFile(log);
+        const auto run = testsupport::runLauncher(
+            dir / "app", "DorvelCat",
+            {"--headless", "--virtual-clock", "--run-for", "4000", "--storage-dir", (dir / "storage").string()},
+            dir / "stderr.txt");
+        exitCode = run.exitCode;
+        return run.stderrText;
     }
     int exitCode = -1;
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "ItemRecords.hpp"
+#include "ModelServiceRig.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "services/deviceDataService/DeviceDataService.hpp"
 #include "services/deviceDataService/FoundationTestRig.hpp"
@@ -56,22 +57,7 @@ std::shared_ptr<ms::amf::WPet> wpet(int id, int classId, int happiness, int heal
 
 
 
-// A fake transport: only the user id counts here.
-class FakeTransport final : public serviceBase::ServiceBase,
-                            public services::transportHTTPService::ITransportHTTPService {
-public:
-    FakeTransport() : ServiceBase(typeid(FakeTransport)) {}
-    std::shared_ptr<services::transportHTTPService::ITransportAMFServiceObject> amfServiceObject() override {
-        return nullptr;
-    }
-    std::string userId() const override { return user; }
-    void sendLoginRequest(const std::string&, const std::string&) override {}
-    bool loggedIn() const override { return true; }
-    std::optional<std::string> token() const override { return std::nullopt; }
-    std::optional<std::string> key() const override { return std::nullopt; }
-    bool isCommunicationAvailable() const override { return true; }
-    std::string user = "42";
-};
+using modeltest::FakeTransport;
 
 class PetsTest : public svctest::FoundationTest {
 protected:

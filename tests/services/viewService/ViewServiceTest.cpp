@@ -118,11 +118,15 @@ TEST_F(ViewServiceTest, TheShippedRegistryHoldsTheGameEntry) {
     startService();
     ASSERT_EQ(*ready, 1);
     const auto& entries = (*service->subApplicationsXMLObject())["subApplications"]["subApplication"];
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["id"], "4265");
     EXPECT_EQ(entries[0]["name"], "Quarklab");
     EXPECT_EQ(entries[0]["alternateResolutions"], "1@2@3@4@");
     EXPECT_EQ(entries[0]["defaultApp"], "false");
+    // The sample arcade game beside it.
+    EXPECT_EQ(entries[1]["id"], "4271");
+    EXPECT_EQ(entries[1]["name"], "AtomCatch");
+    EXPECT_EQ(entries[1]["defaultApp"], "false");
 }
 
 TEST_F(ViewServiceTest, TheInitialViewOpensOnTheFirstAnnouncementOnly) {

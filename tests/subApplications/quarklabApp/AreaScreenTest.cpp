@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "runtime/display/Bitmap.hpp"
@@ -23,6 +24,7 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
+#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
@@ -473,7 +475,9 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
         SCOPED_TRACE(i);
         const std::string name = marked[i]["friendUserName"].get<std::string>();
         EXPECT_EQ(name, i == 4 ? "Ada" : i == 1 ? "Finn" : "");
-        if (name.empty()) EXPECT_EQ(marked[i]["friendPetClassId"], 0);
+        if (name.empty()) {
+            EXPECT_EQ(marked[i]["friendPetClassId"], 0);
+        }
     }
     EXPECT_EQ(marked[4]["friendPetClassId"], "201");
 
@@ -744,6 +748,67 @@ TEST_F(AreaScreenTest, PlayerInfoSpendsOnlyBoostersWithButtons) {
     EXPECT_EQ(livesRefreshed, 1);
 }
 
+// Every picture and symbol the screens ask for is in every shipped map, and
+// every file the preview loads by path ships: a level picture for every
+// level, an icon for every booster the preview can offer.
+TEST_F(AreaScreenTest, TheScreensFindTheirArtInEveryMapAndTheirFiles) {
+    const int areas = static_cast<int>(References::gameInfo.areas.size());
+    for (const Screen& size : {Screen{"base", false, 650, 650, ""}, Screen{"1@", true, 320, 480, "1@"}, PHONE,
+                               Screen{"3@", true, 1080, 1920, "3@"}, TABLET}) {
+        SCOPED_TRACE(size.name);
+        loadArt(size);
+        std::vector<std::string> names{"areaLock", "unlockNowButton", "backButton", "scrollArrow", "AreaSelectLogo",
+                                       "starsCounter", "flask", "flask_locked", "stars_1", "stars_2", "stars_3",
+                                       "livesCounter", "soundOnButton", "soundOffButton"};
+        for (int n = 1; n <= areas; ++n)
+            for (const char* kind : {"areaBg_", "areaImage_", "areaCircle_", "areaIcon_"})
+                names.push_back(kind + std::to_string(n));
+        for (const auto& name : names)
+            EXPECT_TRUE(group->getScaledAsset(name, std::nullopt, true, true).as<rt::Bitmap>()) << name;
+        for (const auto& [asset, cls] : std::vector<std::pair<std::string, std::string>>{
+                 {"levelPreview", "levelPreview"}, {"booster", "boosterHolder_mc"}, {"LSIcon", "friendHolder"},
+                 {"LSIcon", "friendRequestMarker"}})
+            EXPECT_TRUE(group->getAssetClass(asset, cls)) << asset << "/" << cls;
+        group.reset();
+    }
+    // The lock overlay keeps to the card's rounded panel: its corner is clear.
+    auto lock = assets->createFileLoaderObject("subApplications/Quarklab/ui/areaLock.png");
+    lock->loadFile();
+    settle();
+    auto* lockPicture = lock->loadedFileLoader() && lock->loadedFileLoader()->numChildren() > 0
+                            ? dynamic_cast<rt::Bitmap*>(lock->loadedFileLoader()->getChildAt(0))
+                            : nullptr;
+    ASSERT_TRUE(lockPicture && lockPicture->bitmapData());
+    EXPECT_EQ(lockPicture->bitmapData()->getPixel32(8, 8) >> 24, 0u);
+    EXPECT_GT(lockPicture->bitmapData()->getPixel32(40, 150) >> 24, 0u);
+    std::set<std::string> pictures, items;
+    for (const auto& area : References::gameInfo.areas)
+        for (const auto& level : area->levels) {
+            pictures.insert(areaScreen::levelPicturePath(level->preview));
+            for (const auto& item : DataModel::preGameProfile(level->preGameBoosts)) items.insert(item);
+        }
+    items.insert(Config::text("FriendRequestDetails", "bonusMove", ""));
+    items.insert(Config::text("FriendRequestDetails", "bonusTime", ""));
+    EXPECT_EQ(pictures.size(), 12u);
+    EXPECT_EQ(items, (std::set<std::string>{"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"}));
+    for (const auto& path : pictures) {
+        auto loader = assets->createFileLoaderObject(path);
+        loader->loadFile();
+        settle();
+        auto* picture = loader->loadedFileLoader() ? loader->loadedFileLoader().get() : nullptr;
+        ASSERT_TRUE(picture) << path;
+        EXPECT_GT(picture->width(), 100) << path;
+    }
+    for (const auto& item : items) {
+        auto loader = assets->createFileLoaderObject(areaScreen::boosterIconPath(item));
+        loader->loadFile();
+        settle();
+        auto icon = loader->getAsset("icon").as<rt::MovieClip>();
+        ASSERT_TRUE(icon) << item;
+        EXPECT_EQ(icon->totalFrames(), 2) << item;
+    }
+}
+
 // The three views at phone, tablet and web sizes: everything inside the
 // screen, the named controls apart, snapshots looked at.
 TEST_F(AreaScreenTest, LayoutAtEverySize) {
@@ -760,7 +825,23 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), all));
         }
-        EXPECT_NE(dump.find("name=backToTitleButton"), std::string::npos);
+        // Every control a player presses shows named and taking the pointer.
+        auto pressable = [](const std::string& scene, const std::string& name) {
+            std::istringstream lines(scene);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("name=" + name + " ") != std::string::npos) return line.find("pointer=1") != std::string::npos;
+            return false;
+        };
+        for (const char* name : {"backToTitleButton", "soundButtonArea", "areaCard_1"})
+            EXPECT_TRUE(pressable(dump, name)) << name;
+        // The lives texts stay inside their plates.
+        for (const char* name : {"lifeCount", "nextLife"}) {
+            auto* text = dynamic_cast<rt::TextField*>(find(name));
+            ASSERT_TRUE(text) << name;
+            EXPECT_LE(text->textHeight(), text->height()) << name;
+            EXPECT_LE(text->textWidth(), text->width()) << name;
+            EXPECT_TRUE(inside(bounds(*text), bounds(*find("livesWindow")))) << name;
+        }
         for (int area = 1; area <= 4; ++area) {
             SCOPED_TRACE(area);
             EXPECT_TRUE(inside(bounds(card(area)), all));
@@ -785,6 +866,9 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), all));
         }
+        const auto levelDump = rt::dumpScene(*stage);
+        for (const char* name : {"levelSelectBackButton", "soundButtonLevel", "level_1"})
+            EXPECT_TRUE(pressable(levelDump, name)) << name;
         snapshot(std::string("area_levels_") + size.name);
 
         tapLevel(1);
@@ -797,6 +881,8 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), box));
         }
+        const auto previewDump = rt::dumpScene(*stage);
+        for (const char* name : {"play_btn", "close_btn", "boost1"}) EXPECT_TRUE(pressable(previewDump, name)) << name;
         snapshot(std::string("area_preview_") + size.name);
         ScreenHandler::cleanup();
         screen.reset();

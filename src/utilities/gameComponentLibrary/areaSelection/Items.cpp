@@ -199,6 +199,8 @@ void LevelSelectionItem::setStars(int stars) {
 
 void LevelSelectionItem::placeLevelNumbers(bool locked) {
     const double fw = flaskImage_ ? flaskImage_->width() : 0, fh = flaskImage_ ? flaskImage_->height() : 0;
+    // The number stays inside the flask's bulb, clear of the stars.
+    if (fw > 0 && fh > 0) fitText(*levelNumber_, 0.7 * fw, 0.36 * fh);
     levelNumber_->setX((fw - levelNumber_->width()) / 2);
     levelNumber_->setY(fh / 2);
     levelNumber_->setAlpha(locked ? 0.4 : 1);

@@ -93,6 +93,8 @@ void MobileLevelSelection::build() {
         starsText_->setHeight(badge->height() / 2);
         styleAndScale(*starsText_, 28);
         rt::TextFormat format = starsText_->defaultTextFormat();
+        // Three digits fit the badge at every screen size.
+        if (const double most = 0.45 * badge->height(); format.size && *format.size > most) format.size = most;
         format.color = 0xFFFFFF;
         format.align = rt::TextAlign::Right;
         starsText_->setDefaultTextFormat(format);

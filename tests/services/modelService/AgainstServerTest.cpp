@@ -1,0 +1,77 @@
+// The model service beside the real transport service against the
+// stand-in game server on loopback: the load at login, then the pet
+// service's calls, read from the server's records.
+
+#include <gmock/gmock.h>
+
+#include "TransportTestRig.hpp"
+#include "services/modelService/ModelService.hpp"
+#include "services/modelService/ServiceUtilityAccessor.hpp"
+#include "support/GameServerProcess.hpp"
+
+namespace {
+
+namespace ms = services::modelService;
+using ::testing::ElementsAre;
+
+class ModelAgainstServer : public transporttest::TransportTest {
+protected:
+    void TearDown() override {
+        core.services.erase("ModelService");
+        model.reset();
+        ms::ServiceUtilityAccessor::clear();
+        TransportTest::TearDown();
+    }
+    std::shared_ptr<ms::ModelService> model;
+};
+
+}  // namespace
+
+TEST_F(ModelAgainstServer, TheLoadAndThePetCallsFillTheModelsFromTheServersRecords) {
+    testsupport::GameServerProcess server("model-against-server");
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.sql(
+        "INSERT INTO users (id, userName, password) VALUES (1, 'ann', 'pw1');"
+        "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
+        "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 3);"
+        "INSERT INTO world_pets (id, userId, classId, name, active, backpack) VALUES (3, 1, 12, 'Moss', 1, 40),"
+        " (4, 1, 13, 'Tig', 0, 41);"
+        "INSERT INTO world_items (userId, classId, itemTypeId, containerTypeId, containerId) VALUES"
+        " (1, 700, 9, 3, 40), (1, 701, 12, 3, 41), (1, 702, 11, 3, 41);"));
+    core.flashVars = {{"userName", "ann"}, {"password", "pw1"}, {"isMobileOrTablet", "true"},
+                      {"key", "000102030405060708090a0b0c0d0e0f"}, {"token", "00112233445566778899aabbccddeeff"},
+                      {"AMFdomain", server.base() + "/amf"}, {"NAPIdomain", "127.0.0.1:" + std::to_string(server.port())}};
+    startTransport();
+    ASSERT_TRUE(waitFor([this] { return ready > 0; }));
+    ASSERT_TRUE(transport->loggedIn());
+    // The model service starts after the transport is ready, as stage 3 does.
+    model = std::make_shared<ms::ModelService>();
+    ASSERT_TRUE(svctest::startModule(core, model, "ModelService", 123));
+    ASSERT_TRUE(waitFor([this] { return model->getCurrentPet() != nullptr; }));
+    EXPECT_EQ(model->userModel()->money(), 321);
+    EXPECT_EQ(model->userModel()->tier(), 3);
+    ASSERT_NE(model->getWConfig(), nullptr);
+    EXPECT_EQ(model->getWConfig()->idleTime(), 360);
+    EXPECT_EQ(model->getCurrentPet()->id(), 3);
+    EXPECT_EQ(model->getCurrentPet()->name(), "Moss");
+    EXPECT_THAT(model->petsCollection()->currentPetModel()->clothing()->getClothingIds(), ElementsAre(1));
+
+    auto object = amfObject();
+    object->makeAMFRequest("PetService.getPets", nullptr, nullptr, {});
+    ASSERT_TRUE(waitFor([this] { return model->petsCollection()->size() == 2; }));
+    EXPECT_EQ(model->getCurrentPet()->id(), 3);
+    object->makeAMFRequest("PetService.setActivePet", nullptr, nullptr, {rt::remoting::Value(4)});
+    ASSERT_TRUE(waitFor([this] { return model->getCurrentPet()->id() == 4; }));
+    EXPECT_THAT(model->petsCollection()->currentPetModel()->clothing()->getClothingIds(), ElementsAre(2, 3));
+    // The dock's full item request goes to the form-post script; its
+    // completion marks the items retrieved.
+    model->dockItemsCollection()->requestGetItems();
+    EXPECT_FALSE(model->dockItemsCollection()->hasRetrievedItems());
+    ASSERT_TRUE(waitFor([this] { return model->dockItemsCollection()->hasRetrievedItems(); }));
+
+    // Another user's pet is refused: the reply carries an error and no pet.
+    object->makeAMFRequest("PetService.setActivePet", nullptr, nullptr, {rt::remoting::Value(99)});
+    loop.runOnce(200);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(model->getCurrentPet()->id(), 4);
+}

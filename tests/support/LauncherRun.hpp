@@ -1,0 +1,52 @@
+#pragma once
+// Runs a launcher of a copied application folder as its own process, in
+// that folder, with its standard error written to a file: the exit code
+// (128 + the signal for a killed run, -1 when it could not start) and the
+// text it wrote there.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct LauncherResult {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+inline LauncherResult runLauncher(const std::filesystem::path& appFolder, const std::string& launcher,
+                                  const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+    std::vector<std::string> args{(appFolder / launcher).string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, appFolder.c_str());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    LauncherResult result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(log, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.stderrText = text.str();
+    return result;
+}
+
+} // namespace testsupport

@@ -13,21 +13,28 @@ function(dorvel_library name)
     INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# dorvel_test(NAME SOURCES... [LIBS targets...])
+# dorvel_test(NAME SOURCES... [LIBS targets...] [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest. Its main() (tests/TestMain.cpp)
 # selects SDL's dummy drivers and sets DORVEL_SOURCE_DIR and
 # DORVEL_BINARY_DIR in the environment, so tests run headless however they
 # are started.
 function(dorvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_compile_definitions(${name} PRIVATE
     DORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # TIMEOUT (seconds) gives a long whole-program test its own limit in
+  # place of the run's default.
+  set(properties)
+  if(ARG_TIMEOUT)
+    set(properties PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ${properties})
 endfunction()
 
 # Adds every listed sub-folder that has a CMakeLists.txt.

@@ -22,6 +22,8 @@ void StatisticsService::init() {
 
 void StatisticsService::trackNimboPageClick(const std::string& page) {
     base::Report::TRACE_INFO(*this, "page=" + page);
+    // Every page path also shows in the run's trace, as it was sent.
+    traceOut("(trackNimboPageClick) page=" + page);
     core::ICore* core = coreRef();
     if (core && core->isDevice()) {
         if (mobileStatistics_) mobileStatistics_->trackMobilePageClick("/Mobile/" + page);

@@ -148,7 +148,8 @@ void MobileWinLoseScreen::fit() {
         shown_->setScaleX(s);
         shown_->setScaleY(s);
     }
-    const rt::Point global{std::trunc((screen.x - shown_->width()) / 2), 0};
+    // Centred on the screen: a tall screen keeps the popup in the middle.
+    const rt::Point global{std::trunc((screen.x - shown_->width()) / 2), std::max(0.0, std::trunc((screen.y - shown_->height()) / 2))};
     const rt::Point local = holder_ ? holder_->globalToLocal(global) : global;
     shown_->setX(local.x);
     shown_->setY(local.y);

@@ -122,7 +122,10 @@ TEST_F(StatisticsServiceTest, WithoutThePageBridgeEachCallIsReportedWithoutAPopu
 
 TEST_F(StatisticsServiceTest, OnADevicePageViewsGoToTheMobileServiceAndEventsAreReported) {
     startOn(true, false);
+    base::DebugCapture trace;
     service->trackNimboPageClick("/a");
+    // Each page path shows in the run's trace as the caller sent it.
+    EXPECT_THAT(trace.lines(), ::testing::Contains("[StatisticsService] (trackNimboPageClick) page=/a"));
     service->trackNimboPageClick("levels");
     EXPECT_THAT(mobile->pages, ElementsAre("/Mobile//a", "/Mobile/levels"));
     EXPECT_THAT(recorders.errors->reports, IsEmpty());

@@ -75,8 +75,8 @@ protected:
             {"AssetName": "soundOnButton", "Source": "Quarklab/ui/soundOnButton.png"},
             {"AssetName": "soundOffButton", "Source": "Quarklab/ui/soundOffButton.png"},
             {"AssetName": "loading", "Source": "Quarklab/ui/loading.png"},
-            {"AssetName": "success", "Source": "Quarklab/ui/ResultArt.skin"},
-            {"AssetName": "failure", "Source": "Quarklab/ui/ResultArt.skin"},
+            {"AssetName": "success", "Source": "Quarklab/ui/success.skin"},
+            {"AssetName": "failure", "Source": "Quarklab/ui/failure.skin"},
             {"AssetName": "levelPreviewArt", "Source": "Quarklab/ui/levelPreview.skin"},
             {"AssetName": "booster", "Source": "Quarklab/ui/booster.skin"}]}})");
         group = assets->createAssetLoaderObject(4265);
@@ -354,10 +354,10 @@ TEST_F(ResultTest, WinArtWithTopScoreRowsAndKeepPlaying) {
     auto art = screen->screenSprite();
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art->parent(), holder.get());
-    // 640 wide on a 768 screen: not enlarged, centred at the top.
+    // 640 wide on a 768 x 1280 screen: not enlarged, centred.
     EXPECT_EQ(art->scaleX(), 1);
     EXPECT_EQ(art->x(), std::trunc((768 - art->width()) / 2));
-    EXPECT_EQ(art->y(), 0);
+    EXPECT_EQ(art->y(), std::trunc((1280 - art->height()) / 2));
     EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("stars_mc"))->currentFrame(), 3);
 
     struct Case {
@@ -410,6 +410,10 @@ TEST_F(ResultTest, LoseArtAnnouncesItselfWithWinReadyAndBuysTheExtension) {
     EXPECT_NEAR(art->scaleX(), 800.0 / 900, 0.02);
     EXPECT_EQ(art->scaleY(), art->scaleX());
     EXPECT_EQ(art->x(), std::trunc((700 - art->width()) / 2));
+    EXPECT_EQ(art->y(), std::trunc((800 - art->height()) / 2));
+    // No star is lit after a loss, whatever the count asked for.
+    screen->setStars(0);
+    EXPECT_EQ(dynamic_cast<rt::MovieClip*>(part("stars_mc"))->currentLabel(), "stars0");
     EXPECT_FALSE(part("condition0")->visible());
     screen->addFailCondition(true, "Reach 5000 points");
     screen->addFailCondition(false, "Clear all smoke");

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the result art of the game's win or lose popup, the symbol
-library ResultArt.skin with the symbols "success" and "failure" (see
-docs/SKIN_FORMAT.md). Instance names are the contract with the result
-screen of the game component library.
+"""Writes the result art of the game's win or lose popup: the symbol
+libraries success.skin (symbol "success") and failure.skin (symbol
+"failure"), one file each so that the game's asset maps list them under the
+names the win or lose component asks for (see docs/SKIN_FORMAT.md).
+Instance names are the contract with the result screen of the game
+component library and the game's result screen.
 
-Usage: python3 tools/art/gamecomponents/result_art.py deploy/subApplications/Quarklab/ui"""
+Usage: /usr/bin/python3 tools/art/gamecomponents/result_art.py deploy/subApplications/Quarklab/ui"""
 import json
 import math
 import os
@@ -61,11 +63,14 @@ def star(name, cx, cy, r, lit):
     return {"type": "sprite", "name": name, "children": kids}
 
 
-def stars_clip(x, y):
-    frames = []
-    for n in (1, 2, 3):
-        frames.append({"label": f"stars{n}", "stop": True, "children": [
-            star(f"star{i + 1}", 70 + i * 110, 60 - (14 if i == 1 else 0), 46, i < n) for i in range(3)]})
+def stars_row(lit):
+    return [star(f"star{i + 1}", 70 + i * 110, 60 - (14 if i == 1 else 0), 46, i < lit) for i in range(3)]
+
+
+def stars_clip(x, y, counts=(1, 2, 3)):
+    """Frame n shows the n-th count lit; a frame number beyond the last
+    shows the last frame."""
+    frames = [{"label": f"stars{n}", "stop": True, "children": stars_row(n)} for n in counts]
     return {"type": "clip", "name": "stars_mc", "x": x, "y": y, "frames": frames}
 
 
@@ -90,7 +95,7 @@ def backdrop():
 
 def score_entry(i):
     col, row = divmod(i, 4)
-    x, y = 40 + 22 + col * 272, 480 + 58 + row * 62  # over the panel at (40, 480)
+    x, y = PANEL_X + 22 + col * 272, PANEL_Y + 58 + row * 62
     return {"type": "sprite", "name": f"TopScoreEntry{i}", "x": x, "y": y, "children": [
         shape("plate", [{"roundRect": [0, 0, 244, 54, 14], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
         text("rank_txt", 4, 12, 30, 30, 22, str(i + 1), color="#7A3300", shadow=False),
@@ -102,25 +107,137 @@ def score_entry(i):
     ]}
 
 
+PANEL_X, PANEL_Y, PANEL_W, PANEL_H = 40, 478, 560, 318
+INK = "#0B1A4A"
+
+
+def score_board():
+    """The plate with this play's score, the best score and the rank, in
+    three columns under the report line."""
+    x, y, w, h = 40, 262, 560, 196
+    kids = [
+        shape("plate", [{"roundRect": [x, y, w, h, 26], "fill": {"color": "#05081E", "alpha": 0.38},
+                         "line": {"width": 2, "color": "#8DA6FF", "alpha": 0.55}}]),
+        shape("divider", [{"path": "M %d %d L %d %d" % (x + 30, y + 52, x + w - 30, y + 52),
+                           "line": {"width": 2, "color": "#8DA6FF", "alpha": 0.45}},
+                          {"path": "M %d %d L %d %d" % (x + 187, y + 66, x + 187, y + h - 18),
+                           "line": {"width": 2, "color": "#8DA6FF", "alpha": 0.3}},
+                          {"path": "M %d %d L %d %d" % (x + 373, y + 66, x + 373, y + h - 18),
+                           "line": {"width": 2, "color": "#8DA6FF", "alpha": 0.3}}]),
+    ]
+    fields = [text("report_txt", x, y + 12, w, 34, 24, "YOUR SCORE", color="#FFE04A")]
+    for i, (label, value, extra, sample) in enumerate((("t_score_txt", "score_txt", "won_txt", "0"),
+                                                       ("t_best_txt", "best_txt", "reward_txt", "0"),
+                                                       ("t_rank_txt", "rank_txt", "cost_txt", "--"))):
+        cx = x + i * 186
+        fields += [text(label, cx, y + 66, 188, 28, 20, label[2:-4].upper(), color="#BFD0FF"),
+                   text(value, cx, y + 98, 188, 52, 40, sample, color="#FFF59A"),
+                   text(extra, cx, y + 152, 188, 28, 18, "", color="#BFD0FF")]
+    return kids + fields
+
+
+def outline(kind, cx, cy, r):
+    """The silhouette of an atom as the board draws it: blue circle, green
+    hexagon, purple diamond, pink heart, yellow star, orange triangle."""
+    def ring(n, rr, rot):
+        return [[round(cx + rr * math.cos(math.radians(rot + i * 360 / n)), 2),
+                 round(cy + rr * math.sin(math.radians(rot + i * 360 / n)), 2)] for i in range(n)]
+    if kind == "blue":
+        return {"circle": [cx, cy, r]}
+    if kind == "green":
+        return {"polygon": ring(6, r * 1.08, -90)}
+    if kind == "purple":
+        return {"polygon": ring(4, r * 1.15, -90)}
+    if kind == "yellow":
+        return {"polygon": star_points(cx, cy + r * 0.08, r * 1.15)}
+    if kind == "orange":
+        return {"polygon": ring(3, r * 1.2, -90)}
+    pts = []
+    for i in range(48):
+        t = 2 * math.pi * i / 48
+        x = 16 * math.sin(t) ** 3
+        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))
+        pts.append([round(cx + x * r / 15, 2), round(cy + (y + 2) * r / 15, 2)])
+    return {"polygon": pts}
+
+
+def atom(kind, cx, cy, r, top, bottom, rim):
+    """A small glossy atom with its orbit ring, for the decoration."""
+    body = outline(kind, cx, cy, r)
+    body.update({"fill": {"gradient": "radial", "box": [cx - r, cy - r, 2 * r, 2 * r], "focal": -0.4,
+                          "angle": 225, "stops": [top, bottom]},
+                 "line": {"width": 2, "color": rim}})
+    return {"type": "sprite", "name": "atom" + kind.title(), "children": [
+        shape("orbit", [{"ellipse": [cx - r * 1.6, cy - r * 0.5, r * 3.2, r], "line": {"width": 2, "color": "#FFFFFF",
+                                                                                     "alpha": 0.5}}]),
+        shape("body", [body]),
+        shape("glint", [{"ellipse": [cx - r * 0.5, cy - r * 0.55, r * 0.45, r * 0.3],
+                         "fill": {"color": "#FFFFFF", "alpha": 0.8}}]),
+    ]}
+
+
+def lab_scene():
+    """What shows where the friends' list goes when there is none: a golden
+    prize flask bubbling on a lab shelf among the six atoms."""
+    x, y, w, h = PANEL_X, PANEL_Y, PANEL_W, PANEL_H
+    cx, by, r = x + w / 2, y + 182, 92
+    neck = 30
+    top = y + 36
+    # the board's flask outline (needs pycairo, as asset_maps.py's imports do)
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quarklab"))
+    from asset_maps import flask_path  # noqa: E402
+    glass = flask_path(cx, top, by, r, neck)
+    liquid_top = by - 18
+    la = math.asin((liquid_top - by) / (r - 6))
+    pts = []
+    for i in range(33):
+        t = la + (math.pi - 2 * la) * i / 32
+        pts.append([round(cx + (r - 6) * math.cos(t), 2), round(by + (r - 6) * math.sin(t), 2)])
+    bubbles = [(cx - 28, by + 20, 9), (cx + 22, by + 38, 6), (cx + 4, by - 4, 7), (cx - 6, by - 52, 6),
+               (cx + 10, top - 20, 5), (cx - 12, top - 6, 6)]
+    # the board's six atoms, in its colours
+    atoms = [("blue", x + 70, y + 92, 22, "#B8E4FF", "#2E8CFF", "#061F5E"),
+             ("green", x + 118, y + 206, 18, "#C8FFB8", "#34C93F", "#073F10"),
+             ("purple", x + 62, y + 262, 16, "#E8C8FF", "#9A4CFF", "#2A0760"),
+             ("pink", x + w - 70, y + 88, 20, "#FFD2EA", "#FF58AE", "#640A38"),
+             ("yellow", x + w - 112, y + 212, 19, "#FFF8C0", "#FFD11C", "#6E4600"),
+             ("orange", x + w - 58, y + 266, 16, "#FFD8AE", "#FF7E1A", "#6A2000")]
+    sparkles = [(x + 160, y + 60), (x + w - 160, y + 52), (x + 196, y + 272), (x + w - 206, y + 280)]
+    kids = [
+        shape("glow", [{"ellipse": [cx - 190, y + 20, 380, 290], "fill": {"gradient": "radial", "stops": [
+            {"color": "#FFE04A", "alpha": 0.28}, {"color": "#FFE04A", "alpha": 0}]}}]),
+        shape("shelf", [{"roundRect": [x + 40, by + r - 6, w - 80, 16, 8],
+                         "fill": grad(["#8DA6FF", "#3A4FA8"]), "line": {"width": 2, "color": INK}}]),
+        shape("glass", [{"path": glass, "fill": {"color": "#CCEBFF", "alpha": 0.22}}]),
+        shape("liquid", [{"polygon": pts, "fill": {"gradient": "radial", "box": [cx - r, by - r, 2 * r, 2 * r],
+                                                   "focal": -0.4, "angle": 225,
+                                                   "stops": ["#FFF59A", "#FFD23A", "#E08A00"]}}]),
+        shape("bubbles", [{"circle": [bx, byy, br], "fill": {"color": "#FFFFFF", "alpha": 0.55},
+                           "line": {"width": 1.5, "color": "#FFFFFF", "alpha": 0.8}} for bx, byy, br in bubbles]),
+        shape("outline", [{"path": glass, "line": {"width": 5, "color": INK}},
+                          {"path": glass, "line": {"width": 2, "color": "#EAF8FF"}}]),
+        shape("lip", [{"roundRect": [cx - neck - 8, top - 10, 2 * neck + 16, 14, 6],
+                       "fill": grad(["#F2FAFF", "#8CB3E6"]), "line": {"width": 2.5, "color": INK}}]),
+        shape("gloss", [{"path": "M %.1f %.1f Q %.1f %.1f %.1f %.1f" % (cx - 62, by - 10, cx - 62, by - 50, cx - 30, by - 70),
+                         "line": {"width": 6, "color": "#FFFFFF", "alpha": 0.5, "caps": "round"}}]),
+    ]
+    kids += [atom(*a_) for a_ in atoms]
+    kids.append(shape("sparkles", [{"polygon": star_points(sx, sy, 9), "fill": {"color": "#FFFFFF", "alpha": 0.85}}
+                                   for sx, sy in sparkles]))
+    return {"type": "sprite", "name": "labScene", "mouseEnabled": False, "children": kids}
+
+
 def success():
-    hs = panel("hsBG_mc", 40, 480, 560, 320, 24, *CREAM)
+    hs = panel("hsBG_mc", PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 24, *CREAM)
     hs["children"].append(text("rankLabel", 24, 14, 264, 34, 22, "FRIENDS", color="#7A3300", shadow=False))
     hs["children"].append(text("rankLabel2", 304, 14, 264, 34, 22, "MORE FRIENDS", color="#7A3300", shadow=False))
     return {"type": "sprite", "comment": "The win popup, 640 x 900.", "children": [
         backdrop(),
         text("title_txt", 40, 24, 560, 60, 48, "LEVEL COMPLETE!", color="#FFF59A"),
-        stars_clip(155, 96),
-        text("status_txt", 40, 226, 560, 36, 26, ""),
-        text("report_txt", 40, 262, 560, 36, 22, ""),
-        text("score_txt", 40, 300, 560, 50, 40, "0", color="#FFF59A"),
-        text("t_score_txt", 40, 352, 180, 28, 18, "SCORE"),
-        text("t_best_txt", 230, 352, 180, 28, 18, "BEST"),
-        text("t_rank_txt", 420, 352, 180, 28, 18, "RANK"),
-        text("won_txt", 40, 380, 180, 36, 26, ""),
-        text("best_txt", 230, 380, 180, 36, 26, ""),
-        text("rank_txt", 420, 380, 180, 36, 26, ""),
-        text("reward_txt", 40, 420, 380, 32, 22, ""),
-        text("cost_txt", 420, 420, 180, 32, 22, ""),
+        stars_clip(155, 92),
+        text("status_txt", 40, 208, 560, 44, 32, "WELL DONE!"),
+        *score_board(),
+        lab_scene(),
         hs,
         *[score_entry(i) for i in range(8)],
         button("ButtonKeepPlaying", 170, 814, 300, 70, "KEEP PLAYING", *YELLOW),
@@ -128,7 +245,7 @@ def success():
 
 
 def check_clip():
-    return {"type": "clip", "name": "check_mc", "x": 16, "y": 14, "frames": [
+    return {"type": "clip", "name": "check_mc", "x": 16, "y": 20, "frames": [
         {"label": "pass", "stop": True, "children": [
             shape("badge", [{"circle": [24, 24, 24], "fill": "#2C9A3E"}]),
             shape("tick", [{"path": "M 12 25 L 21 34 L 37 14", "line": {"width": 6, "color": "#FFFFFF", "caps": "round"}}])]},
@@ -139,7 +256,7 @@ def check_clip():
 
 
 def condition(i):
-    row = panel(f"condition{i}", 40, 300 + i * 110, 560, 90, 22, *CREAM)
+    row = panel(f"condition{i}", 40, 250 + i * 108, 560, 92, 22, *CREAM)
     row["children"].append(check_clip())
     row["children"].append(text("condition_txt", 84, 24, 460, 44, 24, "Goal", color="#241266", align="left", shadow=False))
     return row
@@ -148,21 +265,28 @@ def condition(i):
 def failure():
     return {"type": "sprite", "comment": "The lose popup, 640 x 900.", "children": [
         backdrop(),
-        text("title_txt", 40, 24, 560, 60, 48, "OUT OF MOVES", color="#FFC2D6"),
-        stars_clip(155, 96),
+        text("title_txt", 40, 24, 560, 60, 48, "SO CLOSE!", color="#FFC2D6"),
+        # After a loss no star is lit, whatever frame is asked for.
+        stars_clip(155, 92, counts=(0,)),
+        text("goals_txt", 40, 206, 560, 36, 24, "HOW YOU DID", color="#BFD0FF"),
         condition(0),
         condition(1),
-        text("offer_txt", 40, 560, 560, 40, 26, "Keep going with a little extra?"),
-        button("ButtonBuy", 120, 620, 400, 80, "BUY EXTRA", *YELLOW),
-        button("ButtonTry", 170, 740, 300, 70, "TRY AGAIN", *PURPLE),
+        text("offer_txt", 40, 492, 560, 40, 28, "Keep going with a little extra?", color="#FFF59A"),
+        button("ButtonBuy", 120, 552, 400, 84, "BUY EXTRA", *YELLOW),
+        button("ButtonTry", 170, 680, 300, 70, "TRY AGAIN", *PURPLE),
+        text("hint_txt", 40, 782, 560, 60, 20, "Every try gets you closer.\nYou've got this!",
+             color="#BFD0FF"),
     ]}
 
 
 if __name__ == "__main__":
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    with open(os.path.join(out, "ResultArt.skin"), "w") as f:
-        json.dump({"version": 1, "name": "ResultArt",
-                   "comment": "The game's win and lose popups for the result screen.",
-                   "symbols": {"success": success(), "failure": failure()}}, f, indent=1)
-        f.write("\n")
+    old = os.path.join(out, "ResultArt.skin")  # the earlier single library
+    if os.path.exists(old):
+        os.remove(old)
+    for name, symbol, about in (("success", success(), "The game's win popup for the result screen."),
+                                ("failure", failure(), "The game's lose popup for the result screen.")):
+        with open(os.path.join(out, name + ".skin"), "w") as f:
+            json.dump({"version": 1, "name": name, "comment": about, "symbols": {name: symbol}}, f, indent=1)
+            f.write("\n")

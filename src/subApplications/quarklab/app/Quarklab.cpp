@@ -38,6 +38,7 @@
 #include "subApplications/quarklab/app/social/AchievementLogic.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
+#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -286,6 +287,7 @@ void Quarklab::onVessaLogIn() {
     wireFlowServer();
     installTitleScreens(ScreenHandler::makers);
     installNoticeScreens(ScreenHandler::makers);
+    installResultScreen(ScreenHandler::makers);
     installAreaSelectionScreen(ScreenHandler::makers);
     installSharePrompts(ScreenHandler::makers);
     installFriendRequestScreen(ScreenHandler::makers);

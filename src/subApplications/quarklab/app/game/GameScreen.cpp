@@ -439,7 +439,7 @@ void GameScreen::hibernate() {
 
 void GameScreen::cleanup(bool appWillExit) {
     if (featurePreview_) {
-        if (auto shown = featurePreview_->display(); shown && root_ && shown->parent() == root_.get()) root_->removeChild(shown);
+        if (auto shown = featurePreview_->display(); shown && root_ && shown->parent() == root_.get()) root_->removeChild(shown.get());
         featurePreview_.reset();
     }
     if (hub_) hub_->removeEventListener(PurchaseEvent::PURCHASEFAIL, purchaseFailListener_);

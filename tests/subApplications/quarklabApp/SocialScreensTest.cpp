@@ -55,7 +55,7 @@ protected:
         std::string map = s.device ? R"({"screenResX": "768", "screenResY": "1280", "AssetMap": {"Skin": [)"
                                    : R"({"screenResX": "1137", "screenResY": "1137", "AssetMap": {"Skin": [)";
         bool first = true;
-        for (const char* name : {"helpFriendsBG", "helpFriendsTitle", "closeButton", "helpFriendSendBtn",
+        for (const char* name : {"helpFriendsBG", "helpFriendsTitle", "helpFriendsCloseBtn", "helpFriendSendBtn",
                                  "helpFriendSendAllBtn", "helpFriendsItem", "helpFriendsCheckBox",
                                  "helpFriendsCheckMark", "petFrame", "petMask", "BoosterExtraMove_On",
                                  "BoosterExtraMove_Off", "BoosterHeadstart_On", "BoosterHeadstart_Off", "featureSmoke",

@@ -273,7 +273,7 @@ protected:
         c.screenHeight = 1280;
         c.picture = [](const std::string& name) -> std::shared_ptr<rt::Bitmap> {
             static const std::map<std::string, std::pair<int, int>> sizes{
-                {"helpFriendsBG", {640, 900}}, {"helpFriendsTitle", {380, 56}}, {"closeButton", {68, 68}},
+                {"helpFriendsBG", {640, 900}}, {"helpFriendsTitle", {380, 56}}, {"helpFriendsCloseBtn", {68, 68}},
                 {"helpFriendSendBtn", {228, 84}}, {"helpFriendSendAllBtn", {258, 84}}, {"helpFriendsItem", {580, 120}},
                 {"petFrame", {100, 100}}, {"petMask", {100, 100}}};
             auto it = sizes.find(name);

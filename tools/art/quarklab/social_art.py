@@ -3,7 +3,7 @@
 game's ui/ folder, drawn at the 768 x 1280 design size:
 
 - the friend-help dialog: its panel "helpFriendsBG", title "helpFriendsTitle",
-  close button "closeButton", the buttons "helpFriendSendBtn" and
+  close button "helpFriendsCloseBtn", the buttons "helpFriendSendBtn" and
   "helpFriendSendAllBtn", one row's plate "helpFriendsItem", the check box
   "helpFriendsCheckBox" with its mark "helpFriendsCheckMark", the friends'
   bonus icons "BoosterExtraMove_On/_Off" (move levels) and
@@ -251,7 +251,7 @@ def post_picture(path, headline, palette, w=600, h=315):
 
 def names():
     """Every ui/ asset this generator writes, for the asset maps."""
-    return (["helpFriendsBG", "helpFriendsTitle", "closeButton", "helpFriendSendBtn", "helpFriendSendAllBtn",
+    return (["helpFriendsBG", "helpFriendsTitle", "helpFriendsCloseBtn", "helpFriendSendBtn", "helpFriendSendAllBtn",
              "helpFriendsItem", "helpFriendsCheckBox", "helpFriendsCheckMark", "petFrame", "petMask",
              "DiscoveryPopup"] +
             ["Booster%s_%s" % (k, s) for k in ("ExtraMove", "Headstart") for s in ("On", "Off")] + list(FEATURES))
@@ -262,7 +262,7 @@ def main(root):
     os.makedirs(ui, exist_ok=True)
     dialog_panel(os.path.join(ui, "helpFriendsBG.png"))
     title_picture(os.path.join(ui, "helpFriendsTitle.png"))
-    close_picture(os.path.join(ui, "closeButton.png"))
+    close_picture(os.path.join(ui, "helpFriendsCloseBtn.png"))
     pill_picture(os.path.join(ui, "helpFriendSendBtn.png"), 220, 76, YELLOW, "SEND", 36, "#7A3300")
     pill_picture(os.path.join(ui, "helpFriendSendAllBtn.png"), 250, 76, PURPLE, "SEND TO ALL", 32, "#2E0F5C")
     row_plate(os.path.join(ui, "helpFriendsItem.png"))

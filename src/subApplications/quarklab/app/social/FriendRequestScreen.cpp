@@ -354,7 +354,7 @@ FriendRequestScreen::FriendRequestScreen(FriendHelpContext context)
     title_ = pictureOr(ctx_, "helpFriendsTitle");
     main_->addChild(title_);
     const auto alive = life_.watch();
-    close_ = button("closeButton", "closeButton", rt::MouseEvent::CLICK, [this] { close(); });
+    close_ = button("closeButton", "helpFriendsCloseBtn", rt::MouseEvent::CLICK, [this] { close(); });
     sendAll_ = button("sendAllButton", "helpFriendSendAllBtn", rt::MouseEvent::MOUSE_DOWN, [this] { sendToAll(); });
     send_ = button("sendButton", "helpFriendSendBtn", rt::MouseEvent::MOUSE_DOWN, [this] { send(); });
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,25 @@
 #include <vector>
 
 namespace testsupport {
+
+// The application folder of this build (DORVEL_BINARY_DIR/app), or the one
+// the test target names when the variable is not set.
+inline std::filesystem::path appFolder() {
+    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return std::filesystem::path(bin) / "app";
+#ifdef DORVEL_APP_FALLBACK
+    return DORVEL_APP_FALLBACK;
+#else
+    return "app";
+#endif
+}
+
+// A whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 struct LauncherResult {
     int exitCode = -1;

@@ -33,17 +33,9 @@ const char* kToken = "00112233445566778899aabbccddeeff";
 const char* kKey = "000102030405060708090a0b0c0d0e0f";
 constexpr int kUserId = 31;
 
-fs::path appFolder() {
-    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
-    return DORVEL_APP_FALLBACK;
-}
+using testsupport::appFolder;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/GameServerProcess.hpp"
+#include "support/LauncherRun.hpp"
 
 extern char** environ;
 
@@ -28,17 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path appFolder() {
-    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
-    return DORVEL_APP_FALLBACK;
-}
+using testsupport::appFolder;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

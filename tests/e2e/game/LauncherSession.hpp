@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/game/SceneReader.hpp"
+#include "support/LauncherRun.hpp"
 
 extern char** environ;
 
@@ -27,17 +28,9 @@ namespace wholepath {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
-inline fs::path appFolder() {
-    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
-    return DORVEL_APP_FALLBACK;
-}
+using testsupport::appFolder;
 
 struct RunResult {
     int exitCode = -1;

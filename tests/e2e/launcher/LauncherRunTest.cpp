@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/media/ImageCodec.hpp"
+#include "support/LauncherRun.hpp"
 
 extern char** environ;
 
@@ -26,18 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // The application folder of this build.
-fs::path appFolder() {
-    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
-    return DORVEL_APP_FALLBACK;
-}
+using testsupport::appFolder;
 
 // The first line of the text that starts with the prefix ("" when none).
 std::string lineStartingWith(const std::string& text, const std::string& prefix) {

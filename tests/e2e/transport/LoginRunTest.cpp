@@ -22,17 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path appFolder() {
-    if (const char* bin = std::getenv("DORVEL_BINARY_DIR"); bin && *bin) return fs::path(bin) / "app";
-    return DORVEL_APP_FALLBACK;
-}
+using testsupport::appFolder;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class LoginRun : public ::testing::Test {
 protected:

@@ -56,6 +56,7 @@ struct Action {
     enum Kind { Swap, Wait, Booster } kind = Swap;
     std::string booster;  // the booster's type name
     int cells = 0;        // 0, one cell (C R) or a swap (C1 R1 C2 R2)
+    int line = 0;         // the script line it came from
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     long long ms = 0;
 };
@@ -183,6 +184,28 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+// The text as it can stand inside double quotes on one line: control
+// bytes, quotes and backslashes escaped, long texts cut.
+std::string inQuotes(std::string_view text) {
+    constexpr std::size_t LIMIT = 80;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < LIMIT; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    if (text.size() > LIMIT) out += "...";
+    return out + "\"";
+}
+
 std::optional<std::string> readScript(const std::string& path, std::vector<Action>& out) {
     std::ifstream in(path);
     if (!in) return "cannot read the script " + path;
@@ -197,11 +220,13 @@ std::optional<std::string> readScript(const std::string& path, std::vector<Actio
         std::vector<std::string> words;
         for (std::string w; ss >> w;) words.push_back(w);
         Action a;
+        a.line = n;
         const std::string where = "script line " + std::to_string(n) + ": ";
+        auto fault = [&](const std::string& what) { return where + what + "; the line reads " + inQuotes(line); };
         if (words[0] == "swap") {
             if (words.size() != 5 || !parseWhole(words[1], a.c1) || !parseWhole(words[2], a.r1) ||
                 !parseWhole(words[3], a.c2) || !parseWhole(words[4], a.r2))
-                return where + "\"swap\" needs four whole numbers C1 R1 C2 R2";
+                return fault("\"swap\" needs four whole numbers C1 R1 C2 R2");
             a.kind = Action::Swap;
         } else if (words[0] == "booster") {
             // booster NAME [C R] or, for the Switch, booster Switch C1 R1 C2 R2.
@@ -215,18 +240,33 @@ std::optional<std::string> readScript(const std::string& path, std::vector<Actio
             const bool ok = (a.booster == "Atom Smasher" && numbers == 2) || (a.booster == "Switch" && numbers == 4) ||
                             ((a.booster == "Add Moves" || a.booster == "15 Seconds") && numbers == 0);
             if (!ok)
-                return where + "\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
-                               "\"15 Seconds\"";
+                return fault("\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
+                             "\"15 Seconds\"");
             a.cells = numbers / 2;
             a.kind = Action::Booster;
         } else if (words[0] == "wait") {
             if (words.size() != 2 || !parseWhole(words[1], a.ms) || a.ms < 0)
-                return where + "\"wait\" needs a whole number of milliseconds";
+                return fault("\"wait\" needs a whole number of milliseconds");
             a.kind = Action::Wait;
         } else {
-            return where + "unknown action \"" + words[0] + "\"";
+            return fault("unknown action " + inQuotes(words[0]));
         }
         out.push_back(a);
+    }
+    return std::nullopt;
+}
+
+// The first action of the script that names a cell outside a board of
+// cols x rows.
+std::optional<std::string> scriptOutside(const std::vector<Action>& script, int cols, int rows) {
+    for (const auto& a : script) {
+        const int cells = a.kind == Action::Swap ? 2 : a.kind == Action::Booster ? a.cells : 0;
+        const int xy[2][2] = {{a.c1, a.r1}, {a.c2, a.r2}};
+        for (int i = 0; i < cells; ++i)
+            if (xy[i][0] < 0 || xy[i][1] < 0 || xy[i][0] >= cols || xy[i][1] >= rows)
+                return "script line " + std::to_string(a.line) + ": cell " + std::to_string(xy[i][0]) + " " +
+                       std::to_string(xy[i][1]) + " is outside the board of " + std::to_string(cols) + " columns and " +
+                       std::to_string(rows) + " rows";
     }
     return std::nullopt;
 }
@@ -689,8 +729,15 @@ int main(int argc, char** argv) {
     if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
     if (!o.board.empty())
         if (auto e = m3sim::loadBoardFile(o.board)) return fail(*e);
-    if (auto e = GameInitializer::boardFault(DataModel::currentLevelInfo()->board))
-        return fail("area " + std::to_string(o.area) + " level " + std::to_string(o.level) + ": " + *e);
+    const auto& board = DataModel::currentLevelInfo()->board;
+    const std::string levelName = "area " + std::to_string(o.area) + " level " + std::to_string(o.level);
+    if (auto e = GameInitializer::boardFault(board)) return fail(levelName + ": " + *e);
+    const int rows = static_cast<int>(board.size()), cols = static_cast<int>(board.front().size());
+    if (cols > GameInitializer::MAX_COLUMNS || rows > GameInitializer::MAX_ROWS)
+        return fail(levelName + ": the board has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
+                    " rows; a level has at most " + std::to_string(GameInitializer::MAX_COLUMNS) + " columns and " +
+                    std::to_string(GameInitializer::MAX_ROWS) + " rows");
+    if (auto e = scriptOutside(script, cols, rows)) return fail(*e);
     if (o.seed) rt::Random::seed(*o.seed);
 
     rt::EventLoop loop(rt::ClockMode::Virtual);

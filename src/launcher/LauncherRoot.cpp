@@ -1,5 +1,6 @@
 #include "launcher/LauncherRoot.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DebugOutput.hpp"
@@ -23,6 +24,7 @@ LauncherRoot::LauncherRoot(std::string className, LaunchSettings settings)
 LauncherRoot::~LauncherRoot() { shutdown(); }
 
 void LauncherRoot::shutdown() {
+    splashRest_.reset();
     coreLoader_.reset();
     configurationLoader_.reset();
     errorNotice_.reset();
@@ -64,14 +66,37 @@ std::shared_ptr<rt::Sprite> LauncherRoot::buildSplashArt(rt::Point screen, bool 
 }
 
 void LauncherRoot::start() {
-    auto art = buildSplashArt(getScreenResolution(), centresSplashLogo());
+    const rt::Point screen = getScreenResolution();
+    auto art = buildSplashArt(screen, centresSplashLogo());
     // Drawn once: the splash is a fixed picture from here on.
     const rt::Rect bounds = art->getBounds(art.get());
     const int w = std::max(1, int(std::ceil(bounds.x + bounds.width)));
     const int h = std::max(1, int(std::ceil(bounds.y + bounds.height)));
     auto pixels = rt::BitmapData::create(w, h, true, 0x00000000);
-    rt::Renderer().renderToBitmap(*art, *pixels, rt::Matrix{}, nullptr, true);
+    // The background reaches well past the screen. The part on the screen
+    // is drawn now; the rest, which no one sees at the start, a while later,
+    // so that the first frame and the loading are not held up by it. Each
+    // pixel is drawn once either way, so the picture is the same.
+    const int sw = std::clamp(int(screen.x), 0, w), sh = std::clamp(int(screen.y), 0, h);
+    const rt::Rect onScreen{0, 0, double(sw), double(sh)};
+    rt::Renderer().renderToBitmap(*art, *pixels, rt::Matrix{}, nullptr, true, &onScreen);
     pixels->markChanged();
+    if (sw < w || sh < h) {
+        splashRest_ = std::make_unique<rt::Timer>(kSplashRestDelayMs, 1);
+        // The art (with its drawing caches) is let go once it is drawn.
+        auto held = std::make_shared<std::shared_ptr<rt::Sprite>>(art);
+        splashRest_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([held, pixels, sw, sh, w, h](rt::Event&) {
+            if (!*held) return;
+            const rt::Rect right{double(sw), 0, double(w - sw), double(h)};
+            const rt::Rect below{0, double(sh), double(sw), double(h - sh)};
+            for (const rt::Rect& r : {right, below})
+                if (r.width > 0 && r.height > 0)
+                    rt::Renderer().renderToBitmap(**held, *pixels, rt::Matrix{}, nullptr, true, &r);
+            pixels->markChanged();
+            held->reset();
+        }));
+        splashRest_->start();
+    }
     splash_ = std::make_shared<rt::Bitmap>(pixels, true);
     splash_->setName("splash");
     addChildAt(splash_, 0);

@@ -26,6 +26,7 @@
 #include "runtime/data/Xml.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/geom/Geom.hpp"
+#include "runtime/loop/Timer.hpp"
 
 namespace rt {
 class Bitmap;
@@ -114,6 +115,9 @@ private:
     LaunchSettings settings_;
     State state_ = State::Splash;
     std::shared_ptr<rt::Bitmap> splash_;
+    // Draws the splash picture's part beyond the screen, a while after the start.
+    std::unique_ptr<rt::Timer> splashRest_;
+    static constexpr int kSplashRestDelayMs = 1000;
     std::unique_ptr<rt::URLLoader> configurationLoader_;
     std::unique_ptr<rt::xml::Document> configuration_;
     std::unique_ptr<CoreLoader> coreLoader_;

@@ -7,27 +7,30 @@
 #include <iterator>
 #include <string>
 
+#include "tools/common/Usage.hpp"
 #include "runtime/data/Json.hpp"
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/AmfJson.hpp"
 #include "runtime/remoting/Envelope.hpp"
 
+namespace {
+constexpr const char* kSynopsis = "amfdump [--amf0|--amf3|--envelope] FILE";
+constexpr const char* kHelp =
+    "usage: amfdump [--amf0|--amf3|--envelope] FILE\n"
+    "  prints what the remote-object bytes of FILE decode to, as JSON (AMF3 unless told)\n";
+}
+
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     std::string mode = "--amf3";
     std::string file;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--amf0" || a == "--amf3" || a == "--envelope") mode = a;
         else if (file.empty() && (a.empty() || a[0] != '-')) file = a;
-        else {
-            std::cerr << "amfdump: unknown argument '" << a << "'; usage: amfdump [--amf0|--amf3|--envelope] FILE\n";
-            return 2;
-        }
+        else return tools::badUsage("amfdump", "unknown argument '" + a + "'", kSynopsis);
     }
-    if (file.empty()) {
-        std::cerr << "amfdump: no file given; usage: amfdump [--amf0|--amf3|--envelope] FILE\n";
-        return 2;
-    }
+    if (file.empty()) return tools::badUsage("amfdump", "no file given", kSynopsis);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cerr << "amfdump: cannot read " << file << "\n";

@@ -36,6 +36,7 @@
 #include "runtime/remoting/Envelope.hpp"
 #include "services/transportService/amf/SessionTag.hpp"
 #include "services/transportService/encrypt/RequestCipher.hpp"
+#include "tools/common/Usage.hpp"
 #include "tools/game-server/GameServerArcade.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
@@ -380,7 +381,16 @@ private:
 
 }  // namespace gs
 
+namespace {
+constexpr const char* kSynopsis = "game-server [--port N] --data FILE [--scenario FILE]";
+constexpr const char* kHelp =
+    "usage: game-server [--port N] --data FILE [--scenario FILE]\n"
+    "  a stand-in game server on 127.0.0.1 (port 8408 unless told; --port 0 takes a free one);\n"
+    "  FILE is its SQLite file (created when missing), the scenario a JSON file of scripted faults\n";
+}
+
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     int port = 8408;  // the port of the shipped configuration
     std::string data, scenarioPath;
     for (int i = 1; i < argc; ++i) {
@@ -400,15 +410,10 @@ int main(int argc, char** argv) {
         } else if (a == "--scenario" && i + 1 < argc) {
             scenarioPath = argv[++i];
         } else {
-            std::cerr << "game-server: unknown argument '" << a
-                      << "'; usage: game-server --port N --data FILE [--scenario FILE]\n";
-            return 2;
+            return tools::badUsage("game-server", "unknown argument '" + a + "'", kSynopsis);
         }
     }
-    if (data.empty()) {
-        std::cerr << "game-server: --data FILE is required\n";
-        return 2;
-    }
+    if (data.empty()) return tools::badUsage("game-server", "--data FILE is required", kSynopsis);
     gs::Store store;
     std::string error;
     if (!store.open(data, error)) {

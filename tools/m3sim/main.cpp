@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "BoardJson.hpp"
+#include "tools/common/Usage.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Random.hpp"
@@ -84,6 +85,16 @@ const char* const PREGAME_BOOSTS[] = {"Head Start", "Singular Singularity", "Bla
 
 // Virtual time one action may take before the run counts as stuck.
 constexpr std::int64_t ACTION_LIMIT_MS = 30LL * 60 * 1000;
+
+constexpr const char* kSynopsis =
+    "m3sim --app DIR --level A:L [--seed N] [--board FILE] [--script FILE | --auto N [--greedy]] [--trace] "
+    "[--bench] [--pregame NAME[,NAME...]] | m3sim --app DIR --report [--seeds N] [--jobs N] [--level A:L]";
+constexpr const char* kHelp =
+    "usage: m3sim --app DIR --level A:L [--seed N] [--board FILE]\n"
+    "             [--script FILE | --auto N [--greedy]] [--trace] [--bench] [--pregame NAME[,NAME...]]\n"
+    "       m3sim --app DIR --report [--seeds N] [--jobs N] [--level A:L]\n"
+    "  runs the match-3 engine headless on the virtual clock and prints JSON lines;\n"
+    "  --report plays every level with the greedy player and prints its win rates\n";
 
 int fail(const std::string& message) {
     std::cerr << "m3sim: " << message << "\n";
@@ -720,7 +731,8 @@ int report(Options o) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (auto e = parseArgs(argc, argv, o)) return fail(*e);
+    if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (auto e = parseArgs(argc, argv, o)) return tools::badUsage("m3sim", *e, kSynopsis);
     std::vector<Action> script;
     if (!o.script.empty())
         if (auto e = readScript(o.script, script)) return fail(*e);

@@ -6,6 +6,7 @@
 #include "SDK2/EventObjectBuilder.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/platform/Extensions.hpp"
+#include "tools/common/Usage.hpp"
 #include "tools/sdk-cli/StandIns.hpp"
 
 namespace sdkcli {
@@ -133,14 +134,14 @@ void addCoreSteps(StepTable& table) {
 
 namespace {
 
-void usage(const StepTable& table) {
-    std::cerr << "usage: sdk-cli --gateway URL [--web] [--market N] [--timeout-ms N] [--social-id ID] "
+void usage(const StepTable& table, std::ostream& out) {
+    out << "usage: sdk-cli --gateway URL [--web] [--market N] [--timeout-ms N] [--social-id ID] "
                  "[--friends ID,ID...] STEP...\nsteps:";
     for (const auto& [name, step] : table.all()) {
-        std::cerr << "\n  " << name;
-        for (const auto& a : step.argNames) std::cerr << " " << a;
+        out << "\n  " << name;
+        for (const auto& a : step.argNames) out << " " << a;
     }
-    std::cerr << "\n";
+    out << "\n";
 }
 
 std::optional<int> number(const std::string& text) {
@@ -165,14 +166,18 @@ int run(int argc, char** argv) {
     StepTable table;
     addCoreSteps(table);
     addPurchaseSteps(table);
+    if (tools::asksForHelp(argc, argv)) {
+        usage(table, std::cout);
+        return 0;
+    }
 
     Options options;
     std::vector<PlannedStep> plan;
     bool sawDevice = false;
     auto bad = [&](const std::string& why) {
         std::cerr << "sdk-cli: " << why << "\n";
-        usage(table);
-        return 2;
+        usage(table, std::cerr);
+        return tools::kExitBadUsage;
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -24,16 +24,19 @@
 #include "runtime/skins/SymbolBuilder.hpp"
 #include "runtime/skins/SymbolLibrary.hpp"
 #include "runtime/skins/SymbolRender.hpp"
+#include "tools/common/Usage.hpp"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: skinview LIBRARY.skin SYMBOL OUT.png [--scale S] [--frame LABEL] [--state NAME]\n"
-                 "                [--background #RRGGBB] [--margin M] [--app DIR]\n"
-                 "       skinview LIBRARY.skin --list\n");
-    return 2;
-}
+constexpr const char* kSynopsis =
+    "skinview LIBRARY.skin SYMBOL OUT.png [--scale S] [--frame LABEL] [--state NAME] [--background #RRGGBB] "
+    "[--margin M] [--app DIR] | skinview LIBRARY.skin --list";
+constexpr const char* kHelp =
+    "usage: skinview LIBRARY.skin SYMBOL OUT.png [--scale S] [--frame LABEL] [--state NAME]\n"
+    "                [--background #RRGGBB] [--margin M] [--app DIR]\n"
+    "       skinview LIBRARY.skin --list\n";
+
+int usage(const std::string& why) { return tools::badUsage("skinview", why, kSynopsis); }
 
 std::optional<double> number(const std::string& s) {
     char* end = nullptr;
@@ -63,6 +66,7 @@ bool showState(rt::DisplayObjectContainer& skin, const std::string& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
     rt::skins::SnapshotOptions options;
@@ -95,12 +99,13 @@ int main(int argc, char** argv) {
         } else if (a == "--app" && hasValue) {
             app = args[++i];
         } else if (a.starts_with("--")) {
-            return usage();
+            return usage("unknown option " + a);
         } else {
             positional.push_back(a);
         }
     }
-    if (positional.empty() || (list ? positional.size() != 1 : positional.size() != 3)) return usage();
+    if (positional.empty() || (list ? positional.size() != 1 : positional.size() != 3))
+        return usage(list ? "--list takes one skin file" : "a skin file, a symbol and an output file are needed");
 
     const std::filesystem::path libraryPath = positional[0];
     auto folder = libraryPath.parent_path();

@@ -1,20 +1,23 @@
 // xtea enc --key HEX [--token HEX] TEXT   prints the token and the cipher text
 // xtea dec --key HEX HEX                  prints the deciphered text
 // The request cipher of the form-post channel. Exit 2 with one line on
-// standard error for bad arguments, a bad key or bad cipher text. There is
-// no default key: a key must always be given.
+// standard error (and the usage) for bad arguments, a bad key or bad cipher
+// text. There is no default key: a key must always be given.
 #include <iostream>
 #include <string>
 
+#include "tools/common/Usage.hpp"
 #include "services/transportService/encrypt/RequestCipher.hpp"
 
 namespace cipher = services::transportHTTPService::encrypt;
 
 namespace {
-int usage(const std::string& why) {
-    std::cerr << "xtea: " << why << "; usage: xtea enc --key HEX [--token HEX] TEXT | xtea dec --key HEX HEX\n";
-    return 2;
-}
+constexpr const char* kSynopsis = "xtea enc --key HEX [--token HEX] TEXT | xtea dec --key HEX HEX";
+constexpr const char* kHelp =
+    "usage: xtea enc --key HEX [--token HEX] TEXT   prints the token and the cipher text\n"
+    "       xtea dec --key HEX HEX                  prints the deciphered text\n"
+    "  the request cipher of the form-post channel; there is no built-in key\n";
+int usage(const std::string& why) { return tools::badUsage("xtea", why, kSynopsis); }
 bool isHex(const std::string& s) {
     for (char c : s)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
@@ -23,6 +26,7 @@ bool isHex(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     if (argc < 2) return usage("no command");
     const std::string command = argv[1];
     if (command != "enc" && command != "dec") return usage("unknown command '" + command + "'");
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
         } else if (a == "--token" && i + 1 < argc && command == "enc") {
             token = argv[++i];
             if (!isHex(token)) return usage("the token must be hex digits");
+        } else if (a.starts_with("--")) {
+            return usage("unknown option '" + a + "'");
         } else if (!haveText) {
             text = a;
             haveText = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "runtime/display/Stage.hpp"
@@ -51,6 +52,13 @@ Rect boundsUnder(const DisplayObject& o, const Matrix& m) {
 namespace {
 DisplayObject* liveHead = nullptr;
 DisplayObject* liveTail = nullptr;
+std::uint64_t nextLiveOrder = 0;
+// The live objects with an "enterFrame" listener, by creation order: the
+// frame broadcast reads this instead of asking every live object.
+std::map<std::uint64_t, DisplayObject*>& enterFrameListeners() {
+    static std::map<std::uint64_t, DisplayObject*> listeners;
+    return listeners;
+}
 } // namespace
 
 DisplayObject::DisplayObject() {
@@ -58,9 +66,18 @@ DisplayObject::DisplayObject() {
     if (liveTail) liveTail->nextLive_ = this;
     else liveHead = this;
     liveTail = this;
+    liveOrder_ = nextLiveOrder++;
+}
+
+void DisplayObject::listenersChanged(const std::string& type) {
+    if (type != Event::ENTER_FRAME) return;
+    listensToEnterFrame_ = hasEventListener(type);
+    if (listensToEnterFrame_) enterFrameListeners().emplace(liveOrder_, this);
+    else enterFrameListeners().erase(liveOrder_);
 }
 
 DisplayObject::~DisplayObject() {
+    if (listensToEnterFrame_) enterFrameListeners().erase(liveOrder_);
     (prevLive_ ? prevLive_->nextLive_ : liveHead) = nextLive_;
     (nextLive_ ? nextLive_->prevLive_ : liveTail) = prevLive_;
     if (mask_) mask_->maskOwner_ = nullptr;
@@ -315,6 +332,11 @@ void DisplayObject::setStageQuietly(Stage* s) { stage_ = s; }
 
 std::vector<std::shared_ptr<DisplayObject>> DisplayObject::liveObjectsListeningTo(const std::string& type) {
     std::vector<std::shared_ptr<DisplayObject>> out;
+    if (type == Event::ENTER_FRAME) {
+        for (const auto& [order, o] : enterFrameListeners())
+            if (auto h = o->handle()) out.push_back(std::move(h));
+        return out;
+    }
     for (DisplayObject* o = liveHead; o; o = o->nextLive_)
         if (o->hasEventListener(type))
             if (auto h = o->handle()) out.push_back(std::move(h));

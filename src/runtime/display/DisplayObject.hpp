@@ -195,6 +195,12 @@ public:
     // creation order (frame events reach objects off the stage too).
     void setStageQuietly(Stage* s);
     static std::vector<std::shared_ptr<DisplayObject>> liveObjectsListeningTo(const std::string& type);
+    // Whether a listener of "enterFrame" is registered here; kept as the
+    // listeners change, so a frame asks no dispatcher that has none.
+    bool listensToEnterFrame() const { return listensToEnterFrame_; }
+
+protected:
+    void listenersChanged(const std::string& type) override;
 
 private:
     friend class DisplayObjectContainer;
@@ -204,6 +210,8 @@ private:
 
     DisplayObject* prevLive_ = nullptr;
     DisplayObject* nextLive_ = nullptr;
+    std::uint64_t liveOrder_ = 0;  // creation order among live objects
+    bool listensToEnterFrame_ = false;
 
     DisplayObjectContainer* parent_ = nullptr;
     Stage* stage_ = nullptr;

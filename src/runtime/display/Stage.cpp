@@ -110,19 +110,38 @@ void Stage::setFocus(InteractiveObject* o) {
     }
 }
 
+namespace {
+
+// Whether a frame has work in the tree: a clip whose playhead moves, or an
+// object that listens to "enterFrame". A still screen has neither, and its
+// frame then makes no fixed list of the tree.
+bool frameMovesTree(const DisplayObject& o) {
+    if (o.listensToEnterFrame()) return true;
+    if (auto* clip = dynamic_cast<const MovieClip*>(&o); clip && clip->isPlaying() && clip->totalFrames() > 1)
+        return true;
+    if (const auto* c = o.asContainer())
+        for (const auto& child : c->children())
+            if (frameMovesTree(*child)) return true;
+    return false;
+}
+
+} // namespace
+
 void Stage::advanceFrame() {
-    const SubtreeSnapshot subtree = snapshotSubtree(*this);
-    const auto& order = subtree.order;
+    if (frameMovesTree(*this)) {
+        const SubtreeSnapshot subtree = snapshotSubtree(*this);
+        const auto& order = subtree.order;
 
-    for (DisplayObject* o : order)
-        if (auto* clip = dynamic_cast<MovieClip*>(o); clip && clip->stage() == this) clip->advancePlayhead();
+        for (DisplayObject* o : order)
+            if (auto* clip = dynamic_cast<MovieClip*>(o); clip && clip->stage() == this) clip->advancePlayhead();
 
-    // enterFrame is a broadcast: every listener hears it as the target,
-    // with no capture or bubble phase.
-    for (DisplayObject* o : order) {
-        if (o->stage() != this || !o->hasEventListener(Event::ENTER_FRAME)) continue;
-        Event e(Event::ENTER_FRAME);
-        o->EventDispatcher::dispatchEvent(e);
+        // enterFrame is a broadcast: every listener hears it as the target,
+        // with no capture or bubble phase.
+        for (DisplayObject* o : order) {
+            if (!o->listensToEnterFrame() || o->stage() != this) continue;
+            Event e(Event::ENTER_FRAME);
+            o->EventDispatcher::dispatchEvent(e);
+        }
     }
     for (const auto& o : DisplayObject::liveObjectsListeningTo(Event::ENTER_FRAME)) {
         if (o->stage()) continue;

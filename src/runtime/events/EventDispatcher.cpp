@@ -19,6 +19,7 @@ void EventDispatcher::addEventListener(const std::string& type, Callback cb, boo
         if (e.type == type && e.capture == useCapture && e.cb == cb) return;
     auto pos = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < priority; });
     list.insert(pos, Entry{type, std::move(cb), useCapture, priority, std::make_shared<bool>(true)});
+    listenersChanged(type);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& cb, bool useCapture) {
@@ -27,6 +28,7 @@ void EventDispatcher::removeEventListener(const std::string& type, const Callbac
         if (it->type == type && it->capture == useCapture && it->cb == cb) {
             *it->live = false;
             list.erase(it);
+            listenersChanged(type);
             return;
         }
     }
@@ -43,8 +45,14 @@ std::size_t EventDispatcher::listenerCount(const std::string& type) const {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& e : state_->entries) *e.live = false;
-    state_->entries.clear();
+    std::vector<Entry> removed;
+    removed.swap(state_->entries);
+    for (auto& e : removed) *e.live = false;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        const bool seen = std::any_of(removed.begin(), removed.begin() + i,
+                                      [&](const Entry& e) { return e.type == removed[i].type; });
+        if (!seen) listenersChanged(removed[i].type);
+    }
 }
 
 bool EventDispatcher::dispatchEvent(Event& e) {

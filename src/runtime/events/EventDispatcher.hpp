@@ -53,6 +53,11 @@ public:
     // and bubbling phases.
     void deliver(Event& e, EventPhase phase);
 
+protected:
+    // Called after a listener of `type` was added or removed (not while
+    // the dispatcher is destroyed).
+    virtual void listenersChanged(const std::string& type) { (void)type; }
+
 private:
     struct Entry {
         std::string type;

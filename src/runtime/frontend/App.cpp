@@ -263,8 +263,14 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
         }
     }
     auto parsed = parseRunOptions(argc, argv);
+    const char* program = argc > 0 ? argv[0] : "program";
     if (!parsed) {
-        std::cerr << parsed.error().message << "\nOptions:\n" << runOptionsUsage();
+        std::cerr << parsed.error().message << "\nUsage: " << program << " [options]\n" << runOptionsUsage();
+        return ExitBadUsage;
+    }
+    if (!setup.acceptOtherArguments && !parsed->rest.empty()) {
+        std::cerr << "unknown argument \"" << parsed->rest.front() << "\"\nUsage: " << program << " [options]\n"
+                  << runOptionsUsage();
         return ExitBadUsage;
     }
     App app(std::move(parsed).value(), setup);

@@ -1,8 +1,11 @@
 #include "runtime/frontend/WindowFrontend.hpp"
 
+#include <SDL_syswm.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "runtime/frontend/Frontends.hpp"
 #include "runtime/frontend/SdlKeys.hpp"
@@ -37,8 +40,31 @@ WindowFrontend::~WindowFrontend() {
     if (app_) close(*app_);
 }
 
+Result<WindowFrontend::Presenter, Error> WindowFrontend::presenterFromEnvironment() {
+    const char* v = std::getenv("DORVEL_WINDOW_RENDERER");
+    const std::string_view name = v ? v : "";
+    if (name.empty() || name == "surface") return Presenter::Surface;
+    if (name == "opengl") return Presenter::Accelerated;
+    if (name == "software") return Presenter::Software;
+    return Error{"DORVEL_WINDOW_RENDERER is \"" + std::string(name) + "\"; it takes surface, opengl or software"};
+}
+
+bool WindowFrontend::openRenderer(Uint32 flags) {
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    return renderer_ != nullptr;
+}
+
 Result<void, Error> WindowFrontend::open(App& app) {
     app_ = &app;
+    auto chosen = presenterFromEnvironment();
+    if (!chosen) return chosen.error();
+    presenter_ = *chosen;
+    // SDL would back the window surface (which its software renderer draws
+    // into too) with an OpenGL texture, and with no GPU load Mesa's software
+    // rasteriser and its threads; the frame is drawn on the CPU already, so
+    // it goes to the display directly.
+    if (presenter_ != Presenter::Accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError("cannot start the video system");
     videoInit_ = true;
 
@@ -52,9 +78,13 @@ Result<void, Error> WindowFrontend::open(App& app) {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return sdlError("cannot open a window");
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return sdlError("cannot draw into the window");
+    // The window surface needs no renderer; when the video driver offers
+    // none, an SDL renderer draws instead (and the software one when the
+    // accelerated one cannot be had).
+    if (presenter_ == Presenter::Surface && !SDL_GetWindowSurface(window_)) presenter_ = Presenter::Accelerated;
+    if (presenter_ == Presenter::Accelerated && !openRenderer(SDL_RENDERER_ACCELERATED)) presenter_ = Presenter::Software;
+    if (presenter_ == Presenter::Software && !openRenderer(SDL_RENDERER_SOFTWARE))
+        return sdlError("cannot draw into the window");
 
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -63,13 +93,28 @@ Result<void, Error> WindowFrontend::open(App& app) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     refit(w, h);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
+    std::string drawing = "the window surface";
+    if (renderer_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        drawing = info.name ? info.name : "an unknown renderer";
+    }
     App::trace("window " + sizeText(w, h) + " on a usable desktop of " + sizeText(usable.w, usable.h) +
-               ", stage scale " + std::to_string(view_.scale) + ", drawing with " +
-               (info.name ? info.name : "an unknown renderer"));
-    schedulePump();
+               ", stage scale " + std::to_string(view_.scale) + ", drawing with " + drawing);
+    watchDisplayConnection();
+    if (!connectionWatch_) schedulePump();
     return {};
+}
+
+void WindowFrontend::watchDisplayConnection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    const int fd = ConnectionNumber(info.info.x11.display);
+    connectionWatch_ = app_->loop().watchFd(fd, POLLIN, [this](int, short) { pumpEvents(); });
+#endif
 }
 
 void WindowFrontend::close(App& app) {
@@ -77,6 +122,10 @@ void WindowFrontend::close(App& app) {
     if (window_) App::trace("window drew " + std::to_string(drawn_) + " frames");
     if (pump_ && app_) app_->loop().cancel(pump_);
     pump_ = 0;
+    if (connectionWatch_ && app_) app_->loop().unwatchFd(connectionWatch_);
+    connectionWatch_ = 0;
+    if (frameView_) SDL_FreeSurface(frameView_);
+    frameView_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -109,7 +158,12 @@ void WindowFrontend::refit(int windowWidth, int windowHeight) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     double density = 1;
-    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) == 0 && ww > 0 && pw > 0) density = double(pw) / ww;
+    if (renderer_) {
+        if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0) pw = 0;
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    }
+    if (ww > 0 && pw > 0) density = double(pw) / ww;
 
     if (stage.scaleMode() == "noScale") {
         stage.setStageSize(windowWidth_, windowHeight_);
@@ -129,10 +183,21 @@ void WindowFrontend::refit(int windowWidth, int windowHeight) {
         cairo_image_surface_get_height(frame_.get()) != fh) {
         frame_ = makeImageSurface(fw, fh);
         if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        if (frameView_) SDL_FreeSurface(frameView_);
+        frameView_ = nullptr;
         // cairo's ARGB32 is a native-endian 32-bit word, which is SDL's
         // ARGB8888; the stage's opaque background makes premultiplying moot.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-        if (!texture_) app_->fail(sdlError("cannot make the window's texture").message);
+        if (renderer_) {
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+            if (!texture_) app_->fail(sdlError("cannot make the window's texture").message);
+        } else {
+            frameView_ = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(frame_.get()), fw, fh, 32,
+                                                            cairo_image_surface_get_stride(frame_.get()),
+                                                            SDL_PIXELFORMAT_ARGB8888);
+            if (frameView_) SDL_SetSurfaceBlendMode(frameView_, SDL_BLENDMODE_NONE);
+            else app_->fail(sdlError("cannot show the frame in the window").message);
+        }
     }
     dirty_ = true;
 }
@@ -142,25 +207,70 @@ void WindowFrontend::frameDone(App& app) {
     Stage& stage = app.stage();
     if (stage.stageWidth() != fittedStageWidth_ || stage.stageHeight() != fittedStageHeight_)
         refit(windowWidth_, windowHeight_);
-    if (dirty_ || stage.sceneRevision() != lastRevision_ || app.renderer().stagePixelsChanged()) draw();
+    const bool drawing = dirty_ || stage.sceneRevision() != lastRevision_ || app.renderer().stagePixelsChanged();
+    if (drawing) draw();
     updateCursor();
+    // Events the display connection delivered while the frame was shown
+    // wait in SDL's queue, where watching the connection does not see them.
+    if (drawing && connectionWatch_) pumpEvents();
 }
 
 void WindowFrontend::draw() {
-    if (!texture_ || !frame_) return;
+    if ((!texture_ && !frameView_) || !frame_) return;
     Stage& stage = app_->stage();
     lastRevision_ = stage.sceneRevision();
     app_->renderer().renderStage(stage, frame_.get(), pixelView_.scale);
     cairo_surface_flush(frame_.get());
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_.get()),
-                      cairo_image_surface_get_stride(frame_.get()));
+    if (texture_)
+        SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_.get()),
+                          cairo_image_surface_get_stride(frame_.get()));
     dirty_ = false;
     ++drawn_;
     present();
 }
 
+std::uint32_t WindowFrontend::shownPixel(int x, int y) {
+    std::uint32_t p = 0;
+    if (renderer_) {
+        SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+        return p & 0xFFFFFF;
+    }
+    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!one) return 0;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(s, &r, one, nullptr);
+    p = *static_cast<std::uint32_t*>(one->pixels);
+    SDL_FreeSurface(one);
+    return p & 0xFFFFFF;
+}
+
 void WindowFrontend::present() {
-    if (!renderer_) return;
+    if (!renderer_) {
+        // The window surface lasts until the window's size changes; asking
+        // again each time is cheap and follows a resize.
+        SDL_Surface* target = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+        if (!target) return;
+        const SDL_Rect dst{int(pixelView_.offsetX), int(pixelView_.offsetY), pixelView_.contentWidth,
+                           pixelView_.contentHeight};
+        const Uint32 bar = SDL_MapRGB(target->format, kBarR, kBarG, kBarB);
+        // Only the bars beside the frame are filled; the frame covers the rest.
+        const SDL_Rect bars[] = {{0, 0, target->w, dst.y},
+                                 {0, dst.y + dst.h, target->w, target->h - dst.y - dst.h},
+                                 {0, dst.y, dst.x, dst.h},
+                                 {dst.x + dst.w, dst.y, target->w - dst.x - dst.w, dst.h}};
+        for (const SDL_Rect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_FillRect(target, &b, bar);
+        if (frameView_) {
+            SDL_Rect at = dst;
+            SDL_BlitSurface(frameView_, nullptr, target, &at);
+        }
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, kBarR, kBarG, kBarB, 255);
     SDL_RenderClear(renderer_);
     if (texture_) {

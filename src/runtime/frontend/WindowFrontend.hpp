@@ -15,7 +15,18 @@
 // the pointer away; focus changes dispatch "activate" / "deactivate" on
 // the stage; closing the window ends the run.
 //
-// SDL events are taken every few milliseconds by a timer of the App's loop.
+// How frames reach the window is chosen when it opens: by default the
+// window's own surface (the finished frame is copied into it; no GPU
+// driver, no driver threads), else an SDL renderer with a streaming texture.
+// The environment setting DORVEL_WINDOW_RENDERER overrides the choice:
+// "surface", "opengl" (SDL's accelerated renderer, whichever it picks) or
+// "software" (SDL's software renderer).
+//
+// SDL events are taken when the display connection has something to read
+// (watched by the App's loop), after every frame, and, on video drivers
+// whose connection cannot be watched, every few milliseconds by a timer.
+// A still screen therefore wakes the process for nothing but its frames
+// and its input.
 
 #include <SDL.h>
 
@@ -32,9 +43,15 @@ namespace rt::frontend {
 
 class WindowFrontend : public Frontend {
 public:
-    // How often SDL events are taken, in milliseconds: once a frame at the
-    // 60 frames a second, so input is never later than the frame it moves.
+    // How often SDL events are taken when the display connection cannot be
+    // watched, in milliseconds: once a frame at 60 frames a second.
     static constexpr int kPumpMs = 16;
+
+    // How frames reach the window.
+    enum class Presenter { Surface, Accelerated, Software };
+    // The presenter DORVEL_WINDOW_RENDERER names (the window surface when it
+    // is unset); an unknown value is an error.
+    static Result<Presenter, Error> presenterFromEnvironment();
 
     explicit WindowFrontend(std::string title);
     ~WindowFrontend() override;
@@ -52,6 +69,9 @@ public:
     const Viewport& viewport() const { return view_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    Presenter presenter() const { return presenter_; }
+    // The pixel last shown at (x, y) of the window, as 0xRRGGBB.
+    std::uint32_t shownPixel(int x, int y);
     // Frames drawn and uploaded so far.
     std::uint64_t drawnFrames() const { return drawn_; }
 
@@ -65,6 +85,8 @@ private:
     void draw();
     void present();
     void schedulePump();
+    void watchDisplayConnection();
+    bool openRenderer(Uint32 flags);
     void updateCursor();
     void pointerAt(double wx, double wy, Modifiers m, int kind);
     void keyDown(std::uint32_t keyCode, std::uint32_t charCode, Modifiers m);
@@ -76,7 +98,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    Presenter presenter_ = Presenter::Surface;
     SurfacePtr frame_;
+    SDL_Surface* frameView_ = nullptr;  // frame_'s pixels seen by SDL (surface presenter)
     Viewport view_;       // window units
     Viewport pixelView_;  // drawable pixels
     int windowWidth_ = 0, windowHeight_ = 0;
@@ -85,6 +109,7 @@ private:
     std::uint64_t lastRevision_ = 0;
     std::uint64_t drawn_ = 0;
     EventLoop::TimerId pump_ = 0;
+    EventLoop::WatchId connectionWatch_ = 0;
     std::optional<PendingKey> pendingKey_;
     std::map<std::uint32_t, std::uint32_t> charOfKey_;  // for keyUp
     SDL_Cursor* arrow_ = nullptr;

@@ -33,7 +33,10 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
     width_ = width;
     height_ = height;
     const std::uint32_t p = pixels::premultiply(transparent_ ? fillColor : (fillColor | 0xFF000000u));
-    for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, p);
+    // A new image surface is cleared already (its memory comes zeroed, and
+    // pages nobody draws on are never touched).
+    if (p != 0)
+        for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, p);
     cairo_surface_mark_dirty(surface_);
 }
 

@@ -153,6 +153,45 @@ TEST(MovieClip, EnterFrameReachesListenersOnAndOffTheStage) {
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "off"}));
 }
 
+TEST(MovieClip, EnterFrameFollowsListenersAsTheyComeAndGo) {
+    rt::Stage stage;
+    std::vector<std::string> heard;
+    auto listen = [&](rt::DisplayObject& o) {
+        rt::Callback cb = rt::Callback::fromFunction([&heard, &o](rt::Event&) { heard.push_back(o.name()); });
+        o.addEventListener(rt::Event::ENTER_FRAME, cb);
+        return cb;
+    };
+    // Off the stage, listeners hear it in the order the objects were made,
+    // whatever the order they started listening in.
+    auto first = part("first");
+    auto second = part("second");
+    auto third = part("third");
+    listen(*third);
+    const rt::Callback secondCb = listen(*second);
+    second->addEventListener(rt::Event::ENTER_FRAME, secondCb);  // the same pair again: ignored
+    listen(*first);
+    first->addEventListener(rt::Event::ADDED, rt::Callback::fromFunction([](rt::Event&) {}));
+    stage.advanceFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "third"}));
+
+    heard.clear();
+    second->removeEventListener(rt::Event::ENTER_FRAME, secondCb);
+    first->removeAllEventListeners();
+    third.reset();  // gone objects are not reached
+    stage.advanceFrame();
+    EXPECT_EQ(heard, std::vector<std::string>{});
+
+    // Listening again, and on the stage, where the display order rules.
+    listen(*first);
+    stage.addChild(second);
+    listen(*second);
+    stage.advanceFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(first->listensToEnterFrame());
+    first->removeAllEventListeners();
+    EXPECT_FALSE(first->listensToEnterFrame());
+}
+
 TEST(SceneDump, OneLinePerObjectWithShortNumbers) {
     rt::Stage stage(320, 240);
     auto board = stage.addChild(part("board"));

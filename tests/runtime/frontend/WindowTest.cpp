@@ -1,10 +1,12 @@
 // The window front-end under SDL's dummy video driver (set by CTest): a
-// real SDL window and software renderer without a display.
+// real SDL window, drawn through its surface or SDL's software renderer,
+// without a display.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -90,12 +92,7 @@ protected:
         for (const auto& e : events) window.handleEvent(e);
     }
     // The window's pixel at (x, y) as 0xRRGGBB.
-    std::uint32_t windowPixel(int x, int y) {
-        std::uint32_t p = 0;
-        SDL_Rect r{x, y, 1, 1};
-        SDL_RenderReadPixels(window.sdlRenderer(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
-        return p & 0xFFFFFF;
-    }
+    std::uint32_t windowPixel(int x, int y) { return window.shownPixel(x, y); }
 
     App app;
     WindowFrontend window{"test"};
@@ -203,6 +200,56 @@ TEST_F(WindowTest, DrawsChangedFramesIntoTheLetterboxedWindow) {
     window.frameDone(app);
     EXPECT_EQ(window.drawnFrames(), 4u);
     EXPECT_EQ(windowPixel(5, 105), 0x0000FFu);
+}
+
+// Sets DORVEL_WINDOW_RENDERER for the life of the object.
+struct PresenterSetting {
+    explicit PresenterSetting(const char* value) {
+        if (value) ::setenv("DORVEL_WINDOW_RENDERER", value, 1);
+        else ::unsetenv("DORVEL_WINDOW_RENDERER");
+    }
+    ~PresenterSetting() { ::unsetenv("DORVEL_WINDOW_RENDERER"); }
+};
+
+TEST(WindowPresenter, EveryPresenterShowsTheSameLetterboxedFrame) {
+    using P = WindowFrontend::Presenter;
+    struct Case {
+        const char* setting;
+        P expected;  // the dummy driver has no accelerated renderer
+    } cases[] = {{nullptr, P::Surface}, {"surface", P::Surface}, {"software", P::Software}, {"opengl", P::Software}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        PresenterSetting setting(c.setting);
+        App app(windowed(), {.title = "p", .stageWidth = 200, .stageHeight = 100});
+        WindowFrontend window{"p"};
+        ASSERT_TRUE(window.open(app).ok());
+        EXPECT_EQ(window.presenter(), c.expected);
+        // A wide window: bars left and right of the stage (columns 100..299).
+        SDL_SetWindowSize(window.window(), 400, 100);
+        window.pumpEvents();
+        app.stage().setColor(0x336699);
+        auto s = std::make_shared<rt::Sprite>();
+        s->graphics().beginFill(0xFF0000);
+        s->graphics().drawRect(190, 0, 10, 10);
+        app.stage().addChild(s);
+        window.frameDone(app);
+        EXPECT_EQ(window.drawnFrames(), 1u);
+        EXPECT_EQ(window.shownPixel(50, 50), 0x060812u);
+        EXPECT_EQ(window.shownPixel(150, 50), 0x336699u);
+        EXPECT_EQ(window.shownPixel(295, 5), 0xFF0000u);
+        EXPECT_EQ(window.shownPixel(350, 50), 0x060812u);
+        window.close(app);
+    }
+}
+
+TEST(WindowPresenter, AnUnknownSettingIsRefusedWithTheChoices) {
+    PresenterSetting setting("vulkan");
+    App app(windowed(), {.title = "p", .stageWidth = 200, .stageHeight = 100});
+    WindowFrontend window{"p"};
+    const auto opened = window.open(app);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find("surface, opengl or software"), std::string::npos) << opened.error().message;
+    window.close(app);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/DebugOutput.hpp"
+#include "core/ServerSettings.hpp"
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LauncherAssets.hpp"
 #include "launcher/LoadingScreen.hpp"
@@ -134,6 +135,14 @@ void LauncherRoot::onConfigurationLoaded(rt::Event&) {
     if (!doc) {
         trace("onConfigurationLoaded",
               std::string(CONFIGURATION_FILE) + " is not well-formed: " + doc.error().describe());
+        stop(failure::CONFIGURATION_DAMAGED);
+        return;
+    }
+    // Server settings are addresses, checked before anything is loaded.
+    auto problem = core::serverSettingProblem(doc.value());
+    if (!problem) problem = core::applyNetworkLimits(doc.value());
+    if (problem) {
+        trace("onConfigurationLoaded", std::string(CONFIGURATION_FILE) + ": " + *problem);
         stop(failure::CONFIGURATION_DAMAGED);
         return;
     }

@@ -141,7 +141,8 @@ TEST(SdkCliArguments, BadArgumentsExitWithTwo) {
     for (const char* args : {"", "login-device", "--gateway http://x/amf/", "--gateway http://x/amf/ bogus",
                              "--gateway http://x/amf/ list", "--gateway http://x/amf/ update 0 '{bad'",
                              "--gateway http://x/amf/ login-device login-web", "--gateway http://x/amf/ --market 9 list 0",
-                             "--gateway http://x/amf/ --timeout-ms 0 list 0", "--gateway http://x/amf/ --nope list 0"}) {
+                             "--gateway http://x/amf/ --timeout-ms 0 list 0", "--gateway http://x/amf/ --nope list 0",
+                             "--gateway gateway.amf login-device", "--gateway file:///tmp/amf login-device"}) {
         SCOPED_TRACE(args);
         CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 2);

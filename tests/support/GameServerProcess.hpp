@@ -52,6 +52,9 @@ public:
         scenario_ = true;
     }
 
+    // Further command-line arguments of the next start().
+    void arguments(std::vector<std::string> extra) { extra_ = std::move(extra); }
+
     // False when the server did not come up. Port 0 takes a free port.
     bool start(int port = 0) {
         const char* bin = std::getenv("DORVEL_BINARY_DIR");
@@ -59,6 +62,7 @@ public:
         const std::string out = (dir_ / "stdout.txt").string();
         std::vector<std::string> args{exe, "--port", std::to_string(port), "--data", data_};
         if (scenario_) args.insert(args.end(), {"--scenario", (dir_ / "scenario.json").string()});
+        args.insert(args.end(), extra_.begin(), extra_.end());
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -93,6 +97,7 @@ private:
     std::filesystem::path dir_;
     std::string data_;
     bool scenario_ = false;
+    std::vector<std::string> extra_;
     pid_t pid_ = 0;
     int port_ = 0;
 };

@@ -211,6 +211,27 @@ void HttpTestServer::serve(const httplib::Request& in, httplib::Response& out) {
         if (sameText(k, "Content-Type")) contentType = v;
         else if (!sameText(k, "Content-Length")) out.set_header(k.c_str(), v);
     }
+    if (res.streamLength >= 0) {
+        const std::string piece = res.body.empty() ? std::string(16384, 'x') : res.body;
+        const auto total = static_cast<std::size_t>(res.streamLength);
+        auto provide = [piece, total](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            const std::size_t n = std::min(piece.size(), total - offset);
+            return sink.write(piece.data(), n);
+        };
+        const std::string type = contentType.empty() ? "application/octet-stream" : contentType;
+        if (res.streamAnnounced) {
+            out.set_content_provider(total, type, [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return provide(offset, sink);
+            });
+        } else {
+            out.set_chunked_content_provider(type, provide);
+        }
+        return;
+    }
     out.set_content(res.body, contentType.c_str());
     if (contentType.empty()) out.headers.erase("Content-Type");
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -58,12 +59,21 @@ struct HttpResponse {
         delayMs = ms;
         return *this;
     }
+    // The body repeated up to `length` bytes, written as the client reads;
+    // announced by Content-Length, or sent chunked without one.
+    HttpResponse& streamed(std::int64_t length, bool announced) {
+        streamLength = length;
+        streamAnnounced = announced;
+        return *this;
+    }
 
     int status = 200;
     Headers headers;  // Content-Length and Connection are added
     std::string body;
     int delayMs = 0;              // wait before answering (cut short by stop())
     bool dropConnection = false;  // close without any answer
+    std::int64_t streamLength = -1;  // >= 0: see streamed()
+    bool streamAnnounced = false;
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

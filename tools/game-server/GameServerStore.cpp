@@ -1,8 +1,28 @@
 #include "tools/game-server/GameServerStore.hpp"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace gs {
 
 namespace {
+constexpr const char* kHashPrefix = "pbkdf2-sha256$";
+constexpr int kHashRounds = 10000;
+
+std::string hex(const unsigned char* bytes, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
 const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS users (
   id INTEGER PRIMARY KEY, userName TEXT UNIQUE NOT NULL, password TEXT, token TEXT,
@@ -33,6 +53,11 @@ bool Store::open(const std::string& path, std::string& error) {
         error = "cannot open data file " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         return false;
     }
+    // Owner only, whatever the umask made of a new file.
+    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0) {
+        error = "cannot make data file " + path + " private: " + std::strerror(errno);
+        return false;
+    }
     sqlite3_busy_timeout(db_, 2000);
     char* message = nullptr;
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -40,7 +65,37 @@ bool Store::open(const std::string& path, std::string& error) {
         sqlite3_free(message);
         return false;
     }
+    hashClearPasswords();
     return true;
+}
+
+std::string Store::hashPassword(const std::string& password, const std::string& salt) {
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                      int(salt.size()), kHashRounds, EVP_sha256(), int(sizeof out), out);
+    return kHashPrefix + std::to_string(kHashRounds) + "$" + salt + "$" + hex(out, sizeof out);
+}
+
+bool Store::passwordMatches(const std::string& stored, const std::string& password) {
+    if (password.empty() || stored.rfind(kHashPrefix, 0) != 0) return false;
+    const auto saltStart = stored.find('$', std::strlen(kHashPrefix));
+    const auto saltEnd = saltStart == std::string::npos ? saltStart : stored.find('$', saltStart + 1);
+    if (saltEnd == std::string::npos) return false;
+    const std::string expected = hashPassword(password, stored.substr(saltStart + 1, saltEnd - saltStart - 1));
+    return expected.size() == stored.size() && CRYPTO_memcmp(expected.data(), stored.data(), stored.size()) == 0;
+}
+
+void Store::hashClearPasswords() {
+    std::lock_guard lock(mutex_);
+    auto rows = query("SELECT id, password FROM users WHERE password IS NOT NULL AND password <> '' AND "
+                      "substr(password, 1, ?) <> ?",
+                      {std::to_string(std::strlen(kHashPrefix)), std::string(kHashPrefix)});
+    for (const auto& row : rows) {
+        if (!row[0] || !row[1]) continue;
+        unsigned char salt[12];
+        for (auto& b : salt) b = static_cast<unsigned char>(random_());
+        query("UPDATE users SET password = ? WHERE id = ?", {hashPassword(*row[1], hex(salt, sizeof salt)), *row[0]});
+    }
 }
 
 std::vector<std::vector<std::optional<std::string>>> Store::query(const std::string& sql,
@@ -94,7 +149,10 @@ std::optional<User> Store::userWhere(const std::string& column, const std::strin
 }
 
 std::optional<User> Store::checkPassword(const std::string& userName, const std::string& password) {
-    return userWhere("userName", userName, "password", password);
+    hashClearPasswords();
+    auto rows = query("SELECT password FROM users WHERE userName = ?", {userName});
+    if (rows.empty() || !rows[0][0] || !passwordMatches(*rows[0][0], password)) return std::nullopt;
+    return userWhere("userName", userName, "", "");
 }
 std::optional<User> Store::checkToken(const std::string& userName, const std::string& token) {
     return userWhere("userName", userName, "token", token);

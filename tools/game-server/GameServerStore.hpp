@@ -1,6 +1,10 @@
 #pragma once
 // The stand-in game server's records in one SQLite file. Every statement
 // binds its values; the server's threads share one connection under a lock.
+// The file is made readable by its owner only. Passwords are kept as salted
+// hashes ("pbkdf2-sha256$ROUNDS$SALT$HASH"); a password written in clear
+// (by a test or a seeding script) is hashed when the store opens and before
+// each password check.
 
 #include <sqlite3.h>
 
@@ -44,6 +48,11 @@ public:
                                                                const std::vector<std::optional<std::string>>& params,
                                                                bool* ok = nullptr);
     std::int64_t lastInsertId();
+
+    // Replaces every password still in clear by its hash.
+    void hashClearPasswords();
+    static std::string hashPassword(const std::string& password, const std::string& salt);
+    static bool passwordMatches(const std::string& stored, const std::string& password);
 
 private:
     std::optional<User> userWhere(const std::string& column, const std::string& value, const std::string& secretColumn,

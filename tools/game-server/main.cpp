@@ -1,4 +1,5 @@
-// game-server --port N --data FILE [--scenario FILE]
+// game-server --port N --data FILE [--scenario FILE] [--max-body-bytes N]
+//             [--read-timeout-ms N] [--workers N]
 //
 // A stand-in game server for tests and local runs, on 127.0.0.1 only:
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
@@ -14,6 +15,10 @@
 //
 // Prints "game-server listening on 127.0.0.1:PORT" once it accepts
 // connections (--port 0 takes a free port and prints it). Exit 2 on bad arguments or an unusable data file.
+// The data file is readable by its owner only. A request body over
+// --max-body-bytes (8 MiB) is answered 413 from its headers, unread; a read
+// silent for --read-timeout-ms (5000) ends the connection; --workers (128)
+// connections are served at once.
 
 #include <sqlite3.h>
 
@@ -38,6 +43,7 @@
 #include "services/transportService/encrypt/RequestCipher.hpp"
 #include "tools/common/Usage.hpp"
 #include "tools/game-server/GameServerArcade.hpp"
+#include "tools/game-server/GameServerListener.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
 #include "tools/game-server/GameServerWorld.hpp"
@@ -382,20 +388,31 @@ private:
 }  // namespace gs
 
 namespace {
-constexpr const char* kSynopsis = "game-server [--port N] --data FILE [--scenario FILE]";
+constexpr const char* kSynopsis =
+    "game-server [--port N] --data FILE [--scenario FILE] [--max-body-bytes N] [--read-timeout-ms N] [--workers N]";
 constexpr const char* kHelp =
-    "usage: game-server [--port N] --data FILE [--scenario FILE]\n"
+    "usage: game-server [--port N] --data FILE [--scenario FILE] [--max-body-bytes N] [--read-timeout-ms N]\n"
+    "                   [--workers N]\n"
     "  a stand-in game server on 127.0.0.1 (port 8408 unless told; --port 0 takes a free one);\n"
-    "  FILE is its SQLite file (created when missing), the scenario a JSON file of scripted faults\n";
+    "  FILE is its SQLite file (created when missing), the scenario a JSON file of scripted faults;\n"
+    "  --max-body-bytes caps a request body (default 8 MiB, 413 beyond it), --read-timeout-ms ends a\n"
+    "  silent connection (default 5000), --workers sets the worker count (default 128)\n";
 }
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     int port = 8408;  // the port of the shipped configuration
     std::string data, scenarioPath;
+    gs::ListenerLimits limits;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--port" && i + 1 < argc) {
+        std::string flagError;
+        if (gs::readListenerFlag(argc, argv, i, limits, flagError)) {
+            if (!flagError.empty()) {
+                std::cerr << "game-server: " << flagError << "\n";
+                return 2;
+            }
+        } else if (a == "--port" && i + 1 < argc) {
             try {
                 port = std::stoi(argv[++i]);
             } catch (...) {
@@ -429,6 +446,7 @@ int main(int argc, char** argv) {
     gs::FormEndpoint form(store, scenario);
 
     httplib::Server server;
+    gs::applyListenerLimits(server, limits);
     auto amfHandler = [&](const httplib::Request& req, httplib::Response& res) { gateway.handle(req, res); };
     server.Post("/amf", amfHandler);
     server.Post("/amf/", amfHandler);

@@ -27,10 +27,10 @@ struct Given {
 Given given;
 
 std::optional<int> intOf(const Value& v) {
-    if (!v.is_number_integer() && !(v.is_number() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))))
-        return std::nullopt;
+    if (!v.is_number()) return std::nullopt;
     const double d = v.get<double>();
-    if (d < -1e9 || d > 1e9) return std::nullopt;
+    // The range first: a cast of a huge (or not finite) value is undefined.
+    if (!(d >= -1e9 && d <= 1e9) || d != static_cast<double>(static_cast<long long>(d))) return std::nullopt;
     return static_cast<int>(d);
 }
 
@@ -60,7 +60,11 @@ std::optional<std::string> loadBoardFile(const std::string& path) {
     if (!in) return "cannot read the board file " + path;
     std::ostringstream ss;
     ss << in.rdbuf();
-    auto parsed = rt::json::parse(ss.str());
+    return loadBoardText(ss.str(), path);
+}
+
+std::optional<std::string> loadBoardText(const std::string& text, const std::string& path) {
+    auto parsed = rt::json::parse(text);
     if (!parsed) return "the board file " + path + " is not valid JSON: " + parsed.error().describe();
     const Value& rows = *parsed;
     const std::string where = "the board file " + path;

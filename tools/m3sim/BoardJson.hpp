@@ -17,6 +17,8 @@ rt::json::Value boardToJson();
 // into the level, and the kinds are kept for placePieces(). The fault when
 // the file is not such a board.
 std::optional<std::string> loadBoardFile(const std::string& path);
+// The same for the file's text (path names it in faults).
+std::optional<std::string> loadBoardText(const std::string& text, const std::string& path);
 
 // After the level was built: when the board file gave kinds, every piece
 // cell takes the given kind (null = no piece) and power type, in place of

@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "BoardJson.hpp"
+#include "Script.hpp"
 #include "tools/common/Usage.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
@@ -53,14 +54,9 @@ using rt::json::Value;
 
 namespace {
 
-struct Action {
-    enum Kind { Swap, Wait, Booster } kind = Swap;
-    std::string booster;  // the booster's type name
-    int cells = 0;        // 0, one cell (C R) or a swap (C1 R1 C2 R2)
-    int line = 0;         // the script line it came from
-    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-    long long ms = 0;
-};
+using m3sim::Action;
+using m3sim::parseWhole;
+using m3sim::readScript;
 
 struct Options {
     std::string app;
@@ -99,12 +95,6 @@ constexpr const char* kHelp =
 int fail(const std::string& message) {
     std::cerr << "m3sim: " << message << "\n";
     return 2;
-}
-
-template <class T>
-bool parseWhole(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
 std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
@@ -192,78 +182,6 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
     if (!haveLevel) return "--level AREA:LEVEL is required";
     if (!o.script.empty() && o.autoMoves) return "--script and --auto cannot be used together";
     if (o.bench && !o.autoMoves) return "--bench needs --auto N";
-    return std::nullopt;
-}
-
-// The text as it can stand inside double quotes on one line: control
-// bytes, quotes and backslashes escaped, long texts cut.
-std::string inQuotes(std::string_view text) {
-    constexpr std::size_t LIMIT = 80;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < LIMIT; ++i) {
-        const auto ch = static_cast<unsigned char>(text[i]);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20 || ch == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    if (text.size() > LIMIT) out += "...";
-    return out + "\"";
-}
-
-std::optional<std::string> readScript(const std::string& path, std::vector<Action>& out) {
-    std::ifstream in(path);
-    if (!in) return "cannot read the script " + path;
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream ss(line);
-        std::vector<std::string> words;
-        for (std::string w; ss >> w;) words.push_back(w);
-        Action a;
-        a.line = n;
-        const std::string where = "script line " + std::to_string(n) + ": ";
-        auto fault = [&](const std::string& what) { return where + what + "; the line reads " + inQuotes(line); };
-        if (words[0] == "swap") {
-            if (words.size() != 5 || !parseWhole(words[1], a.c1) || !parseWhole(words[2], a.r1) ||
-                !parseWhole(words[3], a.c2) || !parseWhole(words[4], a.r2))
-                return fault("\"swap\" needs four whole numbers C1 R1 C2 R2");
-            a.kind = Action::Swap;
-        } else if (words[0] == "booster") {
-            // booster NAME [C R] or, for the Switch, booster Switch C1 R1 C2 R2.
-            std::size_t end = words.size();
-            long long dummy = 0;
-            while (end > 1 && parseWhole(words[end - 1], dummy)) --end;
-            for (std::size_t i = 1; i < end; ++i) a.booster += (i > 1 ? " " : "") + words[i];
-            const int numbers = static_cast<int>(words.size() - end);
-            int* slots[4] = {&a.c1, &a.r1, &a.c2, &a.r2};
-            for (int i = 0; i < numbers && i < 4; ++i) parseWhole(words[end + static_cast<std::size_t>(i)], *slots[i]);
-            const bool ok = (a.booster == "Atom Smasher" && numbers == 2) || (a.booster == "Switch" && numbers == 4) ||
-                            ((a.booster == "Add Moves" || a.booster == "15 Seconds") && numbers == 0);
-            if (!ok)
-                return fault("\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
-                             "\"15 Seconds\"");
-            a.cells = numbers / 2;
-            a.kind = Action::Booster;
-        } else if (words[0] == "wait") {
-            if (words.size() != 2 || !parseWhole(words[1], a.ms) || a.ms < 0)
-                return fault("\"wait\" needs a whole number of milliseconds");
-            a.kind = Action::Wait;
-        } else {
-            return fault("unknown action " + inQuotes(words[0]));
-        }
-        out.push_back(a);
-    }
     return std::nullopt;
 }
 

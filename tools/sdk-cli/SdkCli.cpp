@@ -5,6 +5,7 @@
 
 #include "SDK2/EventObjectBuilder.hpp"
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/net/ServerAddress.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "tools/common/Usage.hpp"
 #include "tools/sdk-cli/StandIns.hpp"
@@ -189,6 +190,8 @@ int run(int argc, char** argv) {
         std::string v;
         if (a == "--gateway") {
             if (!value(options.gateway) || options.gateway.empty()) return bad("--gateway needs a URL");
+            if (!rt::isServerAddress(options.gateway))
+                return bad("--gateway is not an http:// or https:// address: " + options.gateway);
         } else if (a == "--web") {
             options.web = true;
         } else if (a == "--market") {

@@ -17,7 +17,8 @@ std::string trimmed(std::string_view s) {
 
 HttpTransfer::HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& request, LoadSink& sink)
     : multi_(std::move(multi)), sink_(sink), url_(request.url), body_(request.body),
-      idleTimeoutMs_(request.idleTimeoutMs), idle_(multi_->loop(), [this] { idleCheck(); }) {
+      idleTimeoutMs_(request.idleTimeoutMs),
+      maxReplyBytes_(request.maxReplyBytes > 0 ? request.maxReplyBytes : defaultMaxReplyBytes()), idle_(multi_->loop(), [this] { idleCheck(); }) {
     easy_ = curl_easy_init();
     if (!easy_) return;
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, static_cast<CurlClient*>(this));
@@ -101,6 +102,8 @@ size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     // Bodies of followed redirects are skipped by libcurl: the first body
     // byte belongs to the final response.
     me->announceResponse();
+    // Returning less than n makes libcurl end the transfer (CURLE_WRITE_ERROR).
+    if (!me->withinLimit(n)) return 0;
     me->sink_.sourceData(data, n);
     return n;
 }
@@ -112,6 +115,23 @@ int HttpTransfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
         me->lastActivity_ = monotonicMs();
     }
     return 0;
+}
+
+bool HttpTransfer::withinLimit(std::size_t n) {
+    if (refusedSize_ >= 0) return false;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > maxReplyBytes_) {
+        refusedSize_ = announced;
+        refusedAnnounced_ = true;
+        return false;
+    }
+    if (received_ + static_cast<std::int64_t>(n) > maxReplyBytes_) {
+        refusedSize_ = received_ + static_cast<std::int64_t>(n);
+        return false;
+    }
+    received_ += static_cast<std::int64_t>(n);
+    return true;
 }
 
 void HttpTransfer::announceResponse() {
@@ -154,6 +174,12 @@ void HttpTransfer::curlDone(CURLcode result) {
     announceResponse();
     const std::string shown = urlForText(url_);
     const std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+    if (refusedSize_ >= 0) {
+        fail(NetErrorID::TransferFailed,
+             "Reply from " + shown + " refused: " + (refusedAnnounced_ ? "announced " : "at least ") +
+                 std::to_string(refusedSize_) + " bytes, the limit is " + std::to_string(maxReplyBytes_) + " bytes");
+        return;
+    }
     if (result == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);

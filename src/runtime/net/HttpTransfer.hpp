@@ -29,12 +29,19 @@ private:
     void finish();
     void announceResponse();
     void fail(int errorID, std::string text);
+    // False (and the size kept) when n more bytes take the reply past the limit.
+    bool withinLimit(std::size_t n);
 
     std::shared_ptr<CurlMulti> multi_;
     LoadSink& sink_;
     std::string url_;
     std::string body_;
     int idleTimeoutMs_;
+    std::int64_t maxReplyBytes_;
+    std::int64_t received_ = 0;
+    // Set when the reply passed the limit: its announced or counted size.
+    std::int64_t refusedSize_ = -1;
+    bool refusedAnnounced_ = false;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};

@@ -1,5 +1,20 @@
 #include "runtime/net/LoadSource.hpp"
 
+#include <atomic>
+
+#include "runtime/net/URLRequest.hpp"
+
+namespace rt {
+
+namespace {
+std::atomic<std::int64_t> g_maxReplyBytes{kDefaultMaxReplyBytes};
+}
+
+std::int64_t defaultMaxReplyBytes() { return g_maxReplyBytes.load(); }
+void setDefaultMaxReplyBytes(std::int64_t bytes) { g_maxReplyBytes = bytes > 0 ? bytes : kDefaultMaxReplyBytes; }
+
+}  // namespace rt
+
 namespace rt::detail {
 
 std::string urlForText(const std::string& url) {

@@ -51,6 +51,11 @@ void URLLoader::load(const URLRequest& request) {
     hold_ = loop_->hold();
 
     const std::string& url = request.url;
+    if (!fs::isUrl(url) && request.remoteOnly) {
+        refuse(NetErrorID::SchemeRefused, "Access refused, a server address must be an http or https URL: " +
+                                              detail::urlForText(url));
+        return;
+    }
     if (!fs::isUrl(url)) {
         auto path = fs::resolveInApp(url);
         if (!path) {

@@ -2,6 +2,7 @@
 // What to load: an address (a path inside the application folder, or an
 // http/https URL), the method, extra headers and, for POST, a body.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,13 @@
 namespace rt {
 
 enum class URLRequestMethod { GET, POST, HEAD };
+
+// The reply size an HTTP load takes at most when its request names none:
+// 32 MiB until the configuration sets another ("maxReplyBytes").
+inline constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t(32) << 20;
+std::int64_t defaultMaxReplyBytes();
+// 0 or less restores the built-in 32 MiB.
+void setDefaultMaxReplyBytes(std::int64_t bytes);
 
 struct URLRequestHeader {
     std::string name;
@@ -33,6 +41,13 @@ struct URLRequest {
     // this long (connecting included); 0 or less: no limit. Real
     // milliseconds: the network does not follow the virtual clock.
     int idleTimeoutMs = 30000;
+    // A reply body larger than this (announced by Content-Length or counted
+    // as it arrives) ends the load with NetErrorID::TransferFailed, naming
+    // the size and the limit; nothing beyond the limit is kept.
+    std::int64_t maxReplyBytes = defaultMaxReplyBytes();
+    // Set for calls to a server: an address that is not an http(s) URL is
+    // refused (NetErrorID::SchemeRefused) instead of read as a local path.
+    bool remoteOnly = false;
 };
 
 }  // namespace rt

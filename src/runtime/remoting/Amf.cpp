@@ -317,10 +317,13 @@ struct AmfReader::Impl {
     void members0(Object& o) {
         for (;;) {
             std::string key = utf8();
-            if (key.empty()) {
-                if (u8() != A0_OBJECT_END) fail("object end marker expected");
+            // An empty name ends the members only when the end marker
+            // follows; before any other value it names a property "".
+            if (key.empty() && pos < in.size() && std::uint8_t(in[pos]) == A0_OBJECT_END) {
+                ++pos;
                 return;
             }
+            if (key.empty() && pos >= in.size()) fail("object end marker expected");
             Value v = amf0();
             o.set(key, std::move(v));
         }

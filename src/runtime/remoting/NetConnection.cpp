@@ -46,6 +46,8 @@ public:
         request.body = std::move(body);
         request.contentType = "application/x-amf";
         request.idleTimeoutMs = timeoutMs;
+        // A gateway is a server: a file name is never read in its place.
+        request.remoteOnly = true;
         loaders_.emplace(handle, Entry{std::move(loader), std::move(done)});
         raw->load(request);
         return handle;

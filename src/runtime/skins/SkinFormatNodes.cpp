@@ -11,6 +11,7 @@
 #include <set>
 
 #include "runtime/data/Base64.hpp"
+#include "runtime/data/NumberText.hpp"
 #include "runtime/skins/SkinReading.hpp"
 
 namespace rt::skins::reading {
@@ -320,7 +321,8 @@ LibraryDesc readLibrary(const Json& top) {
         version->get<double>() < 1)
         fail("version", "expected a whole number");
     if (version->get<double>() > kFormatVersion)
-        fail("version", "version " + std::to_string(version->get<std::int64_t>()) +
+        // Shown as the number it is: a huge one has no integer of its size.
+        fail("version", "version " + rt::numberToString(version->get<double>()) +
                             " is newer than this reader understands (" + std::to_string(kFormatVersion) + ")");
     lib.version = version->get<int>();
     if (auto name = f.string("name")) lib.name = *name;

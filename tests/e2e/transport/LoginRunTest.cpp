@@ -91,4 +91,20 @@ TEST_F(LoginRun, ARefusedLoginStillLetsTheStartGoOn) {
     EXPECT_TRUE(has(trace, "(_readyCallback) ready to be used. name = TransportHTTPService"));
 }
 
+TEST_F(LoginRun, AServerSettingThatIsAFileNameStopsTheStart) {
+    testsupport::GameServerProcess server("e2e-login-file");
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.sql("INSERT INTO users (userName, password) VALUES ('ann', 'secret-pw-81');"));
+    configure(server.port(), "secret-pw-81");
+    // A file of the application folder that a gateway read as a file would answer from.
+    std::ofstream(dir / "app" / "gateway.amf") << "not a server";
+    std::string config = readFile(dir / "app" / "flashvars.xml");
+    config = std::regex_replace(config, std::regex("<AMFdomain>[^<]*</AMFdomain>"), "<AMFdomain>gateway.amf</AMFdomain>");
+    std::ofstream(dir / "app" / "flashvars.xml") << config;
+    const std::string trace = launch();
+    EXPECT_EQ(exitCode, 3) << trace;
+    EXPECT_TRUE(has(trace, "AMFdomain is not an http:// or https:// address: gateway.amf")) << trace;
+    EXPECT_FALSE(has(trace, "logged in")) << trace;
+}
+
 }  // namespace

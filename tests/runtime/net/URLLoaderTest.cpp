@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "NetFixture.hpp"
@@ -91,6 +92,21 @@ TEST_F(LocalLoad, FailuresAndRefusalsEndInExactlyOneEvent) {
         EXPECT_FALSE(log.errorText.empty());
         EXPECT_TRUE(loader.data().empty());
         EXPECT_EQ(loop.holds(), 0);
+    }
+}
+
+TEST_F(LocalLoad, AServerCallNeverReadsAFile) {
+    writeFile("gateway.amf", "a file, not a server");
+    for (const char* address : {"gateway.amf", "./gateway.amf"}) {
+        rt::URLRequest request(address, rt::URLRequestMethod::POST);
+        request.remoteOnly = true;
+        rt::URLLoader loader;
+        LoadLog log;
+        log.attach(loader);
+        loader.load(request);
+        loop.drain();
+        EXPECT_EQ(log.events, (Events{"securityError:" + id(rt::NetErrorID::SchemeRefused)})) << address;
+        EXPECT_TRUE(loader.data().empty());
     }
 }
 
@@ -263,6 +279,53 @@ TEST_F(HttpLoad, FailuresAreDistinctAndEndInOneIoError) {
         EXPECT_EQ(log.events, c.events);
         EXPECT_NE(log.errorText.find("127.0.0.1"), std::string::npos) << log.errorText;
     }
+}
+
+TEST_F(HttpLoad, RepliesPastTheLimitFailLikeABrokenTransfer) {
+    // 2 GB announced: refused at its first bytes, far from the whole.
+    server.route("/huge", testsupport::HttpResponse(200).streamed(std::int64_t(2) << 30, true));
+    server.route("/drip", testsupport::HttpResponse(200).streamed(200000, false));
+    server.route("/fits", testsupport::HttpResponse(200).streamed(100000, false));
+    struct Case {
+        std::string path;
+        std::int64_t limit;
+        bool completes;
+        std::string sizeText;  // the size the error names
+    };
+    const std::vector<Case> cases = {
+        {"/huge", 0, false, "announced 2147483648 bytes, the limit is 33554432 bytes"},
+        {"/drip", 100000, false, "the limit is 100000 bytes"},
+        {"/fits", 100000, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        rt::URLRequest request(server.url(c.path));
+        if (c.limit) request.maxReplyBytes = c.limit;
+        rt::URLLoader loader;
+        loader.setDataFormat(rt::URLLoaderDataFormat::Binary);
+        LoadLog log;
+        log.attach(loader);
+        loader.load(request);
+        ASSERT_TRUE(loop.settle(10000));
+        runFor(20);
+        ASSERT_FALSE(log.events.empty());
+        if (c.completes) {
+            EXPECT_EQ(log.events.back(), "complete");
+            EXPECT_EQ(loader.data().size(), 100000u);
+            continue;
+        }
+        EXPECT_EQ(log.events.back(), "ioError:" + id(rt::NetErrorID::TransferFailed));
+        EXPECT_EQ(std::count(log.events.begin(), log.events.end(), log.events.back()), 1);
+        EXPECT_NE(log.errorText.find(c.sizeText), std::string::npos) << log.errorText;
+        EXPECT_LE(loader.bytesLoaded(), c.limit ? c.limit : rt::kDefaultMaxReplyBytes);
+    }
+
+    // The process-wide setting is the default of new requests.
+    rt::setDefaultMaxReplyBytes(50000);
+    rt::URLRequest request(server.url("/fits"));
+    rt::setDefaultMaxReplyBytes(0);
+    EXPECT_EQ(request.maxReplyBytes, 50000);
+    EXPECT_EQ(rt::URLRequest().maxReplyBytes, rt::kDefaultMaxReplyBytes);
 }
 
 TEST_F(HttpLoad, RefusedRequestsNeverReachTheServer) {

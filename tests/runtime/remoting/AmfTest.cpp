@@ -247,4 +247,43 @@ TEST(Amf0, GoldenBytesAndReferences) {
         EXPECT_FALSE(decodeAmf0(bad).ok()) << hex(bad);
 }
 
+TEST(Amf0, AnEmptyPropertyNameBeforeAValueNamesAProperty) {
+    const std::string end = bytes({0x00, 0x00, 0x09});
+    const std::string emptyName = bytes({0x00, 0x00});
+    const std::string one = bytes({0x00, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0});
+    struct Case {
+        std::string wire;
+        std::string json;  // "" for input that must fail
+    };
+    const std::vector<Case> cases = {
+        {bytes({0x03}) + emptyName + bytes({0x02, 0x00, 0x01, 'x'}) + end, R"({"":"x"})"},
+        {bytes({0x03, 0x00, 0x01, 'a', 0x01, 0x01}) + emptyName + one + end, R"({"a":true,"":1})"},
+        {bytes({0x10, 0x00, 0x01, 'T'}) + emptyName + bytes({0x05}) + end, R"({"$class":"T","":null})"},
+        // An empty name right before the end marker still ends the object.
+        {bytes({0x03}) + end, "{}"},
+        {bytes({0x03}) + emptyName, ""},
+        {bytes({0x03}) + emptyName + bytes({0x05}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(hex(c.wire));
+        auto v = decodeAmf0(c.wire);
+        if (c.json.empty()) {
+            EXPECT_FALSE(v.ok());
+            continue;
+        }
+        ASSERT_TRUE(v.ok()) << v.error().message;
+        ASSERT_NE(v->object(), nullptr);
+        EXPECT_EQ(v->object()->has(""), c.json != "{}");
+        EXPECT_EQ(json(*v), c.json);
+    }
+
+    // In an associative array too.
+    auto a = decodeAmf0(bytes({0x08, 0, 0, 0, 1}) + emptyName + bytes({0x02, 0x00, 0x01, 'y'}) + end);
+    ASSERT_TRUE(a.ok());
+    auto* arr = static_cast<Array*>(a->node().get());
+    ASSERT_EQ(arr->associative.size(), 1u);
+    EXPECT_EQ(arr->associative[0].first, "");
+    EXPECT_EQ(arr->associative[0].second.asString(), "y");
+}
+
 }  // namespace

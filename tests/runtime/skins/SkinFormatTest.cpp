@@ -49,6 +49,7 @@ TEST(SkinFormat, RefusesMalformedLibrariesNamingFilePlaceAndProblem) {
         {"not JSON at all", "PNG\x89 garbage", "", "malformed JSON"},
         {"no version", R"({"symbols": {}})", "", "missing \"version\""},
         {"newer version", R"({"version": 2, "symbols": {}})", "version", "newer than this reader"},
+        {"version too big for any integer", R"({"version": 1e60, "symbols": {}})", "version", "version 1e+60 is newer"},
         {"symbols not an object", R"({"version": 1, "symbols": []})", "symbols", "expected an object"},
         {"unknown top-level field", R"({"version": 1, "symbols": {}, "symbol": 1})", "symbol", "unknown field"},
         {"unknown node type", withChild(R"({"type": "circle"})"), "symbols[\"S\"].children[0].type",

@@ -1,0 +1,60 @@
+#include "core/ServerSettings.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/data/Json.hpp"
+#include "runtime/net/ServerAddress.hpp"
+#include "runtime/net/URLRequest.hpp"
+
+namespace core {
+
+namespace {
+
+std::optional<std::string> valueOf(const rt::xml::Document& configuration, const char* key) {
+    auto element = configuration.document_element().child(key);
+    if (!element) return std::nullopt;
+    return rt::xml::text(element);
+}
+
+std::string shown(const std::string& value) { return value.size() > 120 ? value.substr(0, 120) + "..." : value; }
+
+}  // namespace
+
+std::optional<std::string> serverSettingProblem(const rt::xml::Document& configuration) {
+    auto notAnAddress = [](const std::string& key, const std::string& value) {
+        return key + " is not an http:// or https:// address: " + shown(value);
+    };
+    for (const char* key : {"AMFdomain", "ASSETSDomain", "logindomain"}) {
+        auto value = valueOf(configuration, key);
+        if (value && !value->empty() && !rt::isServerAddress(*value)) return notAnAddress(key, *value);
+    }
+    if (auto host = valueOf(configuration, "NAPIdomain"); host && !host->empty()) {
+        if (!rt::isServerAddress("http://" + *host))
+            return "NAPIdomain is not a server host (and port) to reach over http://: " + shown(*host);
+    }
+    if (auto list = valueOf(configuration, "AMFdomains"); list && !list->empty()) {
+        auto parsed = rt::json::parse(*list);
+        if (!parsed.ok() || !parsed.value().is_object())
+            return "AMFdomains is not a JSON object of server addresses: " + shown(*list);
+        for (const auto& [label, address] : parsed.value().items()) {
+            const std::string text = address.is_string() ? address.get<std::string>() : address.dump();
+            if (!rt::isServerAddress(text)) return notAnAddress("AMFdomains \"" + label + "\"", text);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> applyNetworkLimits(const rt::xml::Document& configuration) {
+    auto text = valueOf(configuration, "maxReplyBytes");
+    if (!text || text->empty()) return std::nullopt;
+    const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
+                            return std::isdigit(c);
+                        });
+    const std::int64_t bytes = digits ? std::stoll(*text) : 0;
+    if (bytes <= 0) return "maxReplyBytes is not a positive number of bytes: " + shown(*text);
+    rt::setDefaultMaxReplyBytes(bytes);
+    return std::nullopt;
+}
+
+}  // namespace core

@@ -1,0 +1,71 @@
+// Server settings are addresses: what passes, what is refused, and that the
+// refusal names the setting; the reply limit the configuration sets.
+
+#include <gtest/gtest.h>
+
+#include "core/ServerSettings.hpp"
+#include "runtime/net/ServerAddress.hpp"
+#include "runtime/net/URLRequest.hpp"
+
+namespace {
+
+TEST(ServerAddress, OnlyHttpAndHttpsAddressesWithAHost) {
+    for (const char* good : {"http://127.0.0.1:8408/amf", "https://example.invalid/", "HTTP://h", "http://[::1]:80/x",
+                             "https://a-b.c_d.invalid/p?q=1#f"})
+        EXPECT_TRUE(rt::isServerAddress(good)) << good;
+    for (const char* bad : {"gateway.amf", "./amf", "/etc/passwd", "file:///etc/passwd", "ftp://h/", "http://",
+                            "http:///amf", "http://h:port/", "http://user@h/", "http://h /", "http://h\n", "javascript:1",
+                            "http://.h/", "http://[::1/", ""})
+        EXPECT_FALSE(rt::isServerAddress(bad)) << bad;
+}
+
+TEST(ServerSettings, TheFirstSettingThatIsNoAddressIsNamed) {
+    struct Case {
+        std::string elements;
+        std::string problem;  // part of the message; "" for none
+    };
+    const std::vector<Case> cases = {
+        {"<AMFdomain>http://127.0.0.1:8408/amf</AMFdomain><NAPIdomain>127.0.0.1:8408</NAPIdomain>"
+         "<ASSETSDomain>http://127.0.0.1:8408</ASSETSDomain>",
+         ""},
+        {"<AMFdomain></AMFdomain><appURL>not checked</appURL>", ""},
+        {"<AMFdomain>gateway.amf</AMFdomain>", "AMFdomain is not an http:// or https:// address: gateway.amf"},
+        {"<AMFdomain>http://h/amf</AMFdomain><logindomain>file:///x</logindomain>", "logindomain is not"},
+        {"<ASSETSDomain>../assets</ASSETSDomain>", "ASSETSDomain is not"},
+        {"<NAPIdomain>/etc</NAPIdomain>", "NAPIdomain is not a server host"},
+        {"<NAPIdomain>h:8408/x</NAPIdomain><AMFdomains>{\"dev\":\"http://h/amf\"}</AMFdomains>", ""},
+        {"<AMFdomains>{\"dev\":\"http://h/amf\",\"qa\":\"qa.amf\"}</AMFdomains>", "AMFdomains \"qa\" is not"},
+        {"<AMFdomains>[1]</AMFdomains>", "AMFdomains is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elements);
+        auto doc = rt::xml::parse("<flashvars>" + c.elements + "</flashvars>");
+        ASSERT_TRUE(doc.ok());
+        auto problem = core::serverSettingProblem(doc.value());
+        if (c.problem.empty()) {
+            EXPECT_FALSE(problem) << *problem;
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        }
+    }
+}
+
+TEST(ServerSettings, TheReplyLimitComesFromTheConfiguration) {
+    auto apply = [](const std::string& value) {
+        auto doc = rt::xml::parse("<flashvars><maxReplyBytes>" + value + "</maxReplyBytes></flashvars>");
+        return core::applyNetworkLimits(doc.value());
+    };
+    EXPECT_FALSE(apply("1048576"));
+    EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576);
+    for (const char* bad : {"0", "-5", "lots", "1e9"}) {
+        auto problem = apply(bad);
+        ASSERT_TRUE(problem) << bad;
+        EXPECT_NE(problem->find("maxReplyBytes"), std::string::npos);
+    }
+    EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576) << "a bad value changes nothing";
+    rt::setDefaultMaxReplyBytes(0);
+    EXPECT_EQ(rt::URLRequest().maxReplyBytes, rt::kDefaultMaxReplyBytes);
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include "runtime/display/SceneDump.hpp"
 #include "runtime/frontend/Frontends.hpp"
 #include "runtime/media/ImageCodec.hpp"
+#include "runtime/platform/DesktopPageNavigator.hpp"
+#include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/Random.hpp"
 
 namespace rt::frontend {
@@ -90,6 +92,7 @@ App::~App() {
     frontend_.reset();
     // Plays end before the loop that would complete them goes away.
     if (sound_ && sound::backend() == sound_) sound::setBackend(nullptr);
+    if (ownsNavigator_) platform::setPageNavigator(nullptr);
     sound_.reset();
     stage_.reset();
     loop_.reset();
@@ -134,6 +137,12 @@ Result<void, Error> App::setUp() {
     }
 
     sound_ = sound::installDefaultBackend(options_.virtualClock || options_.headless);
+    // Web addresses go to the desktop's opener; a headless run traces them.
+    if (!platform::pageNavigator()->available()) {
+        platform::setPageNavigator(std::make_shared<platform::DesktopPageNavigator>(
+            options_.headless || options_.virtualClock, [](const std::string& text) { trace(text); }));
+        ownsNavigator_ = true;
+    }
 
     const auto& p = platform::profile();
     const int w = setup_.stageWidth > 0 ? setup_.stageWidth : p.stageWidth;

@@ -132,6 +132,7 @@ public:
 
 private:
     class FrameTicker;
+    bool ownsNavigator_ = false;
     Result<void, Error> setUp();
     void scheduleScript();
     void atTimeAfterFrame(std::int64_t ms, std::function<void()> work);

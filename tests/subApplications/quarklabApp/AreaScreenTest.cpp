@@ -30,6 +30,7 @@
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
+#include "subApplications/quarklab/player/ProgressRecord.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/GameComponentLibrary.hpp"
 #include "utilities/gameComponentLibrary/LevelPreview.hpp"
@@ -68,6 +69,8 @@ public:
     }
     std::optional<double> friendRequestDate() override { return real_->friendRequestDate(); }
     void setFriendRequestDate(double ms) override { real_->setFriendRequestDate(ms); }
+    int friendItemsCredited() override { return real_->friendItemsCredited(); }
+    void setFriendItemsCredited(int n) override { real_->setFriendItemsCredited(n); }
     void savePlayerData() override {
         ++saves;
         real_->savePlayerData();
@@ -386,8 +389,9 @@ TEST_F(AreaScreenTest, FriendsGiftsGoToTheLevelThePlayerIsStuckOn) {
         int rows;
         int creditedArea, creditedLevel;
     };
-    // Highest open level 5 of area 1; all of area 1 open (area 2 locked); no rows.
-    for (const Case& c : {Case{5, 3, 1, 5}, Case{12, 2, 2, 1}, Case{5, 0, 0, 0}}) {
+    // Highest open level 5 of area 1; all of area 1 open (area 2 locked: its
+    // first level is locked too, so area 1's last level gets them); no rows.
+    for (const Case& c : {Case{5, 3, 1, 5}, Case{12, 2, 1, 12}, Case{5, 0, 0, 0}}) {
         SCOPED_TRACE(c.openLevels);
         makePlayer(c.openLevels, 1, 5);
         friends = {"101", "102"};
@@ -417,6 +421,35 @@ TEST_F(AreaScreenTest, FriendsGiftsGoToTheLevelThePlayerIsStuckOn) {
     makePlayer(3, 1, 5);
     openScreen();
     EXPECT_FALSE(itemsReply);
+}
+
+// The server lists delivered items at every area listing: they are
+// credited once, also after a new start, and only new ones later.
+TEST_F(AreaScreenTest, FriendsGiftsAreCreditedOnceAcrossListingsAndStarts) {
+    makePlayer(5, 1, 5);
+    friends = {"101", "102"};
+    auto listing = [&](int rows) {
+        openScreen();
+        EXPECT_TRUE(itemsReply);
+        Json data = Json::array();
+        for (int i = 0; i < rows; ++i) data.push_back({{"from", std::to_string(100 + i)}, {"sku", "gift"}});
+        if (itemsReply) itemsReply(Json::array({{{"data", data}}}));
+        ScreenHandler::cleanup();
+        screen.reset();
+        itemsReply = {};
+        return player->areas()[0]->getLevelData(5)->bonus;
+    };
+    EXPECT_EQ(listing(2), 2);
+    EXPECT_EQ(listing(2), 2) << "the same items again: nothing more";
+    EXPECT_EQ(listing(3), 3) << "one new item";
+    EXPECT_EQ(player->friendItemsCredited(), 3);
+    // The count travels with the saved progress record.
+    Progress saved;
+    saved.areas = player->areas();
+    saved.friendItemsCredited = player->friendItemsCredited();
+    const auto read = ProgressRecord::read(ProgressRecord::write(saved, 5), References::gameInfo.areas);
+    ASSERT_TRUE(read.progress);
+    EXPECT_EQ(read.progress->friendItemsCredited, 3);
 }
 
 TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {

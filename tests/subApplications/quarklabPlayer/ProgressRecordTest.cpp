@@ -212,6 +212,23 @@ TEST_F(ProgressRecordTest, MergeTable) {
     }
 }
 
+// Friends' items credited on either copy stay credited after a merge.
+TEST_F(ProgressRecordTest, TheCreditedFriendsItemsSurviveAMerge) {
+    Progress local = PR::fresh(quarklab::References::gameInfo.areas);
+    Progress server = PR::fresh(quarklab::References::gameInfo.areas);
+    local.friendItemsCredited = 4;
+    server.friendItemsCredited = 2;
+    for (const auto& [l, s] : {std::pair{local, server}, std::pair{server, local}}) {
+        const auto m = PR::merge(PR::write(l, 5), PR::write(s, 5), quarklab::References::gameInfo.areas);
+        auto p = read(m.text);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->friendItemsCredited, 4);
+    }
+    auto odd = PR::toJson(local, 5);
+    odd["friendItemsCredited"] = -3;
+    EXPECT_EQ(read(odd.dump())->friendItemsCredited, 0) << "never below zero";
+}
+
 // ---- level and area objects ----
 
 TEST(PlayerAreaObjects, StarsAndScoresNeverGoDown) {

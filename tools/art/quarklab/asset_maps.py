@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board_art import FLASKS, PIECES  # noqa: E402
 import ingame_art  # noqa: E402
+import social_art  # noqa: E402
 
 GAME = "Quarklab"
 
@@ -200,6 +201,10 @@ def write_json(path, obj):
 
 
 def main(out_root):
+    # The social screens' assets (social_art.py) are listed from ui/ with the others.
+    missing = [n for n in social_art.names() if not any(os.path.splitext(f)[0] == n for f in ui_pictures(out_root))]
+    if missing:
+        sys.exit("asset_maps.py: run social_art.py first, ui/ lacks " + ", ".join(missing))
     for prefix in VARIANTS:
         write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root), ingame_pictures(out_root)))
     write_json(os.path.join(out_root, "sharedAssets", "blitting@assetMap.json"), blitting_map())

@@ -168,7 +168,10 @@ def button_skin(path):
     play = fit_gloss(cs.pill_button(300, 100, cs.YELLOW, "PLAY", 46, "#5A2400", "The title's play button."), 300, 100)
     lib = {"version": 1, "name": "button",
            "_about": "Written by tools/art/quarklab/title_art.py; playButton2 is the title's play button.",
-           "symbols": {"playButton2": play}}
+           "symbols": {"playButton2": play,
+                       # the feature preview's close button; the game writes its label
+                       "qlb.playButton": fit_gloss(cs.pill_button(260, 86, cs.YELLOW, "OK", 40, "#5A2400",
+                                                                  "The feature preview's button."), 260, 86)}}
     with open(path, "w") as f:
         json.dump(lib, f, indent=1)
         f.write("\n")

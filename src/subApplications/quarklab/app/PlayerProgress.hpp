@@ -38,6 +38,10 @@ public:
     // when never asked.
     virtual std::optional<double> friendRequestDate() = 0;
     virtual void setFriendRequestDate(double msSinceEpoch) = 0;
+    // How many of the friends' items the server lists have been credited
+    // as bonuses already (kept with the progress).
+    virtual int friendItemsCredited() { return 0; }
+    virtual void setFriendItemsCredited(int) {}
     virtual void savePlayerData() = 0;
     virtual void processRecoveredItemSku(const std::vector<std::string>& itemIds) = 0;
     virtual void startLivesTimer() = 0;

@@ -33,6 +33,8 @@ public:
         return static_cast<double>(*data_->friendRequestDate);
     }
     void setFriendRequestDate(double ms) override { data_->friendRequestDate = static_cast<std::int64_t>(ms); }
+    int friendItemsCredited() override { return data_->friendItemsCredited; }
+    void setFriendItemsCredited(int n) override { data_->friendItemsCredited = n; }
     void savePlayerData() override { data_->savePlayerData(); }
     void processRecoveredItemSku(const std::vector<std::string>& itemIds) override {
         inventory_->processRecoveredItemSku(itemIds);

@@ -13,10 +13,12 @@
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/platform/Extensions.hpp"
 #include "runtime/text/PushButton.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
+#include "services/deviceDataService/events/DeviceDataServiceEvent.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/localStorageService/interfaces/ILocalStorageService.hpp"
 #include "services/localizationService/interfaces/ILocalizationService.hpp"
@@ -34,6 +36,9 @@
 #include "subApplications/quarklab/app/game/Boost.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
+#include "subApplications/quarklab/app/screens/FeaturePreviewScreen.hpp"
+#include "subApplications/quarklab/app/social/AchievementLogic.hpp"
+#include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
@@ -288,6 +293,9 @@ void Quarklab::onVessaLogIn() {
     installResultScreen(ScreenHandler::makers);
     installGameScreen(ScreenHandler::makers, [core = coreRef()] { return makeGameContext(core); });
     installAreaSelectionScreen(ScreenHandler::makers);
+    installSharePrompts(ScreenHandler::makers);
+    installFriendRequestScreen(ScreenHandler::makers);
+    installFeaturePreviewScreen(ScreenHandler::makers);
     state_ = "started";
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }
@@ -347,7 +355,33 @@ void Quarklab::wireFlowServer() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count());
     };
+    // Network-status changes are only traced: what needs the network
+    // tests it when it starts.
+    s.listenNetwork = [listener = rt::Callback::fromFunction([](rt::Event&) {
+                           trace(std::string("network ") +
+                                 (Accessor::DEVICE_DATA_SERVICE && Accessor::DEVICE_DATA_SERVICE->isNetworkAvailable()
+                                      ? "available"
+                                      : "not available"));
+                       })](bool on) {
+        using services::deviceDataService::events::DeviceDataServiceEvent;
+        auto device = Accessor::DEVICE_DATA_SERVICE;
+        if (!device) return;
+        if (on) device->addEventListener(DeviceDataServiceEvent::NETWORK_STATUS_CHANGE, listener);
+        else device->removeEventListener(DeviceDataServiceEvent::NETWORK_STATUS_CHANGE, listener);
+    };
     ScreenHandler::server = std::move(s);
+
+    ShareServices share;
+    share.socialLoggedIn = ScreenHandler::server.isAuthenticated;
+    share.profile = ScreenHandler::server.profile;
+    share.postWall = [](std::function<void(const rt::json::Value&)> done, const PostData& post) {
+        auto* agent = AppReferences::sdk ? AppReferences::sdk->getSyncManager()->getfbAgent() : nullptr;
+        if (!agent) return done(rt::json::Value{{"error", "no social agent"}});
+        agent->postWall(std::move(done), post.shareName, post.shareCaption, post.shareMessage, post.shareDesc,
+                        post.shareLinkURL, post.shareImageURL);
+    };
+    share.postWaitMs = Config::integer("SocialReplyTimeoutMs", share.postWaitMs);
+    AchievementLogic::services = std::move(share);
 }
 
 // ---- answers of the SDK
@@ -358,10 +392,24 @@ void Quarklab::showNeedNewVersionOfApp(const rt::json::Value& reply) {
     if (error.is_null() || (error.is_string() && error.get<std::string>().empty())) return;
     // OK shows the same popup again, so the game stays blocked.
     popup(NEW_VERSION_MESSAGE, [this] {
-        const std::string store = flashVar(isIOS() ? "iTunesURL" : "AndroidURL");
-        trace("store page: " + store);
+        openStorePage(flashVar(isIOS() ? "iTunesURL" : "AndroidURL"));
         showNeedNewVersionOfApp({{"error", "again"}});
     });
+}
+
+// The store page goes to the desktop's address opener only when the
+// setting holds an http or https address.
+bool openStorePage(const std::string& address) {
+    if (!rt::platform::isWebAddress(address)) {
+        trace("the store page address is not a web address; nothing is opened");
+        return false;
+    }
+    if (!rt::platform::pageNavigator()->navigate(address)) {
+        trace("no address opener; the store page is " + address);
+        return false;
+    }
+    trace("store page opened: " + address);
+    return true;
 }
 
 void Quarklab::showSessionInvalid(std::function<void()> onOk) {
@@ -399,6 +447,8 @@ void Quarklab::onAwake() { init(); }
 // is left for the exit handlers, which run after the core and the services.
 void Quarklab::cleanup(core::events::ViewEvent&) {
     ScreenHandler::cleanup();
+    AchievementLogic::reset();
+    FacebookProfileImageLoader::clearCache();
     CommentsData::destroy();
     CommentsData::setImageSource(nullptr);
     InstructionScreen::release();

@@ -89,6 +89,11 @@ struct ServiceUtilityAccessor {
     static base::AccessorSlots slots();
 };
 
+// Opens the app's store page at `address` (a setting) through the
+// desktop's address opener; false when it is not an http or https address
+// or there is no opener.
+bool openStorePage(const std::string& address);
+
 class Quarklab : public subApplicationBase::SubApplicationBase, public IQuarklabApp {
 public:
     static constexpr const char* NEW_VERSION_MESSAGE =

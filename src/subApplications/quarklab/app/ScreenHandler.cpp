@@ -11,6 +11,7 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
+#include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
@@ -194,6 +195,8 @@ void ScreenHandler::init(rt::DisplayObjectContainer* game, const std::string& re
     };
     resultTimer_ = std::make_unique<rt::Timer>(RESULT_DELAY_MS, 1);
     resultTimer_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([](rt::Event&) { showResult(); }));
+    // A change does not alter the flow: what needs the network tests it.
+    if (server.listenNetwork) server.listenNetwork(true);
     createSplashScreen();
 }
 
@@ -238,7 +241,20 @@ void ScreenHandler::createAreaSelectionScreen() {
         trace("no area selection screen in this build yet");
     } else {
         _areaSelectScreen = makers.areaSelection();
-        if (_areaSelectScreen) _areaSelectScreen->executeAreaSection([] { onGameCloseButton(); });
+        if (_areaSelectScreen) {
+            // The screen's close request travels as the game's CLOSE_GAME event.
+            std::weak_ptr<IAreaSelectionScreen> weak = _areaSelectScreen;
+            if (auto view = _areaSelectScreen->display())
+                view->addEventListener(UIEvent::CLOSE_GAME,
+                                       rt::Callback::fromFunction([](rt::Event&) { onGameCloseButton(); }));
+            _areaSelectScreen->executeAreaSection([weak] {
+                auto screen = weak.lock();
+                auto view = screen ? screen->display() : nullptr;
+                if (!view) return;
+                UIEvent event(UIEvent::CLOSE_GAME);
+                view->dispatchEvent(event);
+            });
+        }
     }
     if (inviteFriend) add(inviteFriend);
 }
@@ -484,10 +500,13 @@ void ScreenHandler::removeInstructionScreen() {
 }
 
 void ScreenHandler::onGameCloseButton() {
-    if (server.isDevice && server.isDevice() && server.hibernate) server.hibernate();
+    if (!server.isDevice || !server.isDevice()) return;
+    if (server.listenNetwork) server.listenNetwork(false);
+    if (server.hibernate) server.hibernate();
 }
 
 void ScreenHandler::cleanup() {
+    if (server.listenNetwork) server.listenNetwork(false);
     if (_areaSelectScreen) _areaSelectScreen->cleanup();
     conditions_.clear();
     savedReply_ = rt::json::Value();

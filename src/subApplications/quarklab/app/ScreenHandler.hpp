@@ -77,6 +77,8 @@ struct FlowServer {
     std::function<void()> hibernate;
     std::function<bool()> isDevice;
     std::function<double()> nowMs;
+    // Starts (true) or stops (false) listening to network-status changes.
+    std::function<void(bool)> listenNetwork;
 };
 
 class ScreenHandler {

@@ -111,6 +111,8 @@ struct ScreenMakers {
     std::function<std::vector<std::shared_ptr<IPromptScreen>>(const std::vector<WinLoseConditionData>&, int, int,
                                                               std::function<void()> next)>
         sharePrompts;
+    // The feature preview of the current level; null when it names none.
+    std::function<std::shared_ptr<IScreen>()> featurePreview;
 };
 
 } // namespace quarklab

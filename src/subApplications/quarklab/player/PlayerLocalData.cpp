@@ -230,6 +230,7 @@ void PlayerLocalData::readText(const std::string& text) {
     totalStars = progress->totalStars;
     timeToNextLife = progress->timeToNextLife;
     friendRequestDate = progress->friendRequestDate;
+    friendItemsCredited = progress->friendItemsCredited;
     facebookID = progress->facebookID;
     facebookConnected = progress->facebookConnected;
     lives_ = progress->lives;
@@ -278,6 +279,7 @@ std::string PlayerLocalData::getString() const {
     p.totalStars = totalStars;
     p.timeToNextLife = timeToNextLife;
     p.friendRequestDate = friendRequestDate;
+    p.friendItemsCredited = friendItemsCredited;
     p.facebookID = facebookID;
     p.facebookConnected = facebookConnected;
     return ProgressRecord::write(p, currentLives());

@@ -123,6 +123,7 @@ public:
     int totalStars = 0;
     int timeToNextLife = 0;
     std::optional<std::int64_t> friendRequestDate;  // milliseconds since the epoch
+    int friendItemsCredited = 0;  // friends' items already credited as bonuses
     std::string facebookID;
     int facebookConnected = 0;
 

@@ -107,6 +107,7 @@ std::optional<Progress> readObject(const Value& record, const Definitions& defin
         else if (it->is_string()) ms = std::strtod(it->get_ref<const std::string&>().c_str(), nullptr);
         if (std::isfinite(ms) && ms > 0 && ms < 9.0e15) p.friendRequestDate = static_cast<std::int64_t>(ms);
     }
+    p.friendItemsCredited = std::max(0, member(record, "friendItemsCredited"));
     if (const auto it = record.find("facebookID"); it != record.end()) p.facebookID = readText(*it);
     p.facebookConnected = member(record, "facebookConnected") != 0 ? 1 : 0;
     p.lives = member(record, "lives");
@@ -212,6 +213,7 @@ Value toJson(const Progress& p, int lives) {
                  {"totalStars", p.totalStars},
                  {"timeToNextLife", p.timeToNextLife},
                  {"friendRequestDate", p.friendRequestDate.value_or(0)},
+                 {"friendItemsCredited", p.friendItemsCredited},
                  {"facebookID", p.facebookID},
                  {"facebookConnected", p.facebookConnected},
                  {"lives", lives}};
@@ -257,6 +259,8 @@ MergeResult merge(std::string_view local, std::string_view server, const Definit
     }
     if (L.friendRequestDate && (!S.friendRequestDate || *L.friendRequestDate > *S.friendRequestDate))
         S.friendRequestDate = L.friendRequestDate;
+    // Items credited on either copy stay credited.
+    S.friendItemsCredited = std::max(S.friendItemsCredited, L.friendItemsCredited);
     return {write(S, S.lives), true, "merged"};
 }
 

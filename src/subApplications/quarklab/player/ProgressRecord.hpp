@@ -35,6 +35,7 @@ struct Progress {
     int totalStars = 0;
     int timeToNextLife = 0;
     std::optional<std::int64_t> friendRequestDate;  // milliseconds since the epoch
+    int friendItemsCredited = 0;  // friends' items already credited as bonuses
     std::string facebookID;
     int facebookConnected = 0;
     int lives = 5;  // the lives copy

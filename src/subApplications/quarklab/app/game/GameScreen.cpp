@@ -180,6 +180,10 @@ void GameScreen::blittingBitmapsLoadedContinueStartGame() {
     }
     const auto& level = DataModel::currentLevelInfo();
     if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
+    // A level that brings something new presents it on top; the board
+    // takes no input until the popup is closed.
+    if (ScreenHandler::makers.featurePreview && (featurePreview_ = ScreenHandler::makers.featurePreview()))
+        root_->addChild(featurePreview_->display());
     scaleBoard();
     SoundManager::playBGSound();
     hostPriority_ = 0;
@@ -434,6 +438,10 @@ void GameScreen::hibernate() {
 }
 
 void GameScreen::cleanup(bool appWillExit) {
+    if (featurePreview_) {
+        if (auto shown = featurePreview_->display(); shown && root_ && shown->parent() == root_.get()) root_->removeChild(shown.get());
+        featurePreview_.reset();
+    }
     if (hub_) hub_->removeEventListener(PurchaseEvent::PURCHASEFAIL, purchaseFailListener_);
     if (view_) {
         disableCloseGameButton();

@@ -111,6 +111,8 @@ private:
     bool started_ = false;
     bool cleanedUp_ = false;
     int hostPriority_ = 0;
+    // The new feature's popup of this level, while it may be shown.
+    std::shared_ptr<IScreen> featurePreview_;
     rt::LifeToken life_;
 };
 

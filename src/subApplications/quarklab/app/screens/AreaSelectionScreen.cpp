@@ -432,17 +432,34 @@ void AreaSelectionScreen::onFriendsItems(const Json& reply) {
     const Json* rows = firstData(reply);
     const int n = rows ? static_cast<int>(rows->size()) : 0;
     if (n <= 0 || !ctx_.player) return;
+    // The server keeps listing the items it has delivered: only those past
+    // the count already credited are new, and they are credited once.
+    const int before = ctx_.player->friendItemsCredited();
+    const int fresh = n - std::min(before, n);
+    if (n < before) ctx_.player->setFriendItemsCredited(n);
     auto areas = ctx_.player->areas();
     std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
         return (a ? a->area_id : 0) < (b ? b->area_id : 0);
     });
-    bool credited = false;
+    // The scan stops at the first locked level; the items go to the open
+    // level before it, never to a locked one: in a locked area that is the
+    // last open level of the areas before.
+    bool credited = fresh <= 0;
+    std::shared_ptr<PlayerAreaLevelObject> lastOpen;
     for (const auto& area : areas) {
         if (!area || credited) break;
+        if (const auto first = area->getLevelData(1); first && first->status != 0) lastOpen = first;
         for (int id = 2; id <= 12 && !credited; ++id) {
             const auto level = area->getLevelData(id);
-            if (!level || level->status != 0) continue;
-            if (const auto before = area->getLevelData(id - 1)) before->bonus += n;
+            if (!level) continue;
+            if (level->status != 0) {
+                lastOpen = level;
+                continue;
+            }
+            if (lastOpen) {
+                lastOpen->bonus += fresh;
+                ctx_.player->setFriendItemsCredited(n);
+            }
             credited = true;
         }
     }

@@ -1,0 +1,89 @@
+#include "subApplications/quarklab/app/host/HostLink.hpp"
+
+#include "runtime/display/DisplayObject.hpp"
+#include "runtime/events/Callback.hpp"
+#include "services/hostService/events/HostEvent.hpp"
+#include "services/hostService/events/SequenceEvent.hpp"
+#include "services/hostService/interfaces/IHostService.hpp"
+
+namespace quarklab {
+
+using services::hostService::events::HostEvent;
+using services::hostService::events::SequenceEvent;
+
+HostFrame::HostFrame(std::shared_ptr<rt::DisplayObjectContainer> frame) : frame_(std::move(frame)) {}
+
+rt::DisplayObjectContainer* HostFrame::hostHolder() const {
+    return frame_ ? dynamic_cast<rt::DisplayObjectContainer*>(frame_->getChildByName("hostHolder")) : nullptr;
+}
+
+rt::DisplayObject* HostFrame::hostMask() const { return frame_ ? frame_->getChildByName("hostMask") : nullptr; }
+
+namespace {
+
+int intOf(const rt::json::Value& v) {
+    if (v.is_number()) return static_cast<int>(v.get<double>());
+    return 0;
+}
+
+std::string textOf(const rt::json::Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+
+} // namespace
+
+HostData HostData::fromConfig(const rt::json::Value& hostData) {
+    HostData d;
+    if (!hostData.is_object()) return d;
+    d.hostName = textOf(hostData.value("HostName", rt::json::Value()));
+    d.hostEnvironment = textOf(hostData.value("HostEnvironment", rt::json::Value()));
+    d.x = intOf(hostData.value("x", rt::json::Value()));
+    d.y = intOf(hostData.value("y", rt::json::Value()));
+    d.radiationRemoveCountForSequence = intOf(hostData.value("RadiationRemoveCountForSequence", rt::json::Value()));
+    for (const auto& [key, value] : hostData.items()) {
+        if (!key.starts_with("Sequence") || !value.is_object()) continue;
+        d.sequences[key] = HostSequence{textOf(value.value("name", rt::json::Value())),
+                                        intOf(value.value("priority", rt::json::Value()))};
+    }
+    return d;
+}
+
+std::optional<HostSequence> HostData::sequence(const std::string& key) const {
+    auto it = sequences.find(key);
+    if (it == sequences.end()) return std::nullopt;
+    return it->second;
+}
+
+HostLink::HostLink(std::shared_ptr<services::hostService::interfaces::IHostService> service, const HostFrame* frame,
+                   const HostData& data) {
+    if (!service) return;
+    rt::DisplayObjectContainer* holder = frame ? frame->hostHolder() : nullptr;
+    if (holder && frame->hostMask()) holder->setMask(frame->hostMask()->shared_from_this());
+    host_ = service->getHost(data.hostName, data.hostEnvironment, holder, data.x, data.y, "us_en");
+    if (host_) host_->addEventListener(HostEvent::HOST_READY, rt::Callback(this, &HostLink::onHostReady));
+}
+
+HostLink::~HostLink() { cleanup(); }
+
+void HostLink::onHostReady(rt::Event&) {
+    if (!host_ || ready_) return;
+    ready_ = true;
+    host_->removeEventListener(HostEvent::HOST_READY, rt::Callback(this, &HostLink::onHostReady));
+    host_->addEventListener(SequenceEvent::SEQUENCE_COMPLETE, rt::Callback(this, &HostLink::onHostAnimationDone));
+}
+
+void HostLink::onHostAnimationDone(rt::Event&) { priority_ = 0; }
+
+void HostLink::doHostSequence(const std::string& name, int priority) {
+    if (!host_ || priority <= priority_) return;
+    // The answer is not read: a refused sequence still holds the priority
+    // until a completion or the next level start.
+    (void)host_->doSequence(name);
+    priority_ = priority;
+}
+
+void HostLink::cleanup() {
+    if (!host_) return;
+    host_->removeEventListener(HostEvent::HOST_READY, rt::Callback(this, &HostLink::onHostReady));
+    host_->removeEventListener(SequenceEvent::SEQUENCE_COMPLETE, rt::Callback(this, &HostLink::onHostAnimationDone));
+}
+
+} // namespace quarklab

@@ -1,10 +1,31 @@
 #include "Script.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace m3sim {
+
+std::string inQuotes(std::string_view text) {
+    constexpr std::size_t LIMIT = 80;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < LIMIT; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    if (text.size() > LIMIT) out += "...";
+    return out + "\"";
+}
 
 std::optional<std::string> readScriptText(const std::string& text, std::vector<Action>& out) {
     std::istringstream in(text);
@@ -21,11 +42,13 @@ std::optional<std::string> readScriptText(const std::string& text, std::vector<A
         // A line of other blanks only (a vertical tab, a form feed) holds no action.
         if (words.empty()) continue;
         Action a;
+        a.line = n;
         const std::string where = "script line " + std::to_string(n) + ": ";
+        auto fault = [&](const std::string& what) { return where + what + "; the line reads " + inQuotes(line); };
         if (words[0] == "swap") {
             if (words.size() != 5 || !parseWhole(words[1], a.c1) || !parseWhole(words[2], a.r1) ||
                 !parseWhole(words[3], a.c2) || !parseWhole(words[4], a.r2))
-                return where + "\"swap\" needs four whole numbers C1 R1 C2 R2";
+                return fault("\"swap\" needs four whole numbers C1 R1 C2 R2");
             a.kind = Action::Swap;
         } else if (words[0] == "booster") {
             // booster NAME [C R] or, for the Switch, booster Switch C1 R1 C2 R2.
@@ -39,16 +62,16 @@ std::optional<std::string> readScriptText(const std::string& text, std::vector<A
             const bool ok = (a.booster == "Atom Smasher" && numbers == 2) || (a.booster == "Switch" && numbers == 4) ||
                             ((a.booster == "Add Moves" || a.booster == "15 Seconds") && numbers == 0);
             if (!ok)
-                return where + "\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
-                               "\"15 Seconds\"";
+                return fault("\"booster\" needs \"Atom Smasher\" C R, \"Switch\" C1 R1 C2 R2, \"Add Moves\" or "
+                             "\"15 Seconds\"");
             a.cells = numbers / 2;
             a.kind = Action::Booster;
         } else if (words[0] == "wait") {
             if (words.size() != 2 || !parseWhole(words[1], a.ms) || a.ms < 0)
-                return where + "\"wait\" needs a whole number of milliseconds";
+                return fault("\"wait\" needs a whole number of milliseconds");
             a.kind = Action::Wait;
         } else {
-            return where + "unknown action \"" + words[0] + "\"";
+            return fault("unknown action " + inQuotes(words[0]));
         }
         out.push_back(a);
     }

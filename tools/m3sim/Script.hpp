@@ -15,6 +15,7 @@ struct Action {
     enum Kind { Swap, Wait, Booster } kind = Swap;
     std::string booster;  // the booster's type name
     int cells = 0;        // 0, one cell (C R) or a swap (C1 R1 C2 R2)
+    int line = 0;         // the script line it came from
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     long long ms = 0;
 };
@@ -25,6 +26,10 @@ bool parseWhole(std::string_view s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
+
+// The text as it can stand inside double quotes on one line: control
+// bytes, quotes and backslashes escaped, long texts cut.
+std::string inQuotes(std::string_view text);
 
 // Reads the script's lines into out; the fault of the first faulty line
 // ("script line N: ...").

@@ -185,6 +185,21 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+// The first action of the script that names a cell outside a board of
+// cols x rows.
+std::optional<std::string> scriptOutside(const std::vector<Action>& script, int cols, int rows) {
+    for (const auto& a : script) {
+        const int cells = a.kind == Action::Swap ? 2 : a.kind == Action::Booster ? a.cells : 0;
+        const int xy[2][2] = {{a.c1, a.r1}, {a.c2, a.r2}};
+        for (int i = 0; i < cells; ++i)
+            if (xy[i][0] < 0 || xy[i][1] < 0 || xy[i][0] >= cols || xy[i][1] >= rows)
+                return "script line " + std::to_string(a.line) + ": cell " + std::to_string(xy[i][0]) + " " +
+                       std::to_string(xy[i][1]) + " is outside the board of " + std::to_string(cols) + " columns and " +
+                       std::to_string(rows) + " rows";
+    }
+    return std::nullopt;
+}
+
 void print(const Value& v) { std::cout << rt::json::stringify(v) << "\n"; }
 
 // Dispatches a pointer event on the cell, as the stage would.
@@ -644,8 +659,15 @@ int main(int argc, char** argv) {
     if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
     if (!o.board.empty())
         if (auto e = m3sim::loadBoardFile(o.board)) return fail(*e);
-    if (auto e = GameInitializer::boardFault(DataModel::currentLevelInfo()->board))
-        return fail("area " + std::to_string(o.area) + " level " + std::to_string(o.level) + ": " + *e);
+    const auto& board = DataModel::currentLevelInfo()->board;
+    const std::string levelName = "area " + std::to_string(o.area) + " level " + std::to_string(o.level);
+    if (auto e = GameInitializer::boardFault(board)) return fail(levelName + ": " + *e);
+    const int rows = static_cast<int>(board.size()), cols = static_cast<int>(board.front().size());
+    if (cols > GameInitializer::MAX_COLUMNS || rows > GameInitializer::MAX_ROWS)
+        return fail(levelName + ": the board has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
+                    " rows; a level has at most " + std::to_string(GameInitializer::MAX_COLUMNS) + " columns and " +
+                    std::to_string(GameInitializer::MAX_ROWS) + " rows");
+    if (auto e = scriptOutside(script, cols, rows)) return fail(*e);
     if (o.seed) rt::Random::seed(*o.seed);
 
     rt::EventLoop loop(rt::ClockMode::Virtual);

@@ -201,8 +201,12 @@ TEST_F(EngineTest, MoveFinderCountsOnlyExchangesThePlayerCanMake) {
         {"slimed piece", {"3,3,3", "3,3,18"}, {"001", "230"}, false, 0, 0, 0, 0},
         // Right before down at each cell, columns first.
         {"scan order", {"3,3,3,3", "3,3,3,3"}, {"0010", "2301"}, true, 2, 0, 3, 0},
-        // A cage to the right does not block the downward exchange.
-        {"cage beside a downward exchange", {"3,3,3,16", "3,3,3,3"}, {"0010", "2301"}, true, 2, 0, 2, 1},
+        // A cage to the right also rules out the downward exchange, and a
+        // cage below the exchange to the right.
+        {"cage beside a downward exchange", {"3,3,3,16", "3,3,3,3"}, {"0010", "2301"}, false, 0, 0, 0, 0},
+        {"cage below a rightward exchange", {"3,3,3,3", "3,3,16,3"}, {"0010", "2345"}, false, 0, 0, 0, 0},
+        // A downward exchange with a cage one column further on.
+        {"cage two columns away", {"3,3,3,3,16", "3,3,3,3,3"}, {"00131", "23045"}, true, 2, 0, 2, 1},
         // Two power-up kinds side by side without a run are no move.
         {"no exchange leaves a run", {"3,3,3", "3,3,3"}, {"012", "345"}, false, 0, 0, 0, 0},
     };

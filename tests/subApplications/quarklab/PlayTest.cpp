@@ -329,12 +329,26 @@ TEST_F(PlayTest, FlasksLeaveFromTheBottomByTheirKind) {
 }
 
 TEST_F(PlayTest, BoardWithoutMovesIsShuffled) {
-    craft({row(3), row(3), row(3)}, {"012", "345", "012"});
-    ASSERT_FALSE(GameInitializer::hasMoves());
-    GM::checkMoves();
-    EXPECT_TRUE(GameInitializer::hasMoves());
-    EXPECT_TRUE(GameInitializer::getFormedGroups().empty());
-    EXPECT_NE(std::find(game.calls.begin(), game.calls.end(), "doHostSequence shuffle 3"), game.calls.end());
+    const struct {
+        const char* name;
+        std::vector<std::string> codes, kinds;
+    } cases[] = {
+        {"no exchange leaves a run", {row(3), row(3), row(3)}, {"012", "345", "012"}},
+        // The only run-making exchange is (2,0) down to (2,1), whose right
+        // neighbour is caged: the board counts as one without moves.
+        {"only move beside a cage", {"3,3,3,16", row(4), row(4)}, {"0010", "2301", "4523"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        craft(c.codes, c.kinds);
+        game.calls.clear();
+        ASSERT_FALSE(GameInitializer::hasMoves());
+        GM::checkMoves();
+        EXPECT_TRUE(GameInitializer::hasMoves());
+        EXPECT_TRUE(GameInitializer::getFormedGroups().empty());
+        EXPECT_NE(std::find(game.calls.begin(), game.calls.end(), "doHostSequence shuffle 3"), game.calls.end());
+        GM::reset();
+    }
 }
 
 TEST_F(PlayTest, HintShowsTenSecondsAfterTheStart) {
@@ -456,7 +470,8 @@ TEST_F(PlayTest, BonusListCostsTheMovesLeft) {
 // column of three: it becomes an unstable piece, or a singularity when the
 // row run was long enough for one; the neighbour chosen first for the row's
 // power-up is destroyed with the run, without the match reason. The row of
-// five scores its singularity formation once.
+// five scores its singularity formation twice: once as a run, once more
+// when the unstable choice gives way to the singularity.
 TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
     const struct {
         const char* row0;
@@ -464,7 +479,7 @@ TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
         int score;
     } cases[] = {
         {"10000", PowerUpType::UNSTABLE, 120 + 60 + 150 - 120},
-        {"00000", PowerUpType::SINGULARITY, 200 + 60 + 150 - 150},
+        {"00000", PowerUpType::SINGULARITY, 200 + 60 + 150 - 150 + 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row0);
@@ -700,7 +715,8 @@ TEST_F(PlayTest, BoostersInPlay) {
         std::vector<std::string> consumed;
         const char* modeAfter;
         int movesLeft;
-        std::string top;  // the crafted rows afterwards ("" skips)
+        std::string top;            // the crafted rows afterwards ("" skips)
+        std::string draws = "3";    // the refill colours
     } cases[] = {
         // A swap that forms nothing stands and costs a Switch, not a move.
         {"free swap", {"3,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_SWAP, {0, 0, 1, 0}, {"Switch"},
@@ -711,16 +727,22 @@ TEST_F(PlayTest, BoostersInPlay) {
         // A force cage loses a level; the piece stays.
         {"cage", {"17,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {"Atom Smasher"},
          GM::BOOSTER_MODE_NORMAL, 20, "012/120"},
-        // Slime: nothing to break, nothing consumed.
-        {"slime", {"18,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {},
-         GM::BOOSTER_MODE_BREAK, 20, "012/120"},
+        // Slime: nothing breaks, but the booster is spent; the refill finds
+        // nothing to drop.
+        {"slime", {"18,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {"Atom Smasher"},
+         GM::BOOSTER_MODE_NORMAL, 20, "012/120"},
         // A flask is an ordinary press.
         {"flask", {"3,3,3", "3,3,3"}, {"a12", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {},
          GM::BOOSTER_MODE_BREAK, 20, "a12/120"},
         // A plain piece is destroyed and refilled (colour 3 drawn); its
-        // radiation cell is cleaned and scores although no swap came before.
+        // radiation cell is cleaned, and scores nothing: no swap since
+        // start-up has set the multiplier yet.
         {"piece", {"3,3,3", "3,1,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {1, 1}, {"Atom Smasher"},
          GM::BOOSTER_MODE_NORMAL, 20, "032/110"},
+        // The piece falling into the broken cell completes row 1; the run
+        // scores at the multiplier 0 of a game without a swap yet.
+        {"run after a first break", {"3,3,3", "3,3,3"}, {"010", "121"}, GM::BOOSTER_MODE_BREAK, {1, 1},
+         {"Atom Smasher"}, GM::BOOSTER_MODE_NORMAL, 20, "454/030", "3454"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -728,7 +750,7 @@ TEST_F(PlayTest, BoostersInPlay) {
         std::vector<std::string> consumed;
         GM::consumeBooster = [&consumed](const std::string& type) { consumed.push_back(type); };
         GM::boosterMode = c.mode;
-        refill("3");
+        refill(c.draws);
         if (c.action.size() == 4) {
             swap(c.action[0], c.action[1], c.action[2], c.action[3]);
         } else {
@@ -741,7 +763,11 @@ TEST_F(PlayTest, BoostersInPlay) {
         if (!c.top.empty()) EXPECT_EQ(top(), c.top);
         if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::FORCE_CAGE_1);
         if (std::string(c.name) == "flask") EXPECT_EQ(GM::_atom1.get(), GM::atomAt(0, 0));
-        if (std::string(c.name) == "piece") EXPECT_GT(score(), 0);
+        // Before the first swap since start-up the multiplier is 0: the
+        // cage clear scores, the radiation clear does not.
+        if (std::string(c.name) == "cage") EXPECT_EQ(score(), 100);
+        if (std::string(c.name) == "piece" || std::string(c.name) == "run after a first break") EXPECT_EQ(score(), 0);
+        if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::SLIME_1);
         GM::consumeBooster = nullptr;
         GM::boosterMode = GM::BOOSTER_MODE_NORMAL;
         GM::reset();

@@ -2,6 +2,7 @@
 
 #include "EngineTestSupport.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -106,6 +107,20 @@ TEST(Simulator, FaultsGiveOneLineAndStatusTwo) {
     const std::string notJson = writeTemp("m3sim-broken.json", "[[{\"t\":3}");
     const std::string blankPiece = writeTemp("m3sim-blank.json", R"([[{"t":0,"b":0,"k":1,"p":0}]])");
     const std::string noCombination = writeTemp("m3sim-combination.json", R"([[{"t":0,"b":1,"k":null,"p":0}]])");
+    // Boards one column or one row past the largest level; the largest
+    // itself is played.
+    auto plainBoard = [](int cols, int rows) {
+        std::string text = "[";
+        for (int r = 0; r < rows; ++r) {
+            text += r ? ",[" : "[";
+            for (int c = 0; c < cols; ++c) text += std::string(c ? "," : "") + R"({"t":3,"b":0})";
+            text += "]";
+        }
+        return text + "]";
+    };
+    const std::string wide = writeTemp("m3sim-wide.json", plainBoard(10, 9));
+    const std::string tall = writeTemp("m3sim-tall.json", plainBoard(9, 10));
+    EXPECT_EQ(m3sim(app + " --level 1:1 --seed 2 --board " + writeTemp("m3sim-largest.json", plainBoard(9, 9))).status, 0);
     const struct {
         std::string args;
         const char* says;
@@ -123,6 +138,8 @@ TEST(Simulator, FaultsGiveOneLineAndStatusTwo) {
         {app + " --level 1:1 --board " + notJson, "not valid JSON"},
         {app + " --level 1:1 --board " + blankPiece, "cannot hold a piece"},
         {app + " --level 1:1 --board " + noCombination, "no board combination"},
+        {app + " --level 1:1 --board " + wide, "the board has 10 columns and 9 rows; a level has at most 9 columns"},
+        {app + " --level 1:1 --board " + tall, "the board has 9 columns and 10 rows"},
         {app + " --report --auto 5", "--report takes only"},
         {app + " --report --seed 3", "--report takes only"},
         {app + " --report --seeds 0", "--seeds needs a whole number"},
@@ -216,11 +233,21 @@ TEST(Simulator, MalformedScriptLinesAreNamed) {
                  {"\n\njump 1\n", "script line 3: unknown action \"jump\""},
                  {"wait -5\n", "script line 1"},
                  {"booster Atom Smasher\n", "script line 1: \"booster\" needs"},
-                 {"booster Rocket 1 1\n", "script line 1: \"booster\" needs"}};
+                 {"booster Rocket 1 1\n", "script line 1: \"booster\" needs"},
+                 // The line is quoted, control bytes escaped, on one line.
+                 {"jump\x1b[2J\r\n", "unknown action \"jump\\x1b[2J\"; the line reads \"jump\\x1b[2J\""},
+                 {"swap 1 2 \"3\"\t\\\n", "the line reads \"swap 1 2 \\\"3\\\"\\x09\\\\\""},
+                 // Cells outside the 9 x 9 board of the level.
+                 {"swap 8 8 9 8\n", "script line 1: cell 9 8 is outside the board of 9 columns and 9 rows"},
+                 {"wait 5\nbooster Atom Smasher 0 -1\n", "script line 2: cell 0 -1 is outside"},
+                 {"booster Switch 0 0 0 9\n", "script line 1: cell 0 9 is outside"}};
     for (const auto& c : cases) {
         auto run = m3sim(app + " --level 1:1 --script " + writeTemp("m3sim-bad.txt", c.text));
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(), [](char ch) { return ch != '\n' && std::iscntrl(static_cast<unsigned char>(ch)); }), 0)
+            << run.err;
         EXPECT_TRUE(run.lines.empty() || run.lines[0].empty()) << "nothing printed before the fault";
     }
 }

@@ -78,6 +78,11 @@ bool pieceFree(int col, int row) {
     return GM::atomAt(col, row) && t && !t->blocker();
 }
 
+bool caged(int col, int row) {
+    const Tile* t = GM::tileAt(col, row);
+    return t && t->blocker() && BlockerType::isForceCage(t->blocker()->type());
+}
+
 } // namespace
 
 std::optional<std::string> GameInitializer::boardFault(const std::vector<std::vector<std::string>>& board) {
@@ -282,6 +287,9 @@ std::vector<Group> GameInitializer::getFormedGroups() {
 std::optional<Move> GameInitializer::findFirstMove() {
     // Only exchanges the player can make: both cells hold a piece and carry
     // no blocker (a caged or slimed piece cannot be selected or dragged onto).
+    // A cell whose right or lower neighbour is caged is not tried at all, so a
+    // cage to the right also rules out the downward try and a cage below the
+    // try to the right.
     //
     // On a board without runs, a run after an exchange passes through one of
     // the two cells, so each try looks only there, on a grid of kinds; a
@@ -311,7 +319,7 @@ std::optional<Move> GameInitializer::findFirstMove() {
         for (int r = 0; r < rows && !runsStand; ++r) runsStand = runThrough(c, r);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r) {
-            if (!pieceFree(c, r)) continue;
+            if (!pieceFree(c, r) || caged(c + 1, r) || caged(c, r + 1)) continue;
             const int targets[2][2] = {{c + 1, r}, {c, r + 1}};
             for (const auto& t : targets) {
                 if (t[0] >= cols || t[1] >= rows || !pieceFree(t[0], t[1])) continue;

@@ -27,6 +27,9 @@ public:
     static constexpr int MAX_RUN_REDRAWS = 100;
     static constexpr int MAX_DRAWINGS = 50;
     static constexpr int MAX_FALLBACK_DRAWINGS = 200;
+    // The largest board of a level: columns and rows.
+    static constexpr int MAX_COLUMNS = 9;
+    static constexpr int MAX_ROWS = 9;
 
     static std::vector<std::vector<std::shared_ptr<Tile>>>& generateTiles();
     static std::vector<std::vector<AtomPtr>>& generateInitialAtoms();
@@ -36,6 +39,8 @@ public:
     // The runs that the first possible move would form, or none.
     static std::optional<std::vector<Group>> hasMoves();
     // The first exchange the player can make that leaves a run, or none.
+    // A cell whose right or lower neighbour is caged is not tried at all,
+    // so some exchanges the player could make are not counted.
     static std::optional<Move> findFirstMove();
 
     // The first fault of a board (rows of code texts) that the builder would

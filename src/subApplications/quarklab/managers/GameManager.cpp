@@ -318,8 +318,6 @@ bool GameManager::checkBreakBooster(int col, int row) {
     if (boosterMode != BOOSTER_MODE_BREAK) return false;
     Tile* t = tileAt(col, row);
     if (!t) return false;
-    // Pieces broken before the first swap since start-up score as a first wave.
-    if (ScoreManager::cascadeMultiplier() < 1) ScoreManager::resetMultiplier();
     const AtomPtr a = _atoms[col][row];
     if (const auto b = t->blocker()) {
         const int kind = b->type();
@@ -328,9 +326,8 @@ bool GameManager::checkBreakBooster(int col, int row) {
         } else if (BlockerType::isSmoke(kind)) {
             TileManager::processSmoke(t);
             if (const auto left = t->blocker()) left->isSetOnThisDestroy = false;
-        } else {
-            return false;  // slime: nothing to break, the booster stays armed
         }
+        // Slime is not touched; the booster is spent all the same.
         useBooster("Atom Smasher");
         AtomList falls = createNewAtoms();
         if (falls.empty()) {
@@ -671,10 +668,12 @@ bool GameManager::checkDestroy(AtomList list) {
                 continue;
             }
             if (singularity) {
-                // The unstable becomes the singularity; the run already
-                // scored its formation, so it is not scored again.
+                // The unstable becomes the singularity: its score is taken
+                // back and a singularity formation is given on top of the
+                // run's own formation score.
                 secondaryPowerUps[conflict].kind = PowerUpType::SINGULARITY;
                 ScoreManager::setUnstableDeductionScore();
+                ScoreManager::setFormationScore(sizeSingularity);
             } else {
                 ScoreManager::setFormationDeductionScore(sizeBlast);
             }

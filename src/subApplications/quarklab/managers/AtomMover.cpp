@@ -10,6 +10,8 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
+#include "subApplications/quarklab/game/SingularityPowerUp.hpp"
+#include "subApplications/quarklab/game/UnstablePowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"

@@ -6,6 +6,9 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
+#include "subApplications/quarklab/game/BlastPowerUp.hpp"
+#include "subApplications/quarklab/game/SingularityPowerUp.hpp"
+#include "subApplications/quarklab/game/UnstablePowerUp.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 

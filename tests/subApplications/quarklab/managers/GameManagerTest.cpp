@@ -2,7 +2,7 @@
 // random draws for the refill: swaps, runs and power-up forming, scores and
 // the multiplier, blockers, refill, flasks, shuffle, hint, level end, bonus.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"

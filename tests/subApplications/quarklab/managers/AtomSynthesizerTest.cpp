@@ -1,7 +1,7 @@
 // The piece factory: weighted colour draws, flask cadence, difficulty and
 // power-ups made from pieces.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include <cmath>
 

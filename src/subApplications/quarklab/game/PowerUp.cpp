@@ -3,6 +3,7 @@
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/SingularityPowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
@@ -23,7 +24,7 @@ void PowerUp::drawSkin() {
     if (!game) return;
     if (overlay_ && overlay_->parent()) removeChild(overlay_.get());
     overlay_.reset();
-    const int singularityType = Config::integer("SingularityAtomType", 100);
+    const int singularityType = LevelConfig::current().singularityAtomType;
     if (powerType_ != PowerUpType::SINGULARITY && type_ != singularityType) {
         // A plain piece of its colour under the overlay of its power type.
         Atom::drawSkin();
@@ -59,9 +60,8 @@ bool trueColour(int type) {
 }
 
 void hostSequence(const char* key) {
-    const auto& host = Config::get("HostData");
-    if (!GM::_gameScreen || !host.is_object() || !host.contains(key)) return;
-    GM::_gameScreen->doHostSequence(host[key].value("name", std::string()), host[key].value("priority", 0));
+    const HostSequence* s = LevelConfig::current().hostSequence(key);
+    if (GM::_gameScreen && s) GM::_gameScreen->doHostSequence(s->name, s->priority);
 }
 
 // Two swapped power-ups: the combination named by the OR of their kinds.

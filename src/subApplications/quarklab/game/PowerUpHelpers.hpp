@@ -24,10 +24,6 @@ inline bool blockedCell(int col, int row) {
     return t && t->blocker();
 }
 
-inline int combo(const char* key, int fallback) {
-    return static_cast<int>(Config::number("ComboData", key, fallback));
-}
-
 // Draws one of the candidates (floor(r * m)) and removes it from them.
 inline AtomPtr draw(AtomList& candidates) {
     auto at = static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(candidates.size())));

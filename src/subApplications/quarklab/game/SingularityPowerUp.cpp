@@ -6,6 +6,7 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/PowerUpHelpers.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
@@ -72,14 +73,14 @@ AtomList convertColour(SingularityPowerUp& singularity, int colour, int count, b
 void SingularityPowerUp::getBlastComboAtoms(SingularityPowerUp& singularity, AtomList& destroy, QueueList& queue) {
     // The partner is the other piece of the pair; its colour was set by the caller.
     AtomList now = convertColour(singularity, singularity.singularityType,
-                                 combo("BlastSingularityConvertCount", -1), false, queue);
+                                 LevelConfig::current().combo.blastSingularityConvertCount, false, queue);
     destroy.insert(destroy.end(), now.begin(), now.end());
 }
 
 void SingularityPowerUp::getUnstableComboAtoms(SingularityPowerUp& singularity, AtomList& destroy, QueueList& queue,
                                                PowerUp&) {
     AtomList now = convertColour(singularity, singularity.singularityType,
-                                 combo("UnstableSingularityConvertCount", -1), true, queue);
+                                 LevelConfig::current().combo.unstableSingularityConvertCount, true, queue);
     destroy.insert(destroy.end(), now.begin(), now.end());
 }
 
@@ -91,7 +92,7 @@ void SingularityPowerUp::getSingularityComboAtoms(PowerUp& carrier, AtomList& gr
         for (std::size_t i = 0; i < details.size(); ++i)
             if (details[i].value("skin", std::string()).find("DropFlask") == std::string::npos)
                 eligible.push_back(static_cast<int>(i));
-    const int wanted = std::min(std::max(0, combo("SingularitySingularityTypeCount", 3)),
+    const int wanted = std::min(std::max(0, LevelConfig::current().combo.singularitySingularityTypeCount),
                                 static_cast<int>(eligible.size()));
     std::vector<int> chosen;
     const int size = details.is_array() ? static_cast<int>(details.size()) : 0;
@@ -139,20 +140,20 @@ void SingularityPowerUp::getDestroyAtomsFromBlastCombo(PowerUp& singularity, Ato
 }
 
 void SingularityPowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& singularity, AtomList& destroy) {
-    ScoreManager::setSingularityScore(0, destroySquare(singularity, combo("UnstableSingularityAoEStart", 2), destroy));
+    ScoreManager::setSingularityScore(0, destroySquare(singularity, LevelConfig::current().combo.unstableSingularityAoEStart, destroy));
     TileManager::processAoEAtom(singularity);
 }
 
 void SingularityPowerUp::getDestroyAtomsFromSingularityCombo(PowerUp& carrier, AtomList& destroy) {
     ScoreManager::setSingularityScore(
-        0, destroySquare(carrier, combo("SingularitySingularityAoEStart", 3), destroy));
+        0, destroySquare(carrier, LevelConfig::current().combo.singularitySingularityAoEStart, destroy));
     TileManager::processAoEAtom(carrier);
 }
 
-SingularityPowerUp::SingularityPowerUp() : singularityType(Config::integer("SingularityAtomType", 100)) {}
+SingularityPowerUp::SingularityPowerUp() : singularityType(LevelConfig::current().singularityAtomType) {}
 
 AtomList SingularityPowerUp::getDestroyAtoms() {
-    if (singularityType == Config::integer("SingularityAtomType", 100)) singularityType = originalAtomType;
+    if (singularityType == LevelConfig::current().singularityAtomType) singularityType = originalAtomType;
     AtomList list;
     for (int c = 0; c < GM::_totalCols; ++c)
         for (int r = 0; r < GM::_totalRows; ++r) {

@@ -3,6 +3,7 @@
 #include "runtime/display/MouseEvent.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
@@ -83,7 +84,7 @@ int Tile::getNextBlitCurrentFrame(const std::string&, int totalFrames) {
         ++frame_;
         if (frame_ >= totalFrames) frame_ = totalFrames - 1;
     }
-    stepCounter_ += static_cast<int>(Config::number("BlitData", "MainSpeed", 10));
+    stepCounter_ += LevelConfig::current().blitMainSpeed;
     return frame_;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/PowerUpHelpers.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
@@ -34,7 +35,7 @@ void UnstablePowerUp::getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, Qu
                 continue;
             candidates.push_back(a);
         }
-    const int n = std::min(std::max(0, combo("BlastUnstableConverCount", 4)), static_cast<int>(candidates.size()));
+    const int n = std::min(std::max(0, LevelConfig::current().combo.blastUnstableConvertCount), static_cast<int>(candidates.size()));
     AtomList entry;
     for (int i = 0; i < n; ++i) {
         auto p = GM::placePowerUp(draw(candidates), randomBlast());
@@ -45,7 +46,7 @@ void UnstablePowerUp::getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, Qu
 }
 
 void UnstablePowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& carrier, AtomList& destroy, QueueList& queue) {
-    const int n = destroySquare(carrier, combo("UnstableUnstableAoEStart", 2), destroy);
+    const int n = destroySquare(carrier, LevelConfig::current().combo.unstableUnstableAoEStart, destroy);
     ScoreManager::setUnstableScore(n);
     TileManager::processAoEAtom(carrier);
     AtomList candidates;
@@ -55,7 +56,7 @@ void UnstablePowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& carrier, AtomLis
             if (a && a->ready() && !inList(destroy, a.get()) && !a->isPowerUp() && !Atom::isDropper(*a))
                 candidates.push_back(a);
         }
-    const int k = std::min(std::max(0, combo("UnstableUnstableConvertCount", 4)), static_cast<int>(candidates.size()));
+    const int k = std::min(std::max(0, LevelConfig::current().combo.unstableUnstableConvertCount), static_cast<int>(candidates.size()));
     for (int i = 0; i < k; ++i) {
         auto p = GM::placePowerUp(draw(candidates), PowerUpType::UNSTABLE);
         markQueued(*p);
@@ -79,7 +80,7 @@ AtomList UnstablePowerUp::getDestroyAtoms() {
             const AtomPtr& a = GM::_atoms[c][r];
             if (a && a->ready() && !inList(list, a.get()) && !Atom::isDropper(*a)) candidates.push_back(a);
         }
-    const int k = std::min(std::max(0, Config::integer("UnstableRandomCount", 4)), static_cast<int>(candidates.size()));
+    const int k = std::min(LevelConfig::current().unstableRandomCount, static_cast<int>(candidates.size()));
     for (int i = 0; i < k; ++i) {
         const auto at = static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(candidates.size())));
         AtomPtr chosen = candidates[at];

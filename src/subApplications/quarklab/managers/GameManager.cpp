@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
@@ -69,6 +70,7 @@ const rt::Callback& countdownListener() {
 // --- set-up and input ----------------------------------------------------------------
 
 void GameManager::init(IGameApplication* gameScreen) {
+    LevelConfig::load();
     _gameScreen = gameScreen;
     _gameInfo = std::make_shared<GameInfo>();
     destroyedDropers.clear();

@@ -6,6 +6,7 @@
 
 #include "runtime/events/Event.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/utils/EngineTrace.hpp"
@@ -19,11 +20,10 @@ inline void trace(const char* state) {
     if (EngineTrace::on()) EngineTrace::emit({{"event", "state"}, {"state", state}});
 }
 
-// Starts the host's sequence named by the key of "HostData", if any.
+// Starts the host's sequence under the key of "HostData", if any.
 inline void hostSequence(const char* key) {
-    const auto& host = Config::get("HostData");
-    if (!GM::_gameScreen || !host.is_object() || !host.contains(key)) return;
-    GM::_gameScreen->doHostSequence(host[key].value("name", std::string()), host[key].value("priority", 0));
+    const HostSequence* s = LevelConfig::current().hostSequence(key);
+    if (GM::_gameScreen && s) GM::_gameScreen->doHostSequence(s->name, s->priority);
 }
 
 inline PowerUp* asPowerUp(const AtomPtr& a) { return a ? dynamic_cast<PowerUp*>(a.get()) : nullptr; }

@@ -7,6 +7,7 @@
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
@@ -46,12 +47,12 @@ bool GameManager::pressBooster(const std::string& type) {
     } else if (type == "Add Moves") {
         if (_gameInfo)
             _gameInfo->setMovesLeft(_gameInfo->movesLeft() +
-                                    static_cast<int>(Config::number("BoostData", "InGameMove", 5)));
+                                    LevelConfig::current().boosterMoves);
         useBooster(type);
     } else if (type == "15 Seconds") {
         if (_gameInfo)
             _gameInfo->setTimeLeft(_gameInfo->timeLeft() +
-                                   static_cast<int>(Config::number("BoostData", "InGameTime", 15)));
+                                   LevelConfig::current().boosterSeconds);
         useBooster(type);
     } else {
         return false;

@@ -8,6 +8,7 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
@@ -66,9 +67,8 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
 
 void GameManager::onDestroyComplete(AtomList& atoms) {
     const int cleaned = TileManager::processDestroyedAtoms(atoms);
-    const auto& host = Config::get("HostData");
-    if (host.is_object() && host.contains("RadiationRemoveCountForSequence") &&
-        cleaned >= host["RadiationRemoveCountForSequence"].get<double>())
+    const auto& removal = LevelConfig::current().radiationRemoveCountForSequence;
+    if (removal && cleaned >= *removal)
         hostSequence("SequenceRadiationRemoval");
     dispatch(GameEvent::BLOCKER_SMOKE_RESET);
     AtomList stayed;

@@ -5,6 +5,7 @@
 
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
@@ -15,8 +16,8 @@ using namespace gm;
 
 namespace {
 
-double columnPitch() { return Config::number("TileWidth") + Config::number("TileBuffer"); }
-double rowPitch() { return Config::number("TileHeight") + Config::number("TileBuffer"); }
+double columnPitch() { return LevelConfig::current().columnPitch(); }
+double rowPitch() { return LevelConfig::current().rowPitch(); }
 
 bool isBlank(int col, int row) {
     const Tile* t = GM::tileAt(col, row);

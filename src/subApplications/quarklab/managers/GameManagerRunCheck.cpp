@@ -7,6 +7,7 @@
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
@@ -57,7 +58,7 @@ AtomList walk(int col, int row, int kind, int dCol, int dRow) {
 
 std::vector<Group> groupsFromAtom(const AtomPtr& p) {
     std::vector<Group> out;
-    const int size = Config::integer("SizeGroupStandard", 3);
+    const int size = LevelConfig::current().runLength;
     const int t = p->type();
     for (int dir = 0; dir < 2; ++dir) {
         const bool horizontal = dir == 0;
@@ -126,8 +127,8 @@ bool GameManager::checkDestroy(AtomList list) {
 
     int powerUp1Type = 0, powerUp2Type = 0;
     std::vector<Secondary> secondaryPowerUps;
-    const int sizeBlast = Config::integer("SizeGroupBlast", 4);
-    const int sizeSingularity = Config::integer("SizeGroupSingularity", 5);
+    const int sizeBlast = LevelConfig::current().blastLength;
+    const int sizeSingularity = LevelConfig::current().singularityLength;
 
     if (!comboWillTrigger) {
         for (const auto& run : groups) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/utils/EngineTrace.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
@@ -12,7 +13,7 @@ int ScoreManager::_cascadeMultiplier = 0;
 bool ScoreManager::_cascadeWillMultiply = false;
 
 namespace {
-double rule(const char* key) { return Config::number("ScoreData", key, 0); }
+const ScoreRules& rules() { return LevelConfig::current().score; }
 } // namespace
 
 void ScoreManager::give(const char* op, double points) {
@@ -24,16 +25,16 @@ void ScoreManager::give(const char* op, double points) {
 void ScoreManager::resetMultiplier() { _cascadeMultiplier = 1; }
 
 void ScoreManager::incrementMultiplier() {
-    if (_cascadeMultiplier < static_cast<int>(rule("CascadeMultiplierMax")) && _cascadeWillMultiply) {
+    if (_cascadeMultiplier < rules().cascadeMultiplierMax && _cascadeWillMultiply) {
         _cascadeWillMultiply = false;
         ++_cascadeMultiplier;
     }
 }
 
 int ScoreManager::formation(int length) {
-    if (length == Config::integer("SizeGroupStandard", 3)) return static_cast<int>(rule("GroupStandard"));
-    if (length == Config::integer("SizeGroupBlast", 4)) return static_cast<int>(rule("GroupBlast"));
-    if (length >= Config::integer("SizeGroupSingularity", 5)) return static_cast<int>(rule("GroupSingularity"));
+    if (length == LevelConfig::current().runLength) return static_cast<int>(rules().groupStandard);
+    if (length == LevelConfig::current().blastLength) return static_cast<int>(rules().groupBlast);
+    if (length >= LevelConfig::current().singularityLength) return static_cast<int>(rules().groupSingularity);
     return 0;
 }
 
@@ -47,33 +48,33 @@ void ScoreManager::setFormationDeductionScore(int length) {
 }
 
 void ScoreManager::setUnstableFormationScore() {
-    give("setUnstableFormationScore", rule("GroupUnstable") * _cascadeMultiplier);
+    give("setUnstableFormationScore", rules().groupUnstable * _cascadeMultiplier);
 }
 
 void ScoreManager::setUnstableDeductionScore() {
-    give("setUnstableDeductionScore", -rule("GroupUnstable") * _cascadeMultiplier);
+    give("setUnstableDeductionScore", -rules().groupUnstable * _cascadeMultiplier);
 }
 
-void ScoreManager::setBlastBaseScore() { give("setBlastBaseScore", rule("TriggerBlastBase")); }
+void ScoreManager::setBlastBaseScore() { give("setBlastBaseScore", rules().triggerBlastBase); }
 
-void ScoreManager::setBlastScore(int pieces) { give("setBlastScore", rule("TriggerBlastPerAtom") * pieces); }
+void ScoreManager::setBlastScore(int pieces) { give("setBlastScore", rules().triggerBlastPerAtom * pieces); }
 
 void ScoreManager::setUnstableScore(int pieces) {
     if (pieces == 0) return;
-    give("setUnstableScore", rule("TriggerUnstableBase") + rule("TriggerUnstablePerAtom") * pieces);
+    give("setUnstableScore", rules().triggerUnstableBase + rules().triggerUnstablePerAtom * pieces);
 }
 
 void ScoreManager::setSingularityScore(int typePieces, int areaPieces) {
     give("setSingularityScore",
-         rule("TriggerSingularityType") * typePieces + rule("TriggerSingularityProximity") * areaPieces);
+         rules().triggerSingularityType * typePieces + rules().triggerSingularityProximity * areaPieces);
 }
 
-void ScoreManager::setForceCageClearScore() { give("setForceCageClearScore", rule("ClearForceCage")); }
+void ScoreManager::setForceCageClearScore() { give("setForceCageClearScore", rules().clearForceCage); }
 
-void ScoreManager::setSmokeClearScore() { give("setSmokeClearScore", rule("ClearSmoke")); }
+void ScoreManager::setSmokeClearScore() { give("setSmokeClearScore", rules().clearSmoke); }
 
 void ScoreManager::setRadiationClearScore(int multiplier) {
-    give("setRadiationClearScore", rule("ClearRadiation") * multiplier);
+    give("setRadiationClearScore", rules().clearRadiation * multiplier);
 }
 
 void ScoreManager::reset() {

@@ -298,7 +298,9 @@ std::optional<Move> GameInitializer::findFirstMove() {
     const int cols = GM::_totalCols, rows = GM::_totalRows;
     const int size = LevelConfig::current().runLength;
     const RunKinds kinds;
-    std::vector<int> grid(static_cast<std::size_t>(cols * rows), -1);
+    // One grid for every call: the move finder runs after every move.
+    static std::vector<int> grid;
+    grid.assign(static_cast<std::size_t>(cols * rows), -1);
     auto at = [&](int c, int r) -> int& { return grid[static_cast<std::size_t>(c * rows + r)]; };
     int unique = -2;
     for (int c = 0; c < cols; ++c)

@@ -471,15 +471,15 @@ TEST_F(GameScreenTest, InGameBoostersAreUsedBoughtAndArmed) {
 
     // Switch on, then Atom Smasher: Switch goes off, the mode is "break".
     swap->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_SWAP);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Swap);
     EXPECT_TRUE(swap->isOn());
     smasher->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_BREAK);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Break);
     EXPECT_TRUE(smasher->isOn());
     EXPECT_FALSE(swap->isOn());
     EXPECT_DOUBLE_EQ(smasher->alpha(), 0.7);
     smasher->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_NORMAL);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Normal);
 
     // None left: the game pauses (the view dims) and a purchase starts.
     const int left = GM::_gameInfo->movesLeft();

@@ -332,11 +332,10 @@ void GameScreen::onBoosterClick(Boost& booster, bool on) {
     if (type == Boost::BOOSTER_TYPE_BREAK || type == Boost::BOOSTER_TYPE_SWAP) {
         if (on) {
             Boosts::markBoostsActive(type);
-            GameManager::boosterMode =
-                type == Boost::BOOSTER_TYPE_BREAK ? GameManager::BOOSTER_MODE_BREAK : GameManager::BOOSTER_MODE_SWAP;
+            GameManager::boosterMode = type == Boost::BOOSTER_TYPE_BREAK ? BoosterMode::Break : BoosterMode::Swap;
             booster.turnOn();
         } else {
-            GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
+            GameManager::boosterMode = BoosterMode::Normal;
         }
     } else if (type == Boost::BOOSTER_TYPE_5MOVES || type == Boost::BOOSTER_TYPE_TIME) {
         // Adds the moves or seconds and spends one (through consumeBooster).

@@ -1,6 +1,6 @@
 // The simulator: its start line parsed back, and its refusals.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include <cctype>
 #include <cstdio>

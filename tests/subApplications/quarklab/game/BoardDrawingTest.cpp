@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EffectTestSupport.hpp"
+#include "subApplications/quarklab/managers/BlittingManagerTestSupport.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Renderer.hpp"
 #include "runtime/display/SceneDump.hpp"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 #include "base/fakes/FakeCore.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/sound/Sound.hpp"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/media/ImageCodec.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"

@@ -3,24 +3,6 @@
 
 namespace quarklab {
 
-bool PlayerAreaLevelObject::setStar(int value) {
-    if (value <= star) return false;
-    star = value;
-    return true;
-}
-
-bool PlayerAreaLevelObject::setScore(int value) {
-    if (value <= score) return false;
-    score = value;
-    return true;
-}
-
-bool PlayerAreaLevelObject::setScoreAndStar(int newScore, int newStar) {
-    const bool scoreRose = setScore(newScore);
-    const bool starRose = setStar(newStar);
-    return scoreRose || starRose;
-}
-
 void PlayerAreaObject::rePopulate(const rt::json::Value& obj) {
     if (!obj.is_object()) return;
     const auto take = [&](const char* name, int& field) {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "EffectTestSupport.hpp"
+#include "subApplications/quarklab/managers/BlittingManagerTestSupport.hpp"
 #include "base/DebugOutput.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/SceneDump.hpp"

@@ -1,7 +1,7 @@
 // Cells, blockers, flask counters, board building, the run scan and the
 // move finder.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"

@@ -2,7 +2,7 @@
 // random draws for the refill: swaps, runs and power-up forming, scores and
 // the multiplier, blockers, refill, flasks, shuffle, hint, level end, bonus.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
@@ -205,6 +205,7 @@ TEST_F(PlayTest, CascadesScoreWithTheMultiplierUpToItsCap) {
         SCOPED_TRACE(cap);
         play({row(3), row(3), row(3)}, {"001", "230", "452"});
         References::configInfo["ScoreData"]["CascadeMultiplierMax"] = cap;
+        LevelConfig::load();  // as a level start would
         // The refill lands 4 4 4 in row 0 (a run at multiplier 2), then 5 0 3.
         refill("444503");
         swap(2, 0, 2, 1);
@@ -694,6 +695,7 @@ TEST_F(PlayTest, PowerUpCombinations) {
 TEST_F(PlayTest, SingularityPairColourDrawIsBounded) {
     play({row(5), row(5), row(5), row(5), row(5)}, {"01201", "12012", "20120", "01201", "12012"}, "", false);
     References::configInfo["ComboData"]["SingularitySingularityTypeCount"] = 99;
+    LevelConfig::load();
     GM::placePowerUp(GM::_atoms[1][2], PowerUpType::SINGULARITY);
     GM::placePowerUp(GM::_atoms[2][2], PowerUpType::SINGULARITY);
     EXPECT_TRUE(rt::Random::script(std::vector<double>(4, 0.7)));  // flasks only: refused until the draws run out

@@ -1,7 +1,7 @@
 // The piece factory: weighted colour draws, flask cadence, difficulty and
 // power-ups made from pieces.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include <cmath>
 
@@ -112,12 +112,15 @@ TEST_F(FactoryTest, DifficultyMovesOneColourAndTheConfigurationFollows) {
     // The bounds exclude: with a maximum of 105 blue (104) cannot grow, so
     // purple, the first of the highest below it, gains the step.
     References::configInfo["DifficultyMax"] = 105;
+    LevelConfig::load();  // as a level start would
     AS::setDifficulty(true);
     EXPECT_EQ(odds(), (std::vector<double>{104, 72, 104, 76, 100, 76}));
     // No colour passes the bound: nothing changes.
     References::configInfo["DifficultyMax"] = 50;
+    LevelConfig::load();
     AS::setDifficulty(true);
     References::configInfo["DifficultyMin"] = 200;
+    LevelConfig::load();
     AS::setDifficulty(false);
     EXPECT_EQ(odds(), (std::vector<double>{104, 72, 104, 76, 100, 76}));
 

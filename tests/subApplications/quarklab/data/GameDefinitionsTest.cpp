@@ -1,7 +1,7 @@
 // Game definitions, the run-time model, level state texts, the remote
 // aliases and the statistics path.
 
-#include "EngineTestSupport.hpp"
+#include "subApplications/quarklab/EngineTestSupport.hpp"
 
 #include "serviceBase/ServiceBase.hpp"
 #include "services/statisticsService/interfaces/IStatisticsService.hpp"

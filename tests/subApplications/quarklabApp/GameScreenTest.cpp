@@ -224,6 +224,18 @@ protected:
         settle();
         ASSERT_TRUE(screen->started());
     }
+    // Level 1 on a phone, started under the screen controller with a
+    // recording result screen.
+    std::shared_ptr<Result> startUnderTheController() {
+        deploy(true, 768, 1280, "2@");
+        level(1, 1);
+        auto result = std::make_shared<Result>();
+        ScreenHandler::makers.resultScreen = [result] { return result; };
+        ScreenHandler::init(game.get(), "2@");
+        start();
+        ScreenHandler::_gameScreen = screen;
+        return result;
+    }
     std::shared_ptr<Boost> booster(const std::string& name) {
         for (const auto& b : screen->boosters())
             if (b->type() == name) return b;
@@ -571,13 +583,7 @@ TEST_F(GameScreenTest, TheQuitQuestionOnlyAnswersWhileTheBoardRestsAndNoLeavesTh
 }
 
 TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissingQuip) {
-    deploy(true, 768, 1280, "2@");
-    level(1, 1);
-    auto result = std::make_shared<Result>();
-    ScreenHandler::makers.resultScreen = [result] { return result; };
-    ScreenHandler::init(game.get(), "2@");
-    start();
-    ScreenHandler::_gameScreen = screen;
+    auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
     ASSERT_TRUE(GM::_gameInfo->evaluate(true));
@@ -722,13 +728,7 @@ TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
     using namespace services::hostService::events;
     auto service = std::make_shared<testhost::FakeHostService>();
     AppReferences::hostService = service;
-    deploy(true, 768, 1280, "2@");
-    level(1, 1);
-    auto result = std::make_shared<Result>();
-    ScreenHandler::makers.resultScreen = [result] { return result; };
-    ScreenHandler::init(game.get(), "2@");
-    start();
-    ScreenHandler::_gameScreen = screen;
+    auto result = startUnderTheController();
     // The shipped settings; the game view has no host frame.
     EXPECT_EQ(service->asked, "Dorvel lab 20,700 us_en");
     auto& h = *service->hostObject;

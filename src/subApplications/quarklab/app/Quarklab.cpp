@@ -41,6 +41,7 @@
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -297,6 +298,7 @@ void Quarklab::onVessaLogIn() {
     installFriendRequestScreen(ScreenHandler::makers);
     installFeaturePreviewScreen(ScreenHandler::makers);
     state_ = "started";
+    coverStageBeyondScreen(*this);
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }
 

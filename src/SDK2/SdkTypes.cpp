@@ -41,6 +41,13 @@ Json errorObject(const std::string& text) {
     return o;
 }
 
+rt::Result<Json, SdkError> answerOf(const Json& answer) {
+    if (!answer.is_object()) return answer;
+    const auto error = answer.find("error");
+    if (error == answer.end() || error->is_null()) return answer;
+    return SdkError{error->is_string() ? error->get<std::string>() : rt::json::stringify(*error), answer};
+}
+
 void trace(const std::string& text) { base::debugOutput("[SDK] " + text); }
 
 }  // namespace sdk

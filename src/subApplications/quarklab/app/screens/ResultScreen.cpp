@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "SDK2/SdkTypes.hpp"
 #include "base/DebugOutput.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
@@ -298,7 +299,7 @@ void WinLoseScreen::onBuy(rt::Event&) {
 
 void WinLoseScreen::onExtended(const rt::json::Value& r) {
     if (!offerOpen_) return;
-    const bool failed = r.is_object() && r.contains("error") && !r["error"].is_null();
+    const bool failed = !sdk::answerOf(r).ok();
     if (failed) {
         listen(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
         if (auto* game = GameManager::_gameScreen) game->disableBoosts();

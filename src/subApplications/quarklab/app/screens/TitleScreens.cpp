@@ -360,7 +360,7 @@ void SplashScreen::onConnect() {
     if (!ctx_.logIntoFB) return enablePlayButton();
     ctx_.logIntoFB([this, alive = life_.watch()](const rt::json::Value& reply) {
         if (!alive) return;
-        const bool error = reply.is_object() && reply.contains("error") && !reply["error"].is_null();
+        const bool error = !sdk::answerOf(reply).ok();
         const bool firstIsError = reply.is_array() && !reply.empty() && reply[0].is_object() &&
                                   reply[0].value("id", rt::json::Value()) == "error";
         if (!error && !firstIsError) {

@@ -55,7 +55,7 @@ DayDate dayDateOf(const std::string& text) {
         if (piece.empty()) return out;
         for (char c : piece)
             if (!std::isdigit(static_cast<unsigned char>(c))) return out;
-        parts[k] = std::atoi(piece.c_str());
+        parts[k] = rt::saturatedInt(rt::readNumber(piece).value_or(0));
         pos = next + 1;
     }
     std::tm tm{};

@@ -4,7 +4,6 @@
 
 #include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
-#include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
 #include "base/ServiceUtilityAccessor.hpp"
 #include "contracts/ICore.hpp"
@@ -30,6 +29,7 @@
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "services/viewService/interfaces/IViewService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -72,12 +72,6 @@ PlayerProgressMaker& playerProgressMaker() {
     static PlayerProgressMaker maker;
     return maker;
 }
-
-namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
-
-} // namespace
 
 Quarklab::Quarklab() { setSubApplicationVersion("1.0.0"); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/loop/Timer.hpp"
@@ -11,6 +10,7 @@
 #include "runtime/platform/PageBridge.hpp"
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -23,8 +23,6 @@
 namespace quarklab {
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 // Code points of a UTF-8 text.
 std::vector<std::string> codePoints(const std::string& text) {

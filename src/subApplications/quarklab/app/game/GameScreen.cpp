@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
@@ -34,8 +34,6 @@ namespace quarklab {
 namespace {
 
 using PurchaseEvent = utilities::gameComponentLibrary::events::MobileBoosterPurchaseEvent;
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 std::shared_ptr<rt::Sprite> layer(const char* name, bool takesPresses) {
     auto s = std::make_shared<rt::Sprite>();

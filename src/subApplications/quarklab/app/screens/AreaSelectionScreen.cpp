@@ -6,7 +6,6 @@
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
-#include "base/DebugOutput.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -20,6 +19,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -54,8 +54,6 @@ using utilities::nimboComponentLibrary::events::NimboButtonEvent;
 using Json = rt::json::Value;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 // The `data` list of a reply's first element; null when there is none.
 const Json* firstData(const Json& reply) {

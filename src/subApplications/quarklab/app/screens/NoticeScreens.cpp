@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -19,6 +18,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
@@ -35,8 +35,6 @@ namespace quarklab {
 using utilities::nimboComponentLibrary::componentsForGames::events::InstructionsScreenEvent;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 constexpr double DESIGN_W = 768, DESIGN_H = 1280;
 

@@ -3,11 +3,11 @@
 #include <set>
 
 #include "SDK2/SdkTypes.hpp"
-#include "base/DebugOutput.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -29,8 +29,6 @@ using utilities::gameComponentLibrary::events::MobileWinLoseScreenEvent;
 namespace gcl = utilities::gameComponentLibrary::interfaces;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 constexpr const char* ADD_MOVES = "Add Moves";
 constexpr const char* ADD_SECONDS = "15 Seconds";

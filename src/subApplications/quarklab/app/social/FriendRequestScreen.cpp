@@ -6,7 +6,6 @@
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
-#include "base/DebugOutput.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/UrlBuilder.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -20,6 +19,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
@@ -30,8 +30,6 @@
 namespace quarklab {
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 bool digitsOnly(const std::string& id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });

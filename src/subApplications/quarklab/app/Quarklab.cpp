@@ -42,6 +42,7 @@
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -290,6 +291,7 @@ void Quarklab::onVessaLogIn() {
     installFriendRequestScreen(ScreenHandler::makers);
     installFeaturePreviewScreen(ScreenHandler::makers);
     state_ = "started";
+    coverStageBeyondScreen(*this);
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }
 

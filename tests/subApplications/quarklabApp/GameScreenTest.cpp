@@ -146,7 +146,7 @@ protected:
         References::configInfo["TileWidth"] = tile->width();
         References::configInfo["TileHeight"] = tile->height();
         References::configInfo["ApplicationViewId"] = 4265;
-        ASSERT_EQ(CommentsData::load(group->getAsset("commentsData")), std::nullopt);
+        ASSERT_TRUE(CommentsData::load(group->getAsset("commentsData")).ok());
         auto g = group;
         CommentsData::setImageSource([g](const std::string& name, bool keepAspect) -> rt::BitmapDataPtr {
             auto b = g->getScaledAsset(name, std::nullopt, keepAspect, true).as<rt::Bitmap>();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/hostService/interfaces/IHostService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
@@ -37,8 +37,6 @@ namespace quarklab {
 namespace {
 
 using PurchaseEvent = utilities::gameComponentLibrary::events::MobileBoosterPurchaseEvent;
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 std::shared_ptr<rt::Sprite> layer(const char* name, bool takesPresses) {
     auto s = std::make_shared<rt::Sprite>();

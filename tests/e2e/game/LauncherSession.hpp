@@ -1,5 +1,5 @@
 #pragma once
-// Runs the device launcher of this build headless on the virtual clock with
+// Runs a launcher of this build headless on the virtual clock with
 // an input script that grows as a player program plays: every run starts
 // from nothing (a fresh storage folder) and replays the script so far, and
 // the clock being virtual, each run meets the screens exactly where the run
@@ -49,10 +49,12 @@ struct RunResult {
 
 class LauncherSession {
 public:
-    // Runs the device launcher of `app` (this build's application folder
-    // unless another, such as a copy pointed at a server, is given).
-    explicit LauncherSession(fs::path dir, std::vector<std::string> extra = {}, fs::path app = {})
-        : dir_(std::move(dir)), extra_(std::move(extra)), app_(app.empty() ? appFolder() : std::move(app)) {
+    // Runs `launcher` of `app` (this build's application folder unless
+    // another, such as a copy pointed at a server, is given).
+    explicit LauncherSession(fs::path dir, std::vector<std::string> extra = {}, fs::path app = {},
+                             std::string launcher = "DorvelCat")
+        : dir_(std::move(dir)), extra_(std::move(extra)), app_(app.empty() ? appFolder() : std::move(app)),
+          launcher_(std::move(launcher)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -132,7 +134,7 @@ public:
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
-        const auto run = testsupport::runLauncher(app_, "DorvelCat", args, out / "stderr.txt");
+        const auto run = testsupport::runLauncher(app_, launcher_, args, out / "stderr.txt");
         ended = true;
         if (watcher.joinable()) watcher.join();
         r.exitCode = run.exitCode;
@@ -152,6 +154,7 @@ private:
     fs::path dir_;
     std::vector<std::string> extra_;
     fs::path app_;
+    std::string launcher_;
     std::vector<std::string> script_;
     std::int64_t last_ = 0;
     int runs_ = 0;

@@ -117,12 +117,17 @@ protected:
         std::ofstream(file) << game.dump();
     }
 
-    // The path's stages after the title's connect button and the play
-    // button, down to the level list. `prompts` and `result` keep the
-    // share prompts and the result as the player saw them.
-    std::vector<Stage> levelOnePath(LauncherSession& session, PathDriver& path, std::vector<SceneDump>& prompts,
-                                    std::vector<std::int64_t>& promptTimes, std::optional<SceneDump>& result,
-                                    std::int64_t& resultAt, bool helpFriends) {
+    // The share prompts and the result as the player saw them.
+    struct Seen {
+        std::vector<SceneDump> prompts;
+        std::vector<std::int64_t> promptTimes;
+        std::optional<SceneDump> result;
+        std::int64_t resultAt = -1;
+    };
+
+    // The path's stages from the title's connect and play buttons down to
+    // the level list.
+    std::vector<Stage> levelOnePath(LauncherSession& session, PathDriver& path, Seen& seen, bool helpFriends) {
         std::vector<Stage> stages{
             path.press("title: connect", {"socialButton"}),
             // The play button comes back once the login has answered.
@@ -145,15 +150,15 @@ protected:
                               if (d.find("notificationScreen")) {
                                   const Node* share = d.button("okButton");
                                   if (!share) return false;
-                                  prompts.push_back(d);
-                                  promptTimes.push_back(ms);
+                                  seen.prompts.push_back(d);
+                                  seen.promptTimes.push_back(ms);
                                   session.press(share->stage, ms + 1);
                                   return true;
                               }
                               const Node* button = pick(d, {"ButtonKeepPlaying", "ButtonTry"});
                               if (!button) return false;
-                              result = d;
-                              resultAt = ms;
+                              seen.result = d;
+                              seen.resultAt = ms;
                               session.press(button->stage, ms + 1);
                               return true;
                           }, true});
@@ -197,19 +202,16 @@ TEST_F(OnlinePath, LoggedInPlayIsSavedOnTheServerAndRankedAmongFriends) {
     starsWithinReach();
     LauncherSession session(dir / "session", {"--seed", "20261228"}, dir / "app");
     PathDriver path(session);
-    std::vector<SceneDump> prompts;
-    std::vector<std::int64_t> promptTimes;
-    std::optional<SceneDump> result;
-    std::int64_t resultAt = -1;
-    auto stages = levelOnePath(session, path, prompts, promptTimes, result, resultAt, true);
+    Seen seen;
+    auto stages = levelOnePath(session, path, seen, true);
     // The server's data is put back before each replay.
     session.beforeRun = [this] { seed(); };
     const DriveOutcome outcome = path.drive(stages);
     ASSERT_TRUE(outcome.done) << outcome.failure;
     const RunResult& run = outcome.last;
     ASSERT_EQ(run.exitCode, 0) << run.trace.substr(run.trace.size() > 4000 ? run.trace.size() - 4000 : 0);
-    ASSERT_TRUE(result);
-    const bool won = result->button("ButtonKeepPlaying") != nullptr;
+    ASSERT_TRUE(seen.result);
+    const bool won = seen.result->button("ButtonKeepPlaying") != nullptr;
     ASSERT_TRUE(won) << "level 1 was lost: no share prompt follows a lost level";
     EXPECT_TRUE(run.traced("API.event event LoggedIn")) << "the login went through the SDK";
 
@@ -237,33 +239,33 @@ TEST_F(OnlinePath, LoggedInPlayIsSavedOnTheServerAndRankedAmongFriends) {
 
     // The share prompts: the first pass of the level, but no new high
     // score, since Ada's is higher.
-    ASSERT_FALSE(prompts.empty());
-    EXPECT_EQ(prompts.front().find("title")->text, "Level passed!");
-    EXPECT_EQ(prompts.front().find("description")->text, "You passed level 1 for the first time!");
-    for (const auto& p : prompts) EXPECT_NE(p.find("title")->text, "New high score!");
-    EXPECT_TRUE(run.traced("postWall")) << "the share button posts through the SDK";
+    ASSERT_FALSE(seen.prompts.empty());
+    EXPECT_EQ(seen.prompts.front().find("title")->text, "Level passed!");
+    EXPECT_EQ(seen.prompts.front().find("description")->text, "You passed level 1 for the first time!");
+    for (const auto& p : seen.prompts) EXPECT_NE(p.find("title")->text, "New high score!");
+    EXPECT_TRUE(run.traced("[Quarklab] wall post levelFirstPassed: posted")) << "the share button posts through the SDK";
 
     // The friends' ranking on the result: Ada, the player, Bo.
     std::vector<std::string> names;
     for (int i = 0; i < 8; ++i) {
-        const Node* entry = result->find("TopScoreEntry" + std::to_string(i));
+        const Node* entry = seen.result->find("TopScoreEntry" + std::to_string(i));
         if (!entry) continue;
-        for (const auto& n : result->nodes)
-            if (n.name == "name_txt" && n.shown && result->inside(n, *entry)) names.push_back(n.text);
+        for (const auto& n : seen.result->nodes)
+            if (n.name == "name_txt" && n.shown && seen.result->inside(n, *entry)) names.push_back(n.text);
     }
     // Names cut to TopScoreNameLength (10).
     EXPECT_EQ(names, (std::vector<std::string>{"Ada Lovela...", "Player 100...", "Bo"}));
-    std::vector<std::string> shownTexts = result->textsInside(*result->find("resultScreen"));
+    std::vector<std::string> shownTexts = seen.result->textsInside(*seen.result->find("resultScreen"));
     EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), "2nd"), shownTexts.end()) << "the player's rank";
 
     // Pictures of the share prompt and the result, for the eye.
-    const auto pictures = session.run(resultAt + 200, {}, {promptTimes.front() + 50, resultAt});
+    const auto pictures = session.run(seen.resultAt + 200, {}, {seen.promptTimes.front() + 50, seen.resultAt});
     const char* bin = std::getenv("DORVEL_BINARY_DIR");
     const fs::path shots = fs::path(bin ? bin : ".") / "tests" / "snapshots" / "online";
     fs::create_directories(shots);
-    fs::copy_file(pictures.out / ("frame-" + std::to_string(promptTimes.front() + 50) + ".png"), shots / "share_prompt.png",
+    fs::copy_file(pictures.out / ("frame-" + std::to_string(seen.promptTimes.front() + 50) + ".png"), shots / "share_prompt.png",
                   fs::copy_options::overwrite_existing);
-    fs::copy_file(pictures.out / ("frame-" + std::to_string(resultAt) + ".png"), shots / "result_ranking.png",
+    fs::copy_file(pictures.out / ("frame-" + std::to_string(seen.resultAt) + ".png"), shots / "result_ranking.png",
                   fs::copy_options::overwrite_existing);
 
     // The next start the same day: no friend-help dialog, nothing credited again.
@@ -278,11 +280,8 @@ TEST_F(OnlinePath, LoggedInPlayIsSavedOnTheServerAndRankedAmongFriends) {
 TEST_F(OnlinePath, AServerStoppedInTheLevelLosesNothingAndTheNextStartMergesThePlay) {
     LauncherSession session(dir / "session", {"--seed", "20261228"}, dir / "app");
     PathDriver path(session);
-    std::vector<SceneDump> prompts;
-    std::vector<std::int64_t> promptTimes;
-    std::optional<SceneDump> result;
-    std::int64_t resultAt = -1;
-    auto stages = levelOnePath(session, path, prompts, promptTimes, result, resultAt, false);
+    Seen seen;
+    auto stages = levelOnePath(session, path, seen, false);
     // The server comes up for every replay and goes as the level starts.
     session.beforeRun = [this] {
         server.stop();
@@ -296,7 +295,7 @@ TEST_F(OnlinePath, AServerStoppedInTheLevelLosesNothingAndTheNextStartMergesTheP
     ASSERT_TRUE(outcome.done) << outcome.failure;
     const RunResult& run = outcome.last;
     ASSERT_EQ(run.exitCode, 0) << run.trace.substr(run.trace.size() > 4000 ? run.trace.size() - 4000 : 0);
-    ASSERT_TRUE(result);
+    ASSERT_TRUE(seen.result);
 
     // The play is in the local row, and not on the server.
     const fs::path db = session.storage() / "DorvelCat.db";

@@ -124,6 +124,21 @@ protected:
         for (const auto& p : prompts) out.push_back(p.kind);
         return out;
     }
+    // The controller at the end of a first pass of level 12 of area 1 that
+    // opens area 2, logged in with one friend whose scores came back as an
+    // error: the player ranks alone.
+    void passTheLastLevelOfAreaOne() {
+        ScreenHandler::server.isAuthenticated = [] { return true; };
+        ScreenHandler::server.friendIds = [] { return std::vector<std::string>{"7"}; };
+        std::function<void(const Json&)> scores;
+        ScreenHandler::server.listGameData = [&](const std::string&, std::function<void(const Json&)> reply, bool, int,
+                                                 int, bool) { scores = std::move(reply); };
+        ScreenHandler::init(&game, "");
+        at(1, 12);
+        progress->totalStars = 30;
+        ScreenHandler::createWinLoseScreen(passed, 3);
+        scores(Json::array());
+    }
     std::vector<WinLoseConditionData> passed{WinLoseConditionData(true, "score")};
     std::shared_ptr<Progress> progress;
 };
@@ -237,16 +252,7 @@ TEST_F(SharePrompts, TheControllerShowsEachPromptThenTheResult) {
             },
             std::move(next));
     };
-    ScreenHandler::server.isAuthenticated = [] { return true; };
-    ScreenHandler::server.friendIds = [] { return std::vector<std::string>{"7"}; };
-    std::function<void(const Json&)> scores;
-    ScreenHandler::server.listGameData = [&](const std::string&, std::function<void(const Json&)> reply, bool, int, int,
-                                             bool) { scores = std::move(reply); };
-    ScreenHandler::init(&game, "");
-    at(1, 12);
-    progress->totalStars = 30;
-    ScreenHandler::createWinLoseScreen(passed, 3);
-    scores(Json::array());  // an error reply: the player ranks alone
+    passTheLastLevelOfAreaOne();
     ScreenHandler::displayShareScreen();
     auto top = [&] { return game.numChildren() ? game.getChildAt(game.numChildren() - 1)->name() : std::string(); };
     EXPECT_EQ(top(), "areaUnlocked");
@@ -282,16 +288,7 @@ TEST_F(SharePrompts, APromptOnDisplayLivesUntilItIsAnswered) {
             },
             std::move(next));
     };
-    ScreenHandler::server.isAuthenticated = [] { return true; };
-    ScreenHandler::server.friendIds = [] { return std::vector<std::string>{"7"}; };
-    std::function<void(const Json&)> scores;
-    ScreenHandler::server.listGameData = [&](const std::string&, std::function<void(const Json&)> reply, bool, int, int,
-                                             bool) { scores = std::move(reply); };
-    ScreenHandler::init(&game, "");
-    at(1, 12);
-    progress->totalStars = 30;
-    ScreenHandler::createWinLoseScreen(passed, 3);
-    scores(Json::array());
+    passTheLastLevelOfAreaOne();
     ScreenHandler::displayShareScreen();
     std::vector<std::string> shown;
     for (;;) {

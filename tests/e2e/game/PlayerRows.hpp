@@ -23,6 +23,7 @@ inline std::optional<std::string> firstValue(const fs::path& db, const char* que
         sqlite3_close(handle);
         return std::nullopt;
     }
+    sqlite3_busy_timeout(handle, 2000);
     std::optional<std::string> out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(handle, query, -1, &st, nullptr) == SQLITE_OK) {

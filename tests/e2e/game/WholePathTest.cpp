@@ -1,24 +1,11 @@
 // A player plays level 1 of the shipped application from the title to its
-// result and back to the level list, as a program outside the game would:
-// headless on the virtual clock, every press and swap found in the scene
-// dumps of the run before (buttons by name, pieces by class and cell). The
-// path's stages are a list: each waits for its moment in the dumps and adds
-// its input to the script. Then the statistics paths of the trace, the
-// player's row in the real DorvelCat.db of the storage folder, the lives
-// and the screens are checked.
+// result and back to the level list (PlayerPath.hpp). Then the statistics
+// paths of the trace, the player's row in the real DorvelCat.db of the
+// storage folder, the lives and the screens are checked.
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <set>
-#include <optional>
-
-#include "e2e/game/PathDriver.hpp"
-#include "e2e/game/PlayerRows.hpp"
+#include "e2e/game/PlayerPath.hpp"
 #include "runtime/data/Json.hpp"
 
 namespace wholepath {
@@ -82,49 +69,26 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
     if (!fs::exists(appFolder() / "subApplications/Quarklab/Quarklab.so"))
         GTEST_SKIP() << "the game module is not shipped in this build's application folder";
     LauncherSession session(dir);
-    PathDriver path(session);
 
-    std::optional<SceneDump> resultDump;
-    std::string resultButton;
-    std::vector<Stage> stages{
-        path.press("title", {"playButton"}),
-        path.press("area", {"areaCard_1"}, {"AreaSelectionItem"}),
-        path.press("level 1", {"level_1"}, {"LevelSelectionItem"}),
-        path.press("preview", {"play_btn"}),
-        path.playLevel(),
-        {"result", [&](const SceneDump& d, std::int64_t ms) {
-             const Node* button = pick(d, {"ButtonKeepPlaying", "ButtonTry"});
-             if (!button) return false;
-             resultDump = d;
-             resultButton = button->name;
-             session.press(button->stage, ms + 1);
-             return true;
-         }},
-        {"level list", [&](const SceneDump& d, std::int64_t) {
-             return pick(d, {"level_2"}, {"LevelSelectionItem"}) != nullptr && !d.button("ButtonTry") &&
-                    !d.button("ButtonKeepPlaying");
-         }},
-    };
-    const DriveOutcome outcome = path.drive(stages);
-    if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
-    ASSERT_TRUE(outcome.done) << outcome.failure;
-    ASSERT_TRUE(resultDump);
-    const std::int64_t moves = path.moves();
-    EXPECT_GT(moves, 0);
-    const std::int64_t levelListAt = outcome.endAt;
+    const LevelOnePath path = playLevelOne(session);
+    if (!path.skipped.empty()) GTEST_SKIP() << path.skipped;
+    ASSERT_TRUE(path.done) << path.failure;
+    ASSERT_TRUE(path.resultDump);
+    EXPECT_GT(path.moves, 0);
 
     // The last run played the whole path: its trace, its storage folder and
     // its last dump are the player's.
-    const RunResult& run = outcome.last;
+    const RunResult& run = path.last;
     ASSERT_EQ(run.exitCode, 0) << run.trace.substr(run.trace.size() > 4000 ? run.trace.size() - 4000 : 0);
-    const bool won = resultButton == "ButtonKeepPlaying";
+    const bool won = path.won();
     std::fprintf(stderr, "whole path: level 1 %s after %lld swaps\n", won ? "passed" : "failed",
-                 static_cast<long long>(moves));
+                 static_cast<long long>(path.moves));
     EXPECT_EQ(run.count("/4265/levelStarted/area_1/level_1"), 1) << "statistics of the level start";
     EXPECT_EQ(run.count(won ? "/4265/levelPassed/area_1/level_1" : "/4265/levelFailed/area_1/level_1"), 1);
     EXPECT_EQ(run.count(won ? "/4265/levelFailed/area_1/level_1" : "/4265/levelPassed/area_1/level_1"), 0);
 
     // The result screen as the player saw it.
+    const auto& resultDump = path.resultDump;
     ASSERT_NE(resultDump->find("resultScreen"), nullptr);
     if (won) {
         EXPECT_NE(resultDump->find("score_txt"), nullptr);
@@ -165,7 +129,7 @@ TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {
     EXPECT_EQ(lives, won ? 5 : 4) << *inventoryText;
 
     // Back on the level list, nothing of the result left.
-    const SceneDump levelList = run.dump(levelListAt);
+    const SceneDump levelList = run.dump(path.levelListAt);
     EXPECT_EQ(levelList.find("resultScreen"), nullptr);
     EXPECT_NE(pick(levelList, {"level_2"}, {"LevelSelectionItem"}), nullptr);
 }

@@ -7,9 +7,11 @@
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
 #include "launcher/ErrorNotice.hpp"
+#include "launcher/StandInHostingPage.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/platform/Extensions.hpp"
 
 namespace launcher {
 
@@ -35,6 +37,10 @@ void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
 
 int runLauncher(int argc, const char* const* argv, Build build) {
     chooseDefaultProfile(argc, argv, build);
+    const bool standInPage = build == Build::Web && !rt::platform::pageBridge()->available();
+    // This machine has no web page around the web build: the stand-in page
+    // signs its player in.
+    if (standInPage) rt::platform::setPageBridge(std::make_shared<StandInHostingPage>(STAND_IN_PLAYER_ID));
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
@@ -53,6 +59,7 @@ int runLauncher(int argc, const char* const* argv, Build build) {
             root.reset();
         });
     });
+    if (standInPage) rt::platform::setPageBridge(nullptr);
     // A run that ended with start-up stopped says so to scripts.
     if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
     return code;

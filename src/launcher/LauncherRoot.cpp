@@ -157,10 +157,10 @@ void LauncherRoot::onConfigurationLoaded(rt::Event&) {
         return;
     }
     // Server settings are addresses, checked before anything is loaded.
-    auto problem = core::serverSettingProblem(doc.value());
-    if (!problem) problem = core::applyNetworkLimits(doc.value());
-    if (problem) {
-        trace("onConfigurationLoaded", std::string(CONFIGURATION_FILE) + ": " + *problem);
+    auto settings = core::checkServerSettings(doc.value());
+    if (settings) settings = core::applyNetworkLimits(doc.value());
+    if (!settings) {
+        trace("onConfigurationLoaded", std::string(CONFIGURATION_FILE) + ": " + settings.error().describe());
         stop(failure::CONFIGURATION_DAMAGED);
         return;
     }

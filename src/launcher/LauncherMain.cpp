@@ -11,7 +11,6 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
-#include "runtime/net/NetworkLibrary.hpp"
 #include "runtime/platform/Extensions.hpp"
 
 namespace launcher {
@@ -47,9 +46,6 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
-        // The device data service asks the game server soon after the
-        // start; the HTTP library loads while the splash is drawn.
-        rt::loadNetworkLibraryInBackground();
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;
         if (build == Build::Device) root = std::make_shared<DorvelCat>(settings);

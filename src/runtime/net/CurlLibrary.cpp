@@ -11,8 +11,6 @@
 
 #define CURL_DISABLE_TYPECHECK 1
 
-#include "runtime/net/NetworkLibrary.hpp"
-
 #include <dlfcn.h>
 
 #include <sys/select.h>
@@ -24,7 +22,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 // The definitions stay inside this library: libcurl's own calls to its
 // public functions must reach libcurl, not these.
@@ -102,26 +99,6 @@ auto forwardOption(Set set, Handle* h, Option option, va_list args) {
 }
 
 } // namespace
-
-#pragma GCC visibility pop
-
-namespace {
-// Joined at exit, so the program never ends inside the helper's dlopen.
-struct EarlyLoad {
-    std::thread thread;
-    ~EarlyLoad() {
-        if (thread.joinable()) thread.join();
-    }
-};
-} // namespace
-
-void rt::loadNetworkLibraryInBackground() {
-    static EarlyLoad early;
-    static std::once_flag once;
-    std::call_once(once, [] { early.thread = std::thread([] { (void)curl(); }); });
-}
-
-#pragma GCC visibility push(hidden)
 
 extern "C" {
 

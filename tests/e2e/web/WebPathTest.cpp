@@ -103,7 +103,6 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     ASSERT_TRUE(server.start()) << "the stand-in game server did not come up";
     pointAt(server.port());
     LauncherSession session(dir / "session", {}, dir / "app", "DorvelCatWeb");
-    int runs = 0;
     LevelOneOptions options;
     // The web build asks to invite friends at the first area listing.
     options.afterTitle.push_back({"invite prompt", [&](const SceneDump& d, std::int64_t ms) {
@@ -113,10 +112,7 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
                                       return true;
                                   }});
     // Every run starts the player anew, on the server too.
-    options.beforeRun = [&] {
-        ++runs;
-        server.sql("DELETE FROM saves;");
-    };
+    options.beforeRun = [&] { server.sql("DELETE FROM saves;"); };
     const LevelOnePath path = playLevelOne(session, options);
     if (!path.skipped.empty()) GTEST_SKIP() << path.skipped;
     ASSERT_TRUE(path.done) << path.failure;
@@ -161,12 +157,11 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     }
     ASSERT_GT(firstSwap, titleAt);
     const std::int64_t boardAt = firstSwap - 1 + kLoadingBarMs;
-    options.beforeRun();
     const RunResult look = session.run(boardAt + 100, {titleAt}, {titleAt, boardAt});
     ASSERT_EQ(look.exitCode, 0) << look.trace;
     EXPECT_EQ(loginFailure(look.dump(titleAt)), nullptr);
     EXPECT_NE(look.dump(titleAt).button("playButton"), nullptr);
-    const fs::path frames = session.dir() / ("run" + std::to_string(runs));
+    const fs::path& frames = look.out;
     for (const auto& [t, name] : {std::pair{titleAt, "title.png"}, std::pair{boardAt, "board.png"}}) {
         const fs::path frame = frames / ("frame-" + std::to_string(t) + ".png");
         ASSERT_TRUE(fs::exists(frame)) << frame;

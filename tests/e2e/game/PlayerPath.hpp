@@ -88,8 +88,17 @@ struct LevelOnePath {
     bool won() const { return resultButton == "ButtonKeepPlaying"; }
 };
 
+struct LevelOneOptions {
+    // Stages between the title and the area cards (a prompt that the build
+    // shows on the way).
+    std::vector<Stage> afterTitle;
+    // Runs before each run (for example to put a server's record back to
+    // where the script starts from).
+    std::function<void()> beforeRun;
+};
+
 // Plays the path in `session`, replaying it from the start each round.
-inline LevelOnePath playLevelOne(LauncherSession& session) {
+inline LevelOnePath playLevelOne(LauncherSession& session, const LevelOneOptions& options = {}) {
     LevelOnePath path;
     std::map<std::int64_t, std::pair<SceneDump, Board>> seen;  // the run's dumps so far, for a board at rest
 
@@ -165,6 +174,8 @@ inline LevelOnePath playLevelOne(LauncherSession& session) {
          }},
     };
 
+    stages.insert(stages.begin() + 1, options.afterTitle.begin(), options.afterTitle.end());
+
     std::size_t stage = 0;
     std::int64_t from = 500;
     // Each run goes a little past the last input; a stage whose moment has
@@ -176,6 +187,7 @@ inline LevelOnePath playLevelOne(LauncherSession& session) {
         std::vector<std::int64_t> times;
         for (std::int64_t t = from; t <= from + window; t += step) times.push_back(t);
         const auto started = std::chrono::steady_clock::now();
+        if (options.beforeRun) options.beforeRun();
         path.last = session.run(from + window, times);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         const RunResult& last = path.last;

@@ -2,10 +2,11 @@
 // KillPlay.hpp): level 1 played by its recorded script from a fresh
 // storage folder, SIGKILL at moving moments from the start-up to just after
 // the level's end, and a restart on what the kill left. Prints
-// "kill-restart runs=N lost_levels_max=M corrupt=C" (M: the most ended
-// levels one kill lost; C: files failing the integrity check) and one line
-// per problem found. Run from the application folder; the first argument
-// (or DORVEL_KILL_RESTART_RUNS) sets N (50).
+// "kill-restart runs=N lost_levels_max=M corrupt=C" (N: the runs killed;
+// M: the most ended levels one kill lost; C: files failing the integrity
+// check) and one line per problem found. Run from the application folder;
+// the first argument (or DORVEL_KILL_RESTART_RUNS) sets how many runs are
+// played (50).
 
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", kills.figure().c_str());
-    std::printf("kill-restart killed=%d after_level_end=%d problems=%zu\n", kills.killed, kills.landedAfterLevelEnd,
+    std::printf("kill-restart played=%d after_level_end=%d problems=%zu\n", kills.played, kills.landedAfterLevelEnd,
                 kills.problems.size());
     for (const auto& p : kills.problems) std::printf("problem: %s\n", p.c_str());
     const bool sound = kills.problems.empty() && kills.corrupt == 0 && kills.lostLevelsMax <= 1;

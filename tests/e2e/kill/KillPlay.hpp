@@ -21,7 +21,8 @@ namespace killrun {
 
 struct PlayKills {
     std::string skipped, failure;  // the path could not be recorded / played
-    int runs = 0, killed = 0, corrupt = 0, lostLevelsMax = 0;
+    int runs = 0;          // runs that were killed (the others ended first)
+    int played = 0, corrupt = 0, lostLevelsMax = 0;
     int landedAfterLevelEnd = 0;   // kills that came after the level's end
     std::vector<std::string> problems;
     std::string figure() const {
@@ -52,8 +53,10 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     }
     const fs::path app = testsupport::appFolder();
     const fs::path storage = dir / "run" / "storage";
+    // The play goes on for a while on the level list, so that kills after
+    // the level's end still find it running.
     const std::vector<std::string> play{(app / "DorvelCat").string(), "--headless", "--virtual-clock",
-                                        "--run-for", std::to_string(session.lastInput() + 2000),
+                                        "--run-for", std::to_string(session.lastInput() + 15000),
                                         "--storage-dir", storage.string(), "--input", script.string()};
     // The restart presses the title's play button (the script's first
     // press), which reads the player's records, and runs on a while.
@@ -108,8 +111,8 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
         fs::remove_all(dir / "run");
         fs::create_directories(storage);
         const KilledRun r = runAndKill(play, app, watch, moment);
-        ++out.runs;
-        if (r.killed) ++out.killed;
+        ++out.played;
+        if (r.killed) ++out.runs;
         if (r.seenAt.count(levelEnd)) ++out.landedAfterLevelEnd;
         const Verdict v = judge(r, storage, restart, app, kSettleMs);
         if (v.corrupt) ++out.corrupt;

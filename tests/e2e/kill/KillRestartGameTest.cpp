@@ -5,7 +5,8 @@
 // check, the restart reads it and ends normally, the progress record,
 // inventory and receipt rows parse, and a level that had ended a while
 // before the kill is kept. Prints "kill-restart runs=N lost_levels_max=M
-// corrupt=C"; DORVEL_KILL_GAME_RUNS sets N (8: each kind of moment twice).
+// corrupt=C" (N: the runs killed); DORVEL_KILL_GAME_RUNS sets how many are
+// played (8: each kind of moment twice).
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(GameKill, NothingSavedIsLostOrDamagedByAKillDuringPlay) {
     EXPECT_EQ(kills.corrupt, 0);
     EXPECT_LE(kills.lostLevelsMax, 1);
     // The moments must land in play, not after it.
-    EXPECT_GE(kills.killed, runs * 2 / 3) << "most runs should be killed before the script ends";
+    EXPECT_GE(kills.runs, runs * 2 / 3) << "most runs should be killed before the script ends";
     EXPECT_GT(kills.landedAfterLevelEnd, 0) << "some kills should come after the level's end";
     std::printf("%s\n", kills.figure().c_str());
 }

@@ -23,7 +23,6 @@ int GameManager::_totalRows = 0;
 std::vector<AtomList> GameManager::_queuedAtoms;
 std::shared_ptr<GameInfo> GameManager::_gameInfo;
 IGameApplication* GameManager::_gameScreen = nullptr;
-std::unique_ptr<rt::EventDispatcher> GameManager::_dispatcher;
 std::string GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
 std::string GameManager::_swapDirection;
 AtomPtr GameManager::_atom1;
@@ -78,7 +77,6 @@ void GameManager::init(IGameApplication* gameScreen) {
     _queuedAtoms.clear();
     _atom1.reset();
     _atom2.reset();
-    if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     boardInputOn_ = true;
     moveInProgress_ = false;
     if (!_hintTimer) {
@@ -109,11 +107,9 @@ std::map<std::string, std::vector<std::shared_ptr<Subscription>>> subscriptions;
 
 void GameManager::releaseDispatcher() {
     subscriptions.clear();
-    _dispatcher.reset();
 }
 
 void GameManager::addEventListener(const std::string& type, rt::Callback listener) {
-    if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     auto& list = subscriptions[type];
     for (const auto& s : list)
         if (s->callback == listener) return;

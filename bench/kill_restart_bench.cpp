@@ -5,7 +5,7 @@
 // "kill-restart runs=N lost_levels_max=M corrupt=C" (M: the most ended
 // levels one kill lost; C: files failing the integrity check) and one line
 // per problem found. Run from the application folder; the first argument
-// (or DORVEL_KILL_RESTART_RUNS) sets N (30).
+// (or DORVEL_KILL_RESTART_RUNS) sets N (50).
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include "e2e/kill/KillPlay.hpp"
 
 int main(int argc, char** argv) {
-    int runs = 30;
+    int runs = 50;
     if (const char* env = std::getenv("DORVEL_KILL_RESTART_RUNS"); env && std::atoi(env) > 0) runs = std::atoi(env);
     if (argc > 1 && std::atoi(argv[1]) > 0) runs = std::atoi(argv[1]);
     const auto dir = std::filesystem::temp_directory_path() / ("kill-restart-bench-" + std::to_string(::getpid()));

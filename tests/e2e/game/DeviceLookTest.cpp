@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -67,39 +66,48 @@ protected:
     }
 };
 
-// The box width of the first object of that name in a scene dump, 0 when none.
-double widthOf(const std::string& scene, const std::string& name) {
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// The stage box of the first object of that name in a scene dump (empty
+// when there is none).
+Box boxOf(const std::string& scene, const std::string& name) {
     std::smatch m;
-    if (!std::regex_search(scene, m, std::regex(" name=" + name + " [^\\n]*stage=[-0-9.]+,[-0-9.]+,([-0-9.]+),")))
-        return 0;
-    return std::stod(m[1]);
+    if (!std::regex_search(scene, m,
+                           std::regex(" name=" + name + " [^\\n]*stage=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)")))
+        return {};
+    return {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
 }
 
 TEST_F(DeviceLook, TheStripPastTheUsableScreenIsTheGamesAndTheArtKeepsItsShare) {
     if (!fs::exists(testsupport::appFolder() / "subApplications/Quarklab/Quarklab.so"))
         GTEST_SKIP() << "the game module is not shipped in this build's application folder";
     std::vector<double> shares;
+    int stripsSeen = 0;
     for (const auto& p : kProfiles) {
         SCOPED_TRACE(p.name);
         const Title t = title(p.name);
         ASSERT_TRUE(t.picture) << "no snapshot";
         const int w = t.picture->width(), h = t.picture->height();
         ASSERT_GT(h, p.usableHeight);
-        // The bottom row lies in the strip. The title's backdrop may reach
-        // into it; what shows there is the game's violet, whichever of the
-        // two it is, and never the launcher's darker blue.
-        for (int x : {0, w / 2, w - 1}) {
-            const std::uint32_t c = t.picture->getPixel32(x, h - 1);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            EXPECT_LE(std::abs(r - 0x3A) + std::abs(g - 0x1C) + std::abs(b - 0x71), 24)
-                << "pixel " << x << "," << h - 1 << " is #" << std::hex << (c & 0xFFFFFF);
+        // The bottom row lies in the strip. Where the title's backdrop
+        // does not reach into it, the game's own backdrop colour shows
+        // there, not the launcher's picture.
+        const Box backdrop = boxOf(t.scene, "background");
+        ASSERT_GT(backdrop.w, 0) << t.scene.substr(0, 2000);
+        if (backdrop.y + backdrop.h < h) {
+            ++stripsSeen;
+            for (int x : {0, w / 2, w - 1})
+                EXPECT_EQ(t.picture->getPixel32(x, h - 1) & 0xFFFFFF, 0x3A1C71u) << "pixel " << x << "," << h - 1;
         }
-        const double play = widthOf(t.scene, "playButton");
+        const double play = boxOf(t.scene, "playButton").w;
         ASSERT_GT(play, 0) << t.scene.substr(0, 2000);
         // In units of the 768 x 1280 design screen that the art is drawn
         // for, scaled with its aspect kept.
         shares.push_back(play / std::min(w / 768.0, p.usableHeight / 1280.0));
     }
+    EXPECT_GE(stripsSeen, 2) << "the title covered the strip on too many profiles to tell";
     // The play button has the same size on the design screen everywhere
     // (within a tenth), so a tablet's title is not a phone's drawn small.
     for (std::size_t i = 1; i < shares.size(); ++i)

@@ -4,8 +4,9 @@
 // list to record its input script (PlayerPath.hpp), once whole to time it,
 // and then `runs` times from a fresh storage folder, each killed at
 // another moment: from the start, just after the level's start (the life
-// it takes is saved) or just after its end (progress and inventory saved),
-// and restarted on what the kill left (KillRun.hpp).
+// it takes is saved), or before and after its end (progress and inventory
+// saved), and restarted on what the kill left (KillRun.hpp), pressing the
+// title's play button so that the game reads the player's records.
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,9 @@ struct PlayKills {
     }
 };
 
+// The time after a level's end by which its result must be in the file.
+inline constexpr std::int64_t kSettleMs = 1000;
+
 inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     PlayKills out;
     wholepath::LauncherSession session(dir / "path");
@@ -51,8 +55,20 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     const std::vector<std::string> play{(app / "DorvelCat").string(), "--headless", "--virtual-clock",
                                         "--run-for", std::to_string(session.lastInput() + 2000),
                                         "--storage-dir", storage.string(), "--input", script.string()};
+    // The restart presses the title's play button (the script's first
+    // press), which reads the player's records, and runs on a while.
+    const fs::path titlePress = dir / "title-press.txt";
+    std::int64_t pressAt = 0;
+    {
+        std::ofstream s(titlePress);
+        for (std::size_t i = 0; i < 3 && i < session.script().size(); ++i) {
+            s << session.script()[i] << "\n";
+            pressAt = std::max<std::int64_t>(pressAt, std::stoll(session.script()[i]));
+        }
+    }
     const std::vector<std::string> restart{(app / "DorvelCat").string(), "--headless", "--virtual-clock",
-                                           "--run-for", "3000", "--storage-dir", storage.string()};
+                                           "--run-for", std::to_string(pressAt + 2500), "--storage-dir",
+                                           storage.string(), "--input", titlePress.string()};
     const std::string started = "/levelStarted/area_1/level_1";
     const std::vector<std::string> watch{started, kLevelEnds[0], kLevelEnds[1]};
 
@@ -69,19 +85,25 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
         return out;
     }
     const std::string levelEnd = ended->first;
+    // From the level's start to its end, in wall time of that run.
+    const std::int64_t levelMs = ended->second - whole.seenAt.at(started);
     std::int64_t wholeMs = 0;
     for (const auto& [line, at] : whole.seenAt) wholeMs = std::max(wholeMs, at);
     wholeMs += 1000;
 
     for (int run = 0; run < runs; ++run) {
-        // Three kinds of moment in turn: spread over the whole run, and
-        // moving on by odd steps after the level's start and end.
-        const std::int64_t spread = (runs + 2) / 3;
+        // Four kinds of moment in turn: spread over the whole run, just
+        // after the level's start (its life is saved), in the level's last
+        // part (up to the result being saved), and just after its end; each
+        // moves on from run to run.
+        const std::int64_t spread = (runs + 3) / 4, k = run / 4;
         Moment moment;
-        switch (run % 3) {
-            case 0: moment = {"", 150 + (2 * (run / 3) + 1) * wholeMs / (2 * spread)}; break;
-            case 1: moment = {started, (run / 3 * 37) % 400}; break;
-            default: moment = {levelEnd, (run / 3 * 53) % 700}; break;
+        switch (run % 4) {
+            case 0: moment = {"", 150 + (2 * k + 1) * wholeMs / (2 * spread)}; break;
+            case 1: moment = {started, (k * 37) % 400}; break;
+            case 2: moment = {started, levelMs * (60 + (2 * k + 1) * 40 / (2 * spread)) / 100}; break;
+            // At once, or once the result should be in the file.
+            default: moment = {levelEnd, k % 2 ? 1200 + k * 50 : (k * 53) % 400}; break;
         }
         fs::remove_all(dir / "run");
         fs::create_directories(storage);
@@ -89,7 +111,7 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
         ++out.runs;
         if (r.killed) ++out.killed;
         if (r.seenAt.count(levelEnd)) ++out.landedAfterLevelEnd;
-        const Verdict v = judge(r, storage, restart, app, 1000);
+        const Verdict v = judge(r, storage, restart, app, kSettleMs);
         if (v.corrupt) ++out.corrupt;
         out.lostLevelsMax = std::max(out.lostLevelsMax, v.lostLevels);
         for (const auto& p : v.problems)

@@ -5,7 +5,7 @@
 // check, the restart reads it and ends normally, the progress record,
 // inventory and receipt rows parse, and a level that had ended a while
 // before the kill is kept. Prints "kill-restart runs=N lost_levels_max=M
-// corrupt=C"; DORVEL_KILL_GAME_RUNS sets N (9).
+// corrupt=C"; DORVEL_KILL_GAME_RUNS sets N (8: each kind of moment twice).
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_F(GameKill, NothingSavedIsLostOrDamagedByAKillDuringPlay) {
     if (!fs::exists(testsupport::appFolder() / "subApplications/Quarklab/Quarklab.so"))
         GTEST_SKIP() << "the game module is not shipped in this build's application folder";
     const char* env = std::getenv("DORVEL_KILL_GAME_RUNS");
-    const int runs = env && std::atoi(env) > 0 ? std::atoi(env) : 9;
+    const int runs = env && std::atoi(env) > 0 ? std::atoi(env) : 8;
     const killrun::PlayKills kills = killrun::killDuringPlay(dir, runs);
     if (!kills.skipped.empty()) GTEST_SKIP() << kills.skipped;
     ASSERT_TRUE(kills.failure.empty()) << kills.failure;

@@ -247,7 +247,9 @@ inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::v
         const auto seen = run.seenAt.find(end);
         if (seen == run.seenAt.end() || levelOneScore(progress) > 0) continue;
         v.lostLevels = 1;
-        if (!run.killed || run.killedAt - seen->second >= settleMs)
+        if (!run.killed)
+            v.problems.push_back(std::string("level 1 ended (") + end + ") in a run that ended normally but is not saved");
+        else if (run.killedAt - seen->second >= settleMs)
             v.problems.push_back(std::string("level 1 ended (") + end + ") " +
                                  std::to_string(run.killedAt - seen->second) + " ms before the kill but is not saved");
     }

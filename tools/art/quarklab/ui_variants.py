@@ -7,8 +7,10 @@ screen, so each variant holds the same art at that variant's size, by the
 factor that ingame_art.py uses for the pictures around the board (the
 smaller of the width and height ratios to 768 x 1280):
 
-- pictures (PNG) are resampled with cairo's best filter and stored as
-  palette PNGs like the others;
+- pictures (PNG) are drawn again at that size by the generators that made
+  them (their drawing, at the design size, goes through a context scaled
+  by the factor onto a surface that much larger); a picture that none of
+  them writes is resampled with cairo's best filter;
 - symbol libraries (.skin) keep their vectors: every symbol's top-level
   children (or each frame's, for a clip) have their position and scale
   multiplied, so the instance names that the code looks for stay where
@@ -21,16 +23,88 @@ Usage: /usr/bin/python3 tools/art/quarklab/ui_variants.py deploy/subApplications
 Run it after every generator that writes into ui/, and asset_maps.py after it."""
 import json
 import os
+import runpy
 import shutil
 import sys
+import tempfile
 
 import cairo
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ART = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
 from artlib import save_png  # noqa: E402
 from ingame_art import SCALE  # noqa: E402
 
 VARIANTS = ("1", "3", "4")
+
+# The generators that write pictures into ui/, with their arguments: "ui"
+# is the folder they write to, "root" the game folder above it.
+PICTURE_GENERATORS = [
+    ("quarklab/title_art.py", ["ui"]),
+    ("quarklab/notice_art.py", ["ui"]),
+    ("quarklab/social_art.py", ["root"]),
+    ("gamecomponents/ui_art.py", ["ui"]),
+    ("gamecomponents/selection_art.py", ["ui", "areas"]),
+]
+
+
+class _Scaled:
+    """Stands in for cairo while a generator draws a variant: every new
+    surface is k times as large, and a context on one of them starts
+    scaled by k, so the drawing's own numbers stay those of the design
+    size. Pictures read from files keep their size."""
+
+    def __init__(self, k):
+        self.k = k
+        self.surfaces = {}
+        self.real_surface, self.real_context = cairo.ImageSurface, cairo.Context
+        outer = self
+
+        class Surface:
+            create_from_png = staticmethod(cairo.ImageSurface.create_from_png)
+
+            def __new__(cls, fmt, w, h):
+                s = outer.real_surface(fmt, max(1, round(w * k)), max(1, round(h * k)))
+                outer.surfaces[id(s)] = s
+                return s
+
+        def context(surface):
+            ctx = outer.real_context(surface)
+            if id(surface) in outer.surfaces:
+                ctx.scale(k, k)
+            return ctx
+
+        self.surface, self.context = Surface, context
+
+    def __enter__(self):
+        cairo.ImageSurface, cairo.Context = self.surface, self.context
+        return self
+
+    def __exit__(self, *exc):
+        cairo.ImageSurface, cairo.Context = self.real_surface, self.real_context
+        self.surfaces.clear()
+
+
+def drawn_at(root, variant, k, work):
+    """Runs every picture generator into a scratch copy of the game folder
+    at k times the design size; gives the folder its ui/ pictures are in."""
+    # The board pictures that some of them show, at the variant's size too.
+    os.makedirs(os.path.join(work, "art"))
+    os.symlink(os.path.abspath(os.path.join(root, "art", variant)), os.path.join(work, "art", "2"))
+    ui = os.path.join(work, "ui")
+    os.makedirs(ui)
+    areas = len([f for f in os.listdir(os.path.join(root, "ui")) if f.startswith("areaBg_") and f.endswith(".png")])
+    values = {"ui": ui, "root": work, "areas": str(areas)}
+    argv = sys.argv
+    try:
+        for script, args in PICTURE_GENERATORS:
+            sys.argv = [script] + [values[a] for a in args]
+            with _Scaled(k):
+                runpy.run_path(os.path.join(ART, script), run_name="__main__")
+    finally:
+        sys.argv = argv
+    return ui
 
 
 def scaled_png(src, dst, k):
@@ -81,11 +155,19 @@ def main(root):
         out = os.path.join(ui, variant)
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
-        for name in names:
-            if name.endswith(".png"):
-                scaled_png(os.path.join(ui, name), os.path.join(out, name), k)
-            else:
-                scaled_skin(os.path.join(ui, name), os.path.join(out, name), k)
+        work = tempfile.mkdtemp(prefix="ui_variants-")
+        try:
+            drawn = drawn_at(root, variant, k, work)
+            for name in names:
+                if name.endswith(".skin"):
+                    scaled_skin(os.path.join(ui, name), os.path.join(out, name), k)
+                elif os.path.exists(os.path.join(drawn, name)):
+                    shutil.copyfile(os.path.join(drawn, name), os.path.join(out, name))
+                else:
+                    print("ui_variants.py: %s is resampled (no generator draws it)" % name)
+                    scaled_png(os.path.join(ui, name), os.path.join(out, name), k)
+        finally:
+            shutil.rmtree(work)
 
 
 if __name__ == "__main__":

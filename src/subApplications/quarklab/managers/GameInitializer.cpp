@@ -342,11 +342,7 @@ std::optional<Move> GameInitializer::findFirstMove() {
     return std::nullopt;
 }
 
-std::optional<std::vector<Group>> GameInitializer::hasMoves() {
-    auto m = findFirstMove();
-    if (!m) return std::nullopt;
-    return std::move(m->groups);
-}
+bool GameInitializer::hasMoves() { return findFirstMove().has_value(); }
 
 std::vector<std::shared_ptr<Droper>>& GameInitializer::generateDropers() {
     auto& info = gameInfo();

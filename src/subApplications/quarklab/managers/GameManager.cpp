@@ -23,8 +23,8 @@ int GameManager::_totalRows = 0;
 std::vector<AtomList> GameManager::_queuedAtoms;
 std::shared_ptr<GameInfo> GameManager::_gameInfo;
 IGameApplication* GameManager::_gameScreen = nullptr;
-std::string GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
-std::string GameManager::_swapDirection;
+BoosterMode GameManager::boosterMode = BoosterMode::Normal;
+SwapDirection GameManager::_swapDirection = SwapDirection::Horizontal;
 AtomPtr GameManager::_atom1;
 AtomPtr GameManager::_atom2;
 AtomList GameManager::_hintAtoms;
@@ -42,8 +42,7 @@ std::function<void(const std::string&)> GameManager::consumeBooster;
 std::function<void(Tile&)> GameManager::tileEffect;
 int GameManager::acceptedSwaps = 0;
 int GameManager::refusedSwaps = 0;
-bool GameManager::boardInputOn_ = true;
-bool GameManager::moveInProgress_ = false;
+MovePhase GameManager::phase_ = MovePhase::Ready;
 
 namespace gm {
 
@@ -77,8 +76,7 @@ void GameManager::init(IGameApplication* gameScreen) {
     _queuedAtoms.clear();
     _atom1.reset();
     _atom2.reset();
-    boardInputOn_ = true;
-    moveInProgress_ = false;
+    phase_ = MovePhase::Ready;
     if (!_hintTimer) {
         _hintTimer = std::make_unique<rt::Timer>(HINT_DELAY_MS);
     } else {
@@ -154,8 +152,10 @@ void GameManager::dispatchGameEvent(const char* type) {
 void GameManager::dispatch(const char* type) { dispatchGameEvent(type); }
 
 void GameManager::enableTiles(bool on) {
-    const bool changed = on != boardInputOn_;
-    boardInputOn_ = on;
+    const bool changed = on != boardInputOn();
+    // A running move keeps its phase: the board takes presses again when it
+    // has settled.
+    if (!moveInProgress()) phase_ = on ? MovePhase::Ready : MovePhase::Locked;
     dispatch(on ? GameEvent::TILE_ENABLE : GameEvent::TILE_DISABLE);
     if (_gameScreen) {
         if (on)
@@ -167,7 +167,7 @@ void GameManager::enableTiles(bool on) {
 }
 
 void GameManager::disableTitles() {
-    boardInputOn_ = false;
+    if (!moveInProgress()) phase_ = MovePhase::Locked;
     dispatch(GameEvent::TILE_DISABLE);
 }
 
@@ -181,6 +181,15 @@ void GameManager::cleanUpAtomsInHolder(bool willExitApp) {
             a.reset();
         }
     if (willExitApp) _atoms.clear();
+}
+
+const char* GameManager::boosterModeName(BoosterMode mode) {
+    switch (mode) {
+    case BoosterMode::Swap: return BOOSTER_MODE_SWAP;
+    case BoosterMode::Break: return BOOSTER_MODE_BREAK;
+    case BoosterMode::Normal: break;
+    }
+    return BOOSTER_MODE_NORMAL;
 }
 
 void GameManager::queueTileEffect(Tile& tile) {
@@ -227,9 +236,8 @@ void GameManager::reset() {
     _totalCols = _totalRows = 0;
     _gameInfo.reset();
     _gameScreen = nullptr;
-    boosterMode = BOOSTER_MODE_NORMAL;
-    boardInputOn_ = true;
-    moveInProgress_ = false;
+    boosterMode = BoosterMode::Normal;
+    phase_ = MovePhase::Ready;
 }
 
 } // namespace quarklab

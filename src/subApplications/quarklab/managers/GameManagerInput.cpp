@@ -19,7 +19,7 @@ namespace quarklab {
 using namespace gm;
 
 void GameManager::onTilePress(int col, int row) {
-    if (!boardInputOn_) return;
+    if (!boardInputOn()) return;
     Tile* t = tileAt(col, row);
     Atom* a = atomAt(col, row);
     if (!t) return;
@@ -34,16 +34,16 @@ void GameManager::onTilePress(int col, int row) {
 
 void GameManager::useBooster(const std::string& type) {
     SoundManager::playSound("boostUsed");
-    boosterMode = BOOSTER_MODE_NORMAL;
+    boosterMode = BoosterMode::Normal;
     if (EngineTrace::on()) EngineTrace::emit({{"event", "booster"}, {"type", type}});
     if (consumeBooster) consumeBooster(type);
 }
 
 bool GameManager::pressBooster(const std::string& type) {
     if (type == "Switch") {
-        boosterMode = boosterMode == BOOSTER_MODE_SWAP ? BOOSTER_MODE_NORMAL : BOOSTER_MODE_SWAP;
+        boosterMode = boosterMode == BoosterMode::Swap ? BoosterMode::Normal : BoosterMode::Swap;
     } else if (type == "Atom Smasher") {
-        boosterMode = boosterMode == BOOSTER_MODE_BREAK ? BOOSTER_MODE_NORMAL : BOOSTER_MODE_BREAK;
+        boosterMode = boosterMode == BoosterMode::Break ? BoosterMode::Normal : BoosterMode::Break;
     } else if (type == "Add Moves") {
         if (_gameInfo)
             _gameInfo->setMovesLeft(_gameInfo->movesLeft() +
@@ -61,7 +61,7 @@ bool GameManager::pressBooster(const std::string& type) {
 }
 
 bool GameManager::checkBreakBooster(int col, int row) {
-    if (boosterMode != BOOSTER_MODE_BREAK) return false;
+    if (boosterMode != BoosterMode::Break) return false;
     Tile* t = tileAt(col, row);
     if (!t) return false;
     const AtomPtr a = _atoms[col][row];
@@ -102,7 +102,7 @@ bool GameManager::checkBreakBooster(int col, int row) {
 }
 
 void GameManager::onTileUp(int col, int row) {
-    if (!boardInputOn_) return;
+    if (!boardInputOn()) return;
     Tile* t = tileAt(col, row);
     if (t && t->blocker()) return;
     if (_atom1)
@@ -111,7 +111,7 @@ void GameManager::onTileUp(int col, int row) {
 }
 
 void GameManager::onTileOver(int col, int row) {
-    if (!boardInputOn_ || !_atom1) return;
+    if (!boardInputOn() || !_atom1) return;
     Tile* t = tileAt(col, row);
     if (!t || !atomAt(col, row) || t->blocker()) return;
     const int dc = std::abs(col - _atom1->col), dr = std::abs(row - _atom1->row);
@@ -119,7 +119,7 @@ void GameManager::onTileOver(int col, int row) {
     if (Tile* prev = tileAt(_atom1->col, _atom1->row)) prev->setAlpha(1);
     _atom2 = _atoms[col][row];
     SoundManager::playSound(AssetName::SFX_SELECT_ATOM);
-    _swapDirection = _atom1->col == _atom2->col ? SWAP_DIRECTION_VERTICAL : SWAP_DIRECTION_HORIZONTAL;
+    _swapDirection = _atom1->col == _atom2->col ? SwapDirection::Vertical : SwapDirection::Horizontal;
     enableTiles(false);
     startBatch(AtomMoveType::TYPE_SWAP, AtomList{_atom1, _atom2});
 }

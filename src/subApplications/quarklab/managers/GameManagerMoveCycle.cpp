@@ -22,8 +22,21 @@ namespace quarklab {
 
 using namespace gm;
 
+namespace {
+
+MovePhase phaseOf(const std::string& kind) {
+    if (kind == AtomMoveType::TYPE_SWAP) return MovePhase::Swapping;
+    if (kind == AtomMoveType::TYPE_UNSWAP) return MovePhase::Unswapping;
+    if (kind == AtomMoveType::TYPE_FALL) return MovePhase::Falling;
+    return MovePhase::Destroying;
+}
+
+} // namespace
+
+void GameManager::endMove() { phase_ = MovePhase::Locked; }
+
 void GameManager::startBatch(const std::string& kind, AtomList atoms) {
-    moveInProgress_ = true;
+    phase_ = phaseOf(kind);
     AtomMover::animateAtoms(kind, std::move(atoms));
 }
 
@@ -37,7 +50,7 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
             deductMove();
             return;
         }
-        if (boosterMode == BOOSTER_MODE_SWAP) {
+        if (boosterMode == BoosterMode::Swap) {
             // A free swap: the pieces stay swapped, no move is taken.
             if (contains(_hintAtoms, _atom1) || contains(_hintAtoms, _atom2)) {
                 clearHint();
@@ -46,7 +59,7 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
             _atom1.reset();
             _atom2.reset();
             useBooster("Switch");
-            moveInProgress_ = false;
+            endMove();
             if (!GameInitializer::hasMoves()) {
                 hostSequence("SequenceShuffle");
                 shuffle();
@@ -61,7 +74,7 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
     SoundManager::playSound(AssetName::SFX_NO_MATCH);
     _atom1.reset();
     _atom2.reset();
-    moveInProgress_ = false;
+    endMove();
     enableTiles(true);
 }
 
@@ -111,7 +124,7 @@ void GameManager::onFallComplete(AtomList& landed) {
 }
 
 void GameManager::resumeIfIdle() {
-    if (!moveInProgress_ || !AtomMover::isCascadingDone()) return;
+    if (!moveInProgress() || !AtomMover::isCascadingDone()) return;
     AtomList falls = createNewAtoms();
     if (!falls.empty()) {
         startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
@@ -121,7 +134,7 @@ void GameManager::resumeIfIdle() {
 }
 
 void GameManager::settle() {
-    moveInProgress_ = false;
+    endMove();
     if (!_gameInfo) return;
     const bool over = _gameInfo->evaluate(false);
     if (!over) {

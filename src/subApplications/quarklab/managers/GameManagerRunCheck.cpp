@@ -113,8 +113,8 @@ bool GameManager::checkDestroy(AtomList list) {
     const std::vector<Group> groups = getGroupsFromAtoms(list);
 
     AtomList flasks = getDropersToBlast();
-    if (!flasks.empty() && (!swapCheck || boosterMode == BOOSTER_MODE_SWAP)) {
-        if (boosterMode == BOOSTER_MODE_SWAP && groups.empty()) {
+    if (!flasks.empty() && (!swapCheck || boosterMode == BoosterMode::Swap)) {
+        if (boosterMode == BoosterMode::Swap && groups.empty()) {
             if (consumeSwitch)
                 consumeSwitch();
             else
@@ -147,7 +147,7 @@ bool GameManager::checkDestroy(AtomList list) {
                     else
                         pending = k;
                 };
-                const int swapKind = kind == -1 ? (_swapDirection == SWAP_DIRECTION_HORIZONTAL
+                const int swapKind = kind == -1 ? (_swapDirection == SwapDirection::Horizontal
                                                        ? PowerUpType::BLAST_HORIZONTAL
                                                        : PowerUpType::BLAST_VERTICAL)
                                                 : kind;

@@ -45,8 +45,8 @@ void GameManager::checkMoves() {
 }
 
 void GameManager::glowHint(rt::Event&) {
-    if (auto runs = GameInitializer::hasMoves(); runs && !runs->empty()) {
-        _hintAtoms = *runs->front();
+    if (auto move = GameInitializer::findFirstMove(); move && !move->groups.empty()) {
+        _hintAtoms = *move->groups.front();
         rt::GlowFilter glow;
         glow.color = 0xFFFFFF;
         glow.alpha = 1;

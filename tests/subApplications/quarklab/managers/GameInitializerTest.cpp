@@ -216,7 +216,7 @@ TEST_F(EngineTest, MoveFinderCountsOnlyExchangesThePlayerCanMake) {
         const auto before = GameInitializer::getFormedGroups().size();
         auto m = GameInitializer::findFirstMove();
         EXPECT_EQ(m.has_value(), c.hasMove);
-        EXPECT_EQ(GameInitializer::hasMoves().has_value(), c.hasMove);
+        EXPECT_EQ(GameInitializer::hasMoves(), c.hasMove);
         if (m && c.hasMove) {
             EXPECT_EQ(std::vector<int>({m->col1, m->row1, m->col2, m->row2}),
                       std::vector<int>({c.col1, c.row1, c.col2, c.row2}));

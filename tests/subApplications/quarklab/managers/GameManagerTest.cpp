@@ -151,6 +151,61 @@ TEST_F(PlayTest, SwapThatFormsNothingSlidesBackAndCostsNothing) {
     EXPECT_TRUE(GM::boardInputOn());
 }
 
+// The phase each batch of a move runs in, the board shut to presses while
+// any runs, and open again once the move has settled.
+TEST_F(PlayTest, MovePhaseFollowsEveryStepOfTheMove) {
+    auto name = [](MovePhase p) {
+        switch (p) {
+        case MovePhase::Ready: return "ready";
+        case MovePhase::Locked: return "locked";
+        case MovePhase::Swapping: return "swapping";
+        case MovePhase::Unswapping: return "unswapping";
+        case MovePhase::Destroying: return "destroying";
+        case MovePhase::Falling: return "falling";
+        }
+        return "?";
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> kinds;
+        int c1, r1, c2, r2;
+        std::vector<std::string> phases;
+    } cases[] = {
+        {"refused", {"012", "345"}, 0, 0, 1, 0, {"swapping", "unswapping"}},
+        {"run", {"010", "101"}, 1, 0, 1, 1, {"swapping", "destroying", "falling"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play({row(3), row(3)}, c.kinds, "", false);
+        refill("453");
+        std::vector<std::string> phases;
+        bool pressTaken = false;
+        auto recorder = EngineTrace::sink;
+        EngineTrace::sink = [&](const rt::json::Value& v) {
+            recorder(v);
+            if (v["event"] != "batch") return;
+            phases.push_back(name(GM::phase()));
+            EXPECT_FALSE(GM::boardInputOn());
+            EXPECT_TRUE(GM::moveInProgress());
+            const AtomPtr selected = GM::_atom1;
+            GM::onTilePress(2, 1);  // refused while the move runs
+            pressTaken = pressTaken || GM::_atom1 != selected;
+        };
+        EXPECT_EQ(GM::phase(), MovePhase::Ready);
+        swap(c.c1, c.r1, c.c2, c.r2);
+        EXPECT_EQ(phases, c.phases);
+        EXPECT_FALSE(pressTaken);
+        EXPECT_EQ(GM::phase(), MovePhase::Ready);
+        GM::pause(true);
+        EXPECT_EQ(GM::phase(), MovePhase::Locked);
+        GM::onTilePress(0, 1);
+        EXPECT_FALSE(GM::_atom1);
+        GM::pause(false);
+        EXPECT_EQ(GM::phase(), MovePhase::Ready);
+        GM::reset();
+    }
+}
+
 TEST_F(PlayTest, DragsThatStartNothingKeepTheSelection) {
     play({row(3), "3,3,16"}, {"012", "345"}, "", false);
     pointer(0, 0, rt::MouseEvent::MOUSE_DOWN);
@@ -712,39 +767,39 @@ TEST_F(PlayTest, BoostersInPlay) {
     const struct {
         const char* name;
         std::vector<std::string> codes, kinds;
-        const char* mode;
+        BoosterMode mode;
         std::vector<int> action;  // a press (C R) or a swap (C1 R1 C2 R2)
         std::vector<std::string> consumed;
-        const char* modeAfter;
+        BoosterMode modeAfter;
         int movesLeft;
         std::string top;            // the crafted rows afterwards ("" skips)
         std::string draws = "3";    // the refill colours
     } cases[] = {
         // A swap that forms nothing stands and costs a Switch, not a move.
-        {"free swap", {"3,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_SWAP, {0, 0, 1, 0}, {"Switch"},
-         GM::BOOSTER_MODE_NORMAL, 20, "102/120"},
+        {"free swap", {"3,3,3", "3,3,3"}, {"012", "120"}, BoosterMode::Swap, {0, 0, 1, 0}, {"Switch"},
+         BoosterMode::Normal, 20, "102/120"},
         // A swap that forms a run is an ordinary move; the Switch stays armed.
-        {"swap forming a run", {"3,3,3", "3,3,3"}, {"010", "101"}, GM::BOOSTER_MODE_SWAP, {1, 0, 1, 1}, {},
-         GM::BOOSTER_MODE_SWAP, 19, ""},
+        {"swap forming a run", {"3,3,3", "3,3,3"}, {"010", "101"}, BoosterMode::Swap, {1, 0, 1, 1}, {},
+         BoosterMode::Swap, 19, ""},
         // A force cage loses a level; the piece stays.
-        {"cage", {"17,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {"Atom Smasher"},
-         GM::BOOSTER_MODE_NORMAL, 20, "012/120"},
+        {"cage", {"17,3,3", "3,3,3"}, {"012", "120"}, BoosterMode::Break, {0, 0}, {"Atom Smasher"},
+         BoosterMode::Normal, 20, "012/120"},
         // Slime: nothing breaks, but the booster is spent; the refill finds
         // nothing to drop.
-        {"slime", {"18,3,3", "3,3,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {"Atom Smasher"},
-         GM::BOOSTER_MODE_NORMAL, 20, "012/120"},
+        {"slime", {"18,3,3", "3,3,3"}, {"012", "120"}, BoosterMode::Break, {0, 0}, {"Atom Smasher"},
+         BoosterMode::Normal, 20, "012/120"},
         // A flask is an ordinary press.
-        {"flask", {"3,3,3", "3,3,3"}, {"a12", "120"}, GM::BOOSTER_MODE_BREAK, {0, 0}, {},
-         GM::BOOSTER_MODE_BREAK, 20, "a12/120"},
+        {"flask", {"3,3,3", "3,3,3"}, {"a12", "120"}, BoosterMode::Break, {0, 0}, {},
+         BoosterMode::Break, 20, "a12/120"},
         // A plain piece is destroyed and refilled (colour 3 drawn); its
         // radiation cell is cleaned, and scores nothing: no swap since
         // start-up has set the multiplier yet.
-        {"piece", {"3,3,3", "3,1,3"}, {"012", "120"}, GM::BOOSTER_MODE_BREAK, {1, 1}, {"Atom Smasher"},
-         GM::BOOSTER_MODE_NORMAL, 20, "032/110"},
+        {"piece", {"3,3,3", "3,1,3"}, {"012", "120"}, BoosterMode::Break, {1, 1}, {"Atom Smasher"},
+         BoosterMode::Normal, 20, "032/110"},
         // The piece falling into the broken cell completes row 1; the run
         // scores at the multiplier 0 of a game without a swap yet.
-        {"run after a first break", {"3,3,3", "3,3,3"}, {"010", "121"}, GM::BOOSTER_MODE_BREAK, {1, 1},
-         {"Atom Smasher"}, GM::BOOSTER_MODE_NORMAL, 20, "454/030", "3454"},
+        {"run after a first break", {"3,3,3", "3,3,3"}, {"010", "121"}, BoosterMode::Break, {1, 1},
+         {"Atom Smasher"}, BoosterMode::Normal, 20, "454/030", "3454"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -771,7 +826,7 @@ TEST_F(PlayTest, BoostersInPlay) {
         if (std::string(c.name) == "piece" || std::string(c.name) == "run after a first break") EXPECT_EQ(score(), 0);
         if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::SLIME_1);
         GM::consumeBooster = nullptr;
-        GM::boosterMode = GM::BOOSTER_MODE_NORMAL;
+        GM::boosterMode = BoosterMode::Normal;
         GM::reset();
     }
 }

@@ -14,12 +14,12 @@
 int main(int argc, char** argv) {
     using namespace quarklab;
     const char* app = argc > 1 ? argv[1] : ".";
-    if (auto e = HeadlessGame::loadDeployment(app)) {
-        std::fprintf(stderr, "board_build_bench: %s\n", e->c_str());
+    if (auto e = HeadlessGame::loadDeployment(app); !e) {
+        std::fprintf(stderr, "board_build_bench: %s\n", e.error().describe().c_str());
         return 2;
     }
-    if (auto e = HeadlessGame::selectLevel(1, 1)) {
-        std::fprintf(stderr, "board_build_bench: %s\n", e->c_str());
+    if (auto e = HeadlessGame::selectLevel(1, 1); !e) {
+        std::fprintf(stderr, "board_build_bench: %s\n", e.error().describe().c_str());
         return 2;
     }
     HeadlessGame game;

@@ -66,12 +66,12 @@ std::map<std::string, int> inventory = {{"Switch", 2}, {"Atom Smasher", 1}, {"Ad
 // Level 1 of area 1 on a game screen; null (and why, on stderr) when the
 // application folder lacks it.
 std::shared_ptr<quarklab::GameScreen> buildGame() {
-    if (auto fault = quarklab::HeadlessGame::loadDeployment(".")) {
-        std::fprintf(stderr, "game_bench: %s (run from the application folder)\n", fault->c_str());
+    if (auto fault = quarklab::HeadlessGame::loadDeployment("."); !fault) {
+        std::fprintf(stderr, "game_bench: %s (run from the application folder)\n", fault.error().describe().c_str());
         return nullptr;
     }
-    if (auto fault = quarklab::HeadlessGame::selectLevel(1, 1)) {
-        std::fprintf(stderr, "game_bench: %s\n", fault->c_str());
+    if (auto fault = quarklab::HeadlessGame::selectLevel(1, 1); !fault) {
+        std::fprintf(stderr, "game_bench: %s\n", fault.error().describe().c_str());
         return nullptr;
     }
     auto tile = picture("BlankTile");

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         const std::string deploy = std::string(DORVEL_SOURCE_DIR) + "/deploy";
-        if (auto e = quarklab::HeadlessGame::loadDeployment(deploy)) std::abort();
-        if (auto e = quarklab::HeadlessGame::selectLevel(1, 1)) std::abort();
+        if (!quarklab::HeadlessGame::loadDeployment(deploy)) std::abort();
+        if (!quarklab::HeadlessGame::selectLevel(1, 1)) std::abort();
         return true;
     }();
     (void)ready;

@@ -543,7 +543,7 @@ int report(Options o) {
     };
     std::vector<Level> levels;
     if (o.area != 0)
-        if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
+        if (auto e = HeadlessGame::selectLevel(o.area, o.level); !e) return fail(e.error().describe());
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels)
             if (o.area == 0 || (area->id == o.area && level->id == o.level)) {
@@ -607,7 +607,7 @@ int report(Options o) {
     for (std::size_t li = 0; li < levels.size(); ++li)
         for (int seed = 1; seed <= seeds; ++seed) {
             if (static_cast<int>(running.size()) >= jobs) collect(0);
-            if (auto e = HeadlessGame::selectLevel(levels[li].area, levels[li].id)) return fail(*e);
+            if (auto e = HeadlessGame::selectLevel(levels[li].area, levels[li].id); !e) return fail(e.error().describe());
             o.area = levels[li].area;
             o.level = levels[li].id;
             running.push_back(
@@ -632,9 +632,9 @@ int main(int argc, char** argv) {
     std::vector<Action> script;
     if (!o.script.empty())
         if (auto e = readScript(o.script, script)) return fail(*e);
-    if (auto e = HeadlessGame::loadDeployment(o.app)) return fail(*e);
+    if (auto e = HeadlessGame::loadDeployment(o.app); !e) return fail(e.error().describe());
     if (o.report) return report(o);
-    if (auto e = HeadlessGame::selectLevel(o.area, o.level)) return fail(*e);
+    if (auto e = HeadlessGame::selectLevel(o.area, o.level); !e) return fail(e.error().describe());
     if (!o.board.empty())
         if (auto e = m3sim::loadBoardFile(o.board)) return fail(*e);
     const auto& board = DataModel::currentLevelInfo()->board;

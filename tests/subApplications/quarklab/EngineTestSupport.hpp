@@ -60,8 +60,8 @@ protected:
     // Loads the shipped configuration with these definitions and makes
     // area 1 level 1 current.
     void load(const std::string& gameInfo) {
-        ASSERT_FALSE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), gameInfo).has_value());
-        ASSERT_FALSE(HeadlessGame::selectLevel(1, 1).has_value());
+        ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), gameInfo).ok());
+        ASSERT_TRUE(HeadlessGame::selectLevel(1, 1).ok());
     }
 
     // Builds the board of codes, then gives the pieces the kinds: one

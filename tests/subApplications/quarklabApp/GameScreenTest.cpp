@@ -140,7 +140,7 @@ protected:
         const std::string config = readText(kDeploy / "subApplications/Quarklab/data/configInfo.json");
         const std::string info =
             gameInfo.empty() ? readText(kDeploy / "subApplications/Quarklab/data/gameInfo.json") : gameInfo;
-        ASSERT_EQ(HeadlessGame::loadDefinitions(config, info), std::nullopt);
+        ASSERT_TRUE(HeadlessGame::loadDefinitions(config, info).ok());
         auto tile = group->getScaledAsset("BlankTile", std::nullopt, true, true).as<rt::Bitmap>();
         ASSERT_TRUE(tile);
         References::configInfo["TileWidth"] = tile->width();
@@ -153,7 +153,7 @@ protected:
             return b ? b->bitmapData() : nullptr;
         });
     }
-    void level(int area, int id) { ASSERT_EQ(HeadlessGame::selectLevel(area, id), std::nullopt); }
+    void level(int area, int id) { ASSERT_TRUE(HeadlessGame::selectLevel(area, id).ok()); }
     // Makes the first level limited by time current.
     void timeLevel() {
         for (const auto& a : References::gameInfo.areas)

@@ -150,7 +150,7 @@ protected:
         group->loadAssets("./subApplications/resultTest.json");
         settle();
 
-        ASSERT_FALSE(HeadlessGame::loadDefinitions(shipped("configInfo.json"), shipped("gameInfo.json")).has_value());
+        ASSERT_TRUE(HeadlessGame::loadDefinitions(shipped("configInfo.json"), shipped("gameInfo.json")).ok());
         hub = std::dynamic_pointer_cast<gcl::MobileBoosterPurchase>(games->mobileBoosterPurchase());
         game = std::make_shared<rt::Sprite>();
         core.launcher->addChild(game);
@@ -209,7 +209,7 @@ protected:
     // Area 1 level `level` in play on the headless game screen.
     void play(int level) {
         GameManager::reset();
-        ASSERT_FALSE(HeadlessGame::selectLevel(1, level).has_value());
+        ASSERT_TRUE(HeadlessGame::selectLevel(1, level).ok());
         headless.startLevel();
         headless.calls.clear();
     }

@@ -76,13 +76,12 @@ public:
     }
 };
 
-std::optional<std::string> readFileText(const std::string& path, std::string& out) {
+rt::Result<std::string, rt::Error> readFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read " + path;
+    if (!in) return rt::Error{"cannot read " + path};
     std::ostringstream ss;
     ss << in.rdbuf();
-    out = ss.str();
-    return std::nullopt;
+    return ss.str();
 }
 
 } // namespace
@@ -95,9 +94,9 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
     const std::string relative = mapPath.rfind(prefix, 0) == 0 ? mapPath.substr(prefix.size()) : mapPath;
     rt::EventLoop::current().post([root, relative, done = std::move(done)] {
         if (root.empty()) return done(nullptr, "no deployment folder");
-        std::string text;
-        if (auto e = readFileText(root + "/" + relative, text)) return done(nullptr, *e);
-        auto map = rt::json::parse(text);
+        const auto text = readFileText(root + "/" + relative);
+        if (!text) return done(nullptr, text.error().describe());
+        auto map = rt::json::parse(*text);
         if (!map || !map->is_object() || !map->contains("AssetMap") || !(*map)["AssetMap"].is_object())
             return done(nullptr, relative + " is not an asset map");
         auto assets = std::make_shared<FileEffectAssets>();
@@ -115,8 +114,7 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
             if (auto image = rt::loadImageFile(path)) assets->pictures[name] = image.value();
         });
         entries("Text", [&](const std::string& name, const std::string& path) {
-            std::string t;
-            if (!readFileText(path, t)) assets->texts[name] = std::move(t);
+            if (auto t = readFileText(path)) assets->texts[name] = std::move(t).value();
         });
         done(assets, "");
     });
@@ -150,41 +148,42 @@ int HeadlessGame::getConsumable(const std::string& itemName) {
 
 namespace quarklab {
 
-std::optional<std::string> HeadlessGame::loadDeployment(const std::string& appDir) {
+rt::Result<void, rt::Error> HeadlessGame::loadDeployment(const std::string& appDir) {
     const std::string data = appDir + "/subApplications/Quarklab/data/";
-    std::string config, info;
-    if (auto e = readFileText(data + "configInfo.json", config)) return e;
-    if (auto e = readFileText(data + "gameInfo.json", info)) return e;
+    const auto config = readFileText(data + "configInfo.json");
+    if (!config) return config.error();
+    const auto info = readFileText(data + "gameInfo.json");
+    if (!info) return info.error();
     subApplicationsDir = appDir + "/subApplications";
-    return loadDefinitions(config, info);
+    return loadDefinitions(*config, *info);
 }
 
-std::optional<std::string> HeadlessGame::loadDefinitions(const std::string& configText,
-                                                         const std::string& gameInfoText) {
+rt::Result<void, rt::Error> HeadlessGame::loadDefinitions(const std::string& configText,
+                                                          const std::string& gameInfoText) {
     auto config = rt::json::parse(configText);
-    if (!config) return "configInfo.json is not valid JSON: " + config.error().describe();
-    if (!config->is_object()) return "configInfo.json: the top level is not an object";
+    if (!config) return rt::Error{"configInfo.json is not valid JSON: " + config.error().describe()};
+    if (!config->is_object()) return rt::Error{"configInfo.json: the top level is not an object"};
     // A fresh program start: nothing of an earlier run carries over.
     GameManager::reset();
     DataModel::reset();
     AtomSynthesizer::reset();
     ScoreManager::reset();
     References::configInfo = std::move(*config);
-    if (auto e = readGameDefinitions(gameInfoText)) return e;
+    if (auto e = readGameDefinitions(gameInfoText)) return rt::Error{*e};
     References::configInfo["TileWidth"] = TILE_SIZE;
     References::configInfo["TileHeight"] = TILE_SIZE;
     References::configInfo["ApplicationViewId"] = APPLICATION_VIEW_ID;
     DataModel::init();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> HeadlessGame::selectLevel(int area, int level) {
+rt::Result<void, rt::Error> HeadlessGame::selectLevel(int area, int level) {
     DataModel::setCurrentAreaId(area);
     if (!DataModel::currentAreaInfo() || DataModel::currentAreaInfo()->id != area)
-        return "no area " + std::to_string(area) + " in gameInfo.json";
+        return rt::Error{"no area " + std::to_string(area) + " in gameInfo.json"};
     if (!DataModel::setCurrentLevelId(level))
-        return "no level " + std::to_string(level) + " in area " + std::to_string(area);
-    return std::nullopt;
+        return rt::Error{"no level " + std::to_string(level) + " in area " + std::to_string(area)};
+    return {};
 }
 
 void HeadlessGame::buildLevel(bool newCells) {

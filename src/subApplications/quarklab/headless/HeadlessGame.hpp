@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/transport/WinLoseConditionData.hpp"
@@ -27,13 +28,13 @@ public:
 
     // The game's start: reads DIR/subApplications/Quarklab/data/configInfo.json
     // and gameInfo.json into References and the model, then writes the
-    // login keys. The description of the fault otherwise.
-    static std::optional<std::string> loadDeployment(const std::string& appDir);
+    // login keys. An error that describes the fault otherwise.
+    static rt::Result<void, rt::Error> loadDeployment(const std::string& appDir);
     // The same from texts.
-    static std::optional<std::string> loadDefinitions(const std::string& configText, const std::string& gameInfoText);
+    static rt::Result<void, rt::Error> loadDefinitions(const std::string& configText, const std::string& gameInfoText);
 
-    // Makes area A / level L current; the fault when there is no such level.
-    static std::optional<std::string> selectLevel(int area, int level);
+    // Makes area A / level L current; an error when there is no such level.
+    static rt::Result<void, rt::Error> selectLevel(int area, int level);
 
     // What the game screen does for the current level: engine init and
     // flask counters, then cells, the piece factory and the initial pieces,

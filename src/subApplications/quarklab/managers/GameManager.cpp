@@ -25,7 +25,6 @@ int GameManager::_totalRows = 0;
 std::vector<AtomList> GameManager::_queuedAtoms;
 std::shared_ptr<GameInfo> GameManager::_gameInfo;
 IGameApplication* GameManager::_gameScreen = nullptr;
-std::unique_ptr<rt::EventDispatcher> GameManager::_dispatcher;
 BoosterMode GameManager::boosterMode = BoosterMode::Normal;
 SwapDirection GameManager::_swapDirection = SwapDirection::Horizontal;
 AtomPtr GameManager::_atom1;
@@ -79,7 +78,6 @@ void GameManager::init(IGameApplication* gameScreen) {
     _queuedAtoms.clear();
     _atom1.reset();
     _atom2.reset();
-    if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     phase_ = MovePhase::Ready;
     if (!_hintTimer) {
         _hintTimer = std::make_unique<rt::Timer>(HINT_DELAY_MS);
@@ -128,11 +126,9 @@ void GameManager::releaseDispatcher() {
     } else {
         subscriptions.clear();
     }
-    _dispatcher.reset();
 }
 
 void GameManager::addEventListener(const std::string& type, rt::Callback listener) {
-    if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     auto& list = subscriptions[type];
     for (const auto& s : list)
         if (!s->removed && s->callback == listener) return;

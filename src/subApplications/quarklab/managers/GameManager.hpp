@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/events/EventDispatcher.hpp"
+#include "runtime/events/Callback.hpp"
+#include "runtime/events/Event.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
@@ -51,7 +52,6 @@ public:
     static std::vector<AtomList> _queuedAtoms;
     static std::shared_ptr<GameInfo> _gameInfo;
     static IGameApplication* _gameScreen;
-    static std::unique_ptr<rt::EventDispatcher> _dispatcher;
     static BoosterMode boosterMode;
     static SwapDirection _swapDirection;
     static AtomPtr _atom1;
@@ -180,8 +180,8 @@ public:
     }
 
     static void reset();
-    // Drops the event dispatcher and every listener added to it (the game
-    // module's clean-up).
+    // Drops every listener added with addEventListener (the game module's
+    // clean-up).
     static void releaseDispatcher();
 
 private:

@@ -41,8 +41,8 @@ TEST_F(EngineTest, EveryBoardCodeGivesItsCellBlockerCounterAndPiece) {
 }
 
 TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
-    ASSERT_FALSE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")));
-    ASSERT_FALSE(HeadlessGame::selectLevel(1, 1));
+    ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")).ok());
+    ASSERT_TRUE(HeadlessGame::selectLevel(1, 1).ok());
     game.buildLevel();
     int blank = 0, plain = 0, pieces = 0;
     for (int c = 0; c < GM::_totalCols; ++c)
@@ -273,11 +273,11 @@ TEST_F(EngineTest, ForceCageLookupOutsideTheGridIsFalse) {
 }
 
 TEST_F(EngineTest, EveryShippedLevelBuildsWithoutRunsAndWithAMove) {
-    ASSERT_FALSE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")));
+    ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")).ok());
     int levels = 0;
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels) {
-            ASSERT_FALSE(HeadlessGame::selectLevel(area->id, level->id));
+            ASSERT_TRUE(HeadlessGame::selectLevel(area->id, level->id).ok());
             EXPECT_FALSE(GameInitializer::boardFault(level->board)) << area->id << ":" << level->id;
             for (std::uint64_t seed = 1; seed <= 8; ++seed) {
                 rt::Random::seed(seed);

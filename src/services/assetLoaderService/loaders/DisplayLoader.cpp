@@ -26,7 +26,7 @@ void DisplayLoader::later(F fn) {
 
 void DisplayLoader::loadPicture(std::vector<std::uint8_t> bytes, std::string name) {
     later([this, bytes = std::move(bytes), name = std::move(name)] {
-        rt::ImageResult image = rt::decodeImage(bytes);
+        rt::ImageResult image = rt::decodeImageWhenUsed(bytes);
         if (!image) return report("Error #2124: " + image.error().message + " (" + name + ")");
         show(std::make_shared<rt::Bitmap>(image.value()), DisplayContentKind::Picture, bytes.size());
     });

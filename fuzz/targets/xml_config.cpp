@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static core::Core* configured = new core::Core();
     configured->setFlashVarsByXML(doc.value());
     (void)configured->getFlashVar("AMFdomain");
-    (void)core::serverSettingProblem(doc.value());
+    (void)core::checkServerSettings(doc.value());
     auto list = core::modulelist::make("services");
     for (auto entry : doc.value().document_element().children()) {
         (void)core::modulelist::name(entry);

@@ -1,6 +1,7 @@
 #include "SDK2/SdkTypes.hpp"
 
 #include "base/DebugOutput.hpp"
+#include "runtime/data/LenientNumber.hpp"
 
 namespace sdk {
 
@@ -26,7 +27,7 @@ Settings settingsFromConfig(const std::function<std::optional<std::string>(const
         if (!text || text->empty() || text->size() > 9) return;
         for (char c : *text)
             if (c < '0' || c > '9') return;
-        const int n = std::stoi(*text);
+        const int n = rt::saturatedInt(rt::readNumber(*text).value_or(0));
         if (n > 0) into = n;
     };
     positive("sdkReplyTimeoutMs", settings.replyTimeoutMs);
@@ -39,6 +40,13 @@ Json errorObject(const std::string& text) {
     Json o = Json::object();
     o["error"] = text;
     return o;
+}
+
+rt::Result<Json, SdkError> answerOf(const Json& answer) {
+    if (!answer.is_object()) return answer;
+    const auto error = answer.find("error");
+    if (error == answer.end() || error->is_null()) return answer;
+    return SdkError{error->is_string() ? error->get<std::string>() : rt::json::stringify(*error), answer};
 }
 
 void trace(const std::string& text) { base::debugOutput("[SDK] " + text); }

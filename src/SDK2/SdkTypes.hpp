@@ -84,6 +84,20 @@ inline constexpr const char* NO_TEST_LOGIN = "The test login is not available in
 // An object {error: text}.
 Json errorObject(const std::string& text);
 
+// The error an SDK call answered instead of a reply: the object's `error`
+// as text (a text as it is, anything else as JSON) and the whole object,
+// which may carry more (the server's `data` of an "error" element).
+struct SdkError {
+    std::string message;
+    Json object;
+
+    std::string describe() const { return message; }
+};
+
+// An answer of the SDK as the game's code reads it: an object whose
+// `error` is present and not null is the error; anything else is the reply.
+rt::Result<Json, SdkError> answerOf(const Json& answer);
+
 // Traces of the SDK ("[SDK] " and the text) on the framework's debug
 // output. Callers never pass secrets (session ids, tokens, signed
 // requests, receipts).

@@ -20,6 +20,20 @@ void debugOutput(std::string_view line);
 // previous sink.
 DebugSink setDebugSink(DebugSink sink);
 
+// The traces of one module: each line goes to debugOutput behind the
+// module's tag, "[Quarklab] text". A module defines one, as
+// `inline constexpr base::ModuleTrace trace{"Quarklab"};`.
+struct ModuleTrace {
+    std::string_view tag;
+
+    void operator()(std::string_view text) const {
+        std::string line;
+        line.reserve(tag.size() + text.size() + 3);
+        line.append("[").append(tag).append("] ").append(text);
+        debugOutput(line);
+    }
+};
+
 // Collects the debug output while it lives, then puts the previous sink back.
 class DebugCapture {
 public:

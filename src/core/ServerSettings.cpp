@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "runtime/data/Json.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/net/URLRequest.hpp"
 
@@ -21,40 +22,41 @@ std::string shown(const std::string& value) { return value.size() > 120 ? value.
 
 }  // namespace
 
-std::optional<std::string> serverSettingProblem(const rt::xml::Document& configuration) {
+rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configuration) {
     auto notAnAddress = [](const std::string& key, const std::string& value) {
         return key + " is not an http:// or https:// address: " + shown(value);
     };
     for (const char* key : {"AMFdomain", "ASSETSDomain", "logindomain"}) {
         auto value = valueOf(configuration, key);
-        if (value && !value->empty() && !rt::isServerAddress(*value)) return notAnAddress(key, *value);
+        if (value && !value->empty() && !rt::isServerAddress(*value)) return rt::Error{notAnAddress(key, *value)};
     }
     if (auto host = valueOf(configuration, "NAPIdomain"); host && !host->empty()) {
         if (!rt::isServerAddress("http://" + *host))
-            return "NAPIdomain is not a server host (and port) to reach over http://: " + shown(*host);
+            return rt::Error{"NAPIdomain is not a server host (and port) to reach over http://: " + shown(*host)};
     }
     if (auto list = valueOf(configuration, "AMFdomains"); list && !list->empty()) {
         auto parsed = rt::json::parse(*list);
         if (!parsed.ok() || !parsed.value().is_object())
-            return "AMFdomains is not a JSON object of server addresses: " + shown(*list);
+            return rt::Error{"AMFdomains is not a JSON object of server addresses: " + shown(*list)};
         for (const auto& [label, address] : parsed.value().items()) {
             const std::string text = address.is_string() ? address.get<std::string>() : address.dump();
-            if (!rt::isServerAddress(text)) return notAnAddress("AMFdomains \"" + label + "\"", text);
+            if (!rt::isServerAddress(text)) return rt::Error{notAnAddress("AMFdomains \"" + label + "\"", text)};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> applyNetworkLimits(const rt::xml::Document& configuration) {
+rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
     auto text = valueOf(configuration, "maxReplyBytes");
-    if (!text || text->empty()) return std::nullopt;
+    if (!text || text->empty()) return {};
     const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
                             return std::isdigit(c);
                         });
-    const std::int64_t bytes = digits ? std::stoll(*text) : 0;
-    if (bytes <= 0) return "maxReplyBytes is not a positive number of bytes: " + shown(*text);
+    // At most 15 digits: the number is exact as a double.
+    const auto bytes = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
+    if (bytes <= 0) return rt::Error{"maxReplyBytes is not a positive number of bytes: " + shown(*text)};
     rt::setDefaultMaxReplyBytes(bytes);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace core

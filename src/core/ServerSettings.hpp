@@ -9,20 +9,21 @@
 #include <optional>
 #include <string>
 
+#include "runtime/data/Result.hpp"
 #include "runtime/data/Xml.hpp"
 
 namespace core {
 
-// The first server setting of the configuration that is no address, as a
-// message naming the setting: "AMFdomain is not an http:// or https://
+// Success when every server setting is an address; otherwise an error
+// whose message names the first one that is not: "AMFdomain is not an http:// or https://
 // address: gateway.amf". Absent and empty settings are not checked.
 // AMFdomain, ASSETSDomain and logindomain are addresses; NAPIdomain is the
 // host (and port) that "http://" is put in front of; AMFdomains is a JSON
 // object whose every value is an address.
-std::optional<std::string> serverSettingProblem(const rt::xml::Document& configuration);
+rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configuration);
 
 // Applies "maxReplyBytes" (the largest HTTP reply, in bytes) when set; an
-// unreadable value is a problem naming the setting.
-std::optional<std::string> applyNetworkLimits(const rt::xml::Document& configuration);
+// unreadable value is an error naming the setting, and nothing is applied.
+rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration);
 
 }  // namespace core

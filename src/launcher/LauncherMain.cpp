@@ -7,9 +7,12 @@
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
 #include "launcher/ErrorNotice.hpp"
+#include "launcher/StandInHostingPage.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/net/NetworkLibrary.hpp"
+#include "runtime/platform/Extensions.hpp"
 
 namespace launcher {
 
@@ -35,11 +38,18 @@ void chooseDefaultProfile(int argc, const char* const* argv, Build build) {
 
 int runLauncher(int argc, const char* const* argv, Build build) {
     chooseDefaultProfile(argc, argv, build);
+    const bool standInPage = build == Build::Web && !rt::platform::pageBridge()->available();
+    // This machine has no web page around the web build: the stand-in page
+    // signs its player in.
+    if (standInPage) rt::platform::setPageBridge(std::make_shared<StandInHostingPage>(STAND_IN_PLAYER_ID));
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         rt::fs::setStorageFolder(app.storageDir());
+        // The device data service asks the game server soon after the
+        // start; the HTTP library loads while the splash is drawn.
+        rt::loadNetworkLibraryInBackground();
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;
         if (build == Build::Device) root = std::make_shared<DorvelCat>(settings);
@@ -53,6 +63,7 @@ int runLauncher(int argc, const char* const* argv, Build build) {
             root.reset();
         });
     });
+    if (standInPage) rt::platform::setPageBridge(nullptr);
     // A run that ended with start-up stopped says so to scripts.
     if (code == rt::frontend::ExitOk && failure::fatal()) code = failure::EXIT_STATUS;
     return code;

@@ -7,6 +7,8 @@
 // Without --device-profile (and DORVEL_DEVICE_PROFILE) the device build
 // stands for a phone at the 768 x 1280 portrait reference, which a window
 // shows scaled to fit the desktop, and the web build for a desktop web page.
+// The web build runs with a stand-in of its hosting page unless a page
+// bridge is installed already.
 
 #include "runtime/platform/DeviceProfile.hpp"
 
@@ -19,6 +21,9 @@ enum class Build { Device, Web };
 rt::platform::DeviceProfile portraitReferenceProfile();
 inline constexpr const char* DEVICE_PROFILE = "desktop-portrait";
 inline constexpr const char* WEB_PROFILE = "web";
+// The social-network id of the player whom the web build's stand-in
+// hosting page signs in (the game server keeps that player's record).
+inline constexpr const char* STAND_IN_PLAYER_ID = "1001";
 
 // Runs the launcher and returns the program's exit code, after the orderly
 // shutdown: the launcher root, its core and every module are released while

@@ -8,6 +8,7 @@
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LauncherAssets.hpp"
 #include "launcher/LoadingScreen.hpp"
+#include "launcher/SplashCache.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Renderer.hpp"
 #include "runtime/display/Stage.hpp"
@@ -68,34 +69,51 @@ std::shared_ptr<rt::Sprite> LauncherRoot::buildSplashArt(rt::Point screen, bool 
 
 void LauncherRoot::start() {
     const rt::Point screen = getScreenResolution();
-    auto art = buildSplashArt(screen, centresSplashLogo());
-    // Drawn once: the splash is a fixed picture from here on.
-    const rt::Rect bounds = art->getBounds(art.get());
-    const int w = std::max(1, int(std::ceil(bounds.x + bounds.width)));
-    const int h = std::max(1, int(std::ceil(bounds.y + bounds.height)));
-    auto pixels = rt::BitmapData::create(w, h, true, 0x00000000);
-    // The background reaches well past the screen. The part on the screen
-    // is drawn now; the rest, which no one sees at the start, a while later,
-    // so that the first frame and the loading are not held up by it. Each
-    // pixel is drawn once either way, so the picture is the same.
-    const int sw = std::clamp(int(screen.x), 0, w), sh = std::clamp(int(screen.y), 0, h);
-    const rt::Rect onScreen{0, 0, double(sw), double(sh)};
-    rt::Renderer().renderToBitmap(*art, *pixels, rt::Matrix{}, nullptr, true, &onScreen);
-    pixels->markChanged();
+    const bool centred = centresSplashLogo();
+    // The part on the screen, as an earlier start drew it, when there is one.
+    const int shownWidth = std::max(0, int(screen.x)), shownHeight = std::max(0, int(screen.y));
+    const auto cacheFile = splashcache::file();
+    const std::uint64_t cacheKey = splashcache::key(assets::loadingScreenArtText(), shownWidth, shownHeight, centred);
+    rt::BitmapDataPtr pixels = cacheFile ? splashcache::load(*cacheFile, cacheKey, shownWidth, shownHeight) : nullptr;
+    std::shared_ptr<rt::Sprite> art;
+    int sw = shownWidth, sh = shownHeight;
+    if (!pixels) {
+        art = buildSplashArt(screen, centred);
+        // Drawn once: the splash is a fixed picture from here on.
+        const rt::Rect bounds = art->getBounds(art.get());
+        const int w = std::max(1, int(std::ceil(bounds.x + bounds.width)));
+        const int h = std::max(1, int(std::ceil(bounds.y + bounds.height)));
+        pixels = rt::BitmapData::create(w, h, true, 0x00000000);
+        // The background reaches well past the screen. The part on the
+        // screen is drawn now; the rest, which no one sees at the start, a
+        // while later, so that the first frame and the loading are not held
+        // up by it. Each pixel is drawn once either way, so the picture is
+        // the same.
+        sw = std::clamp(shownWidth, 0, w);
+        sh = std::clamp(shownHeight, 0, h);
+        const rt::Rect onScreen{0, 0, double(sw), double(sh)};
+        rt::Renderer().renderToBitmap(*art, *pixels, rt::Matrix{}, nullptr, true, &onScreen);
+        pixels->markChanged();
+        if (cacheFile) (void)splashcache::save(*cacheFile, cacheKey, *pixels, sw, sh);
+    }
+    const int w = pixels->width(), h = pixels->height();
     if (sw < w || sh < h) {
         splashRest_ = std::make_unique<rt::Timer>(kSplashRestDelayMs, 1);
-        // The art (with its drawing caches) is let go once it is drawn.
+        // The art (with its drawing caches) is let go once it is drawn; a
+        // start that took the on-screen part from the cache builds it then.
         auto held = std::make_shared<std::shared_ptr<rt::Sprite>>(art);
-        splashRest_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([held, pixels, sw, sh, w, h](rt::Event&) {
-            if (!*held) return;
-            const rt::Rect right{double(sw), 0, double(w - sw), double(h)};
-            const rt::Rect below{0, double(sh), double(sw), double(h - sh)};
-            for (const rt::Rect& r : {right, below})
-                if (r.width > 0 && r.height > 0)
-                    rt::Renderer().renderToBitmap(**held, *pixels, rt::Matrix{}, nullptr, true, &r);
-            pixels->markChanged();
-            held->reset();
-        }));
+        splashRest_->addEventListener(
+            rt::TimerEvent::TIMER,
+            rt::Callback::fromFunction([held, pixels, screen, centred, sw, sh, w, h](rt::Event&) {
+                if (!*held) *held = buildSplashArt(screen, centred);
+                const rt::Rect right{double(sw), 0, double(w - sw), double(h)};
+                const rt::Rect below{0, double(sh), double(sw), double(h - sh)};
+                for (const rt::Rect& r : {right, below})
+                    if (r.width > 0 && r.height > 0)
+                        rt::Renderer().renderToBitmap(**held, *pixels, rt::Matrix{}, nullptr, true, &r);
+                pixels->markChanged();
+                held->reset();
+            }));
         splashRest_->start();
     }
     splash_ = std::make_shared<rt::Bitmap>(pixels, true);
@@ -139,10 +157,10 @@ void LauncherRoot::onConfigurationLoaded(rt::Event&) {
         return;
     }
     // Server settings are addresses, checked before anything is loaded.
-    auto problem = core::serverSettingProblem(doc.value());
-    if (!problem) problem = core::applyNetworkLimits(doc.value());
-    if (problem) {
-        trace("onConfigurationLoaded", std::string(CONFIGURATION_FILE) + ": " + *problem);
+    auto settings = core::checkServerSettings(doc.value());
+    if (settings) settings = core::applyNetworkLimits(doc.value());
+    if (!settings) {
+        trace("onConfigurationLoaded", std::string(CONFIGURATION_FILE) + ": " + settings.error().describe());
         stop(failure::CONFIGURATION_DAMAGED);
         return;
     }

@@ -88,8 +88,9 @@ public:
 protected:
     LauncherRoot(std::string className, LaunchSettings settings);
 
-    // The derived constructor's last step: builds the splash and waits for
-    // the stage.
+    // The derived constructor's last step: builds the splash (or takes the
+    // picture an earlier start drew for this screen, SplashCache.hpp) and
+    // waits for the stage.
     void start();
 
     // What the two builds do differently.

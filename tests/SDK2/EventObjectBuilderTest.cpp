@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SDK2/EventObjectBuilder.hpp"
+#include "SDK2/SdkTypes.hpp"
 
 namespace sdktest {
 namespace {
@@ -108,6 +109,37 @@ TEST(Settings, TheConfigurationGivesTimeOutsAndTheTestSignedRequest) {
     sdk::Settings none = sdk::settingsFromConfig(nullptr, true);
     EXPECT_TRUE(none.testSignedRequest.empty()) << "no built-in test signed request";
     EXPECT_TRUE(none.live);
+}
+
+TEST(SdkAnswer, AnObjectWithAnErrorIsTheErrorAndEverythingElseTheReply) {
+    struct Case {
+        const char* json;
+        std::optional<std::string> error;  // none: the answer is the reply
+    };
+    const Case cases[] = {
+        {R"({"error":"login fail"})", "login fail"},
+        {R"({"error":"An error/fatal error was encounter","data":{"code":7}})", "An error/fatal error was encounter"},
+        {R"({"error":""})", ""},
+        {R"({"error":{"status":401}})", R"({"status":401})"},
+        {R"({"error":null,"result":1})", std::nullopt},
+        {R"({"result":{"levels":[]}})", std::nullopt},
+        {R"([{"error":"in a row"}])", std::nullopt},
+        {"null", std::nullopt},
+        {"\"error\"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto json = sdk::Json::parse(c.json);
+        const auto answer = sdk::answerOf(json);
+        if (!c.error) {
+            ASSERT_TRUE(answer.ok()) << c.json;
+            EXPECT_EQ(*answer, json) << c.json;
+        } else {
+            ASSERT_FALSE(answer.ok()) << c.json;
+            EXPECT_EQ(answer.error().describe(), *c.error) << c.json;
+            EXPECT_EQ(answer.error().object, json) << "the whole object stays with the error";
+        }
+    }
+    EXPECT_FALSE(sdk::answerOf(sdk::errorObject(sdk::errors::NO_REPLY)).ok());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // purchase in progress; at the end a normal start recovers every row the
 // server has not confirmed. Prints
 // "kill-restart runs=N lost_levels_max=M corrupt=C" (M: the most purchases
-// of one run kept neither by a row nor by the server's acceptance).
+// of one run that were not failed and left no row). Every purchase the
+// server accepted must have its row, whatever the moment of the kill.
 // DORVEL_KILL_RESTART_RUNS sets N (12).
 
 #include <signal.h>
@@ -113,19 +114,18 @@ TEST_F(KillRestart, NoReceiptIsLostOrDamagedByAKill) {
         ASSERT_GE(rows.size(), rowsBefore) << "rows went missing";
         const std::size_t added = rows.size() - rowsBefore;
         EXPECT_LE(added, begun);
-        // A purchase is kept by its row or by the server's acceptance (the
-        // row's insert is queued while the proof goes out, so an accepted
-        // purchase may be killed before its row is written); a failed one
-        // may have neither (the store gave no proof). Of the rest only the
-        // one in progress may be missing.
+        // A purchase is kept by its row, stored before the proof goes out,
+        // so every accepted purchase has one; a failed one may have none
+        // (the store gave no proof). Of the rest only the one in progress
+        // may be missing.
         const std::size_t unfailed = begun - failed;
-        const std::size_t kept = std::max(added, succeeded);
-        lostMax = std::max(lostMax, int(unfailed - std::min(unfailed, kept)));
+        lostMax = std::max(lostMax, int(unfailed - std::min(unfailed, added)));
         if (added < succeeded) ++acceptedWithoutRow;
         rowsBefore = rows.size();
     }
     EXPECT_EQ(corrupt, 0);
     EXPECT_LE(lostMax, 1);
+    EXPECT_EQ(acceptedWithoutRow, 0u) << "an accepted purchase had no receipt row";
     EXPECT_GT(begunTotal, std::size_t(runs)) << "the kills should land among purchases";
 
     // A normal start recovers every row the server has not confirmed.

@@ -331,6 +331,35 @@ TEST_F(Purchases, TheItemIdComesBackUnchanged) {
     EXPECT_EQ(fileRows()[0].sku, sku);
 }
 
+// The proof goes to the server only once its receipt row is in the file:
+// while another process holds the file locked the insert waits, and so
+// does the proof; both platforms' paths.
+TEST_F(Purchases, TheProofWaitsForItsReceiptRow) {
+    for (const Platform p : {Platform::Android, Platform::Web}) {
+        SCOPED_TRACE(nameOf(p));
+        sdkObject.reset();
+        startServer();
+        startStorage(std::string("locked-") + nameOf(p));
+        makeSdk(p, 8000);
+        login();
+        runFor(200);  // the start's own statements are done
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::string sku = "gems.small";
+        Outcome outcome;
+        buy(sku, outcome);
+        completeInStore(sku);
+        runFor(1000);  // within the file's busy time-out
+        EXPECT_EQ(outcome.ended(), 0) << "the proof went out before its row was stored";
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
+        EXPECT_THAT(outcome.successes, ElementsAre(Json(sku)));
+        ASSERT_TRUE(waitFor([&] { return fileRows().size() == 1 && fileRows()[0].isNotified == 1; }, 3000));
+    }
+}
+
 TEST_F(Purchases, AMarkAppliesToTheRowOfItsPurchaseWhateverComesFirst) {
     startServer();
     startStorage();

@@ -41,12 +41,12 @@ TEST(ServerSettings, TheFirstSettingThatIsNoAddressIsNamed) {
         SCOPED_TRACE(c.elements);
         auto doc = rt::xml::parse("<flashvars>" + c.elements + "</flashvars>");
         ASSERT_TRUE(doc.ok());
-        auto problem = core::serverSettingProblem(doc.value());
+        auto checked = core::checkServerSettings(doc.value());
         if (c.problem.empty()) {
-            EXPECT_FALSE(problem) << *problem;
+            EXPECT_TRUE(checked.ok()) << checked.error().describe();
         } else {
-            ASSERT_TRUE(problem);
-            EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+            ASSERT_FALSE(checked.ok());
+            EXPECT_NE(checked.error().message.find(c.problem), std::string::npos) << checked.error().message;
         }
     }
 }
@@ -56,12 +56,12 @@ TEST(ServerSettings, TheReplyLimitComesFromTheConfiguration) {
         auto doc = rt::xml::parse("<flashvars><maxReplyBytes>" + value + "</maxReplyBytes></flashvars>");
         return core::applyNetworkLimits(doc.value());
     };
-    EXPECT_FALSE(apply("1048576"));
+    EXPECT_TRUE(apply("1048576").ok());
     EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576);
     for (const char* bad : {"0", "-5", "lots", "1e9"}) {
-        auto problem = apply(bad);
-        ASSERT_TRUE(problem) << bad;
-        EXPECT_NE(problem->find("maxReplyBytes"), std::string::npos);
+        auto applied = apply(bad);
+        ASSERT_FALSE(applied.ok()) << bad;
+        EXPECT_NE(applied.error().message.find("maxReplyBytes"), std::string::npos);
     }
     EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576) << "a bad value changes nothing";
     rt::setDefaultMaxReplyBytes(0);

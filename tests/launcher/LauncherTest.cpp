@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +24,7 @@
 #include "launcher/PolicyFiles.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/fs/AppFolder.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
 #include "LauncherTestSupport.hpp"
 
@@ -110,6 +114,61 @@ TEST_F(LauncherTest, TheSplashIsOneBitmapOfTheStretchedBackgroundAndStaysLowest)
     loop.loop.advance(2000);
     ASSERT_EQ(root->numChildren(), 1);
     EXPECT_EQ(root->getChildAt(0), splash);
+}
+
+// Byte-for-byte equal pixels.
+bool samePixels(const rt::BitmapData& a, const rt::BitmapData& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    cairo_surface_t* sa = a.surface();
+    cairo_surface_t* sb = b.surface();
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa),
+                        cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb),
+                        std::size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+// A later start takes the on-screen part of the splash from the storage
+// folder, where the first start left it, and draws the rest later as
+// before; a file cut short is drawn over and written anew.
+TEST_F(LauncherTest, ALaterStartTakesTheSplashAnEarlierOneDrew) {
+    ScopedProfile phone("android-phone");
+    const auto storage = app.folder() / "storage";
+    std::filesystem::create_directories(storage);
+    rt::fs::setStorageFolder(storage);
+    const auto file = storage / "splash.pixels";
+    // The splash as the start shows it, and once the part beyond the screen is drawn.
+    auto start = [&] {
+        auto root = std::make_shared<DorvelCat>(quietCore());
+        auto shown = root->splash()->bitmapData()->clone();
+        loop.loop.advance(1000);
+        return std::make_pair(shown, root->splash()->bitmapData()->clone());
+    };
+
+    const auto [drawnShown, drawnWhole] = start();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto written = std::filesystem::file_size(file);
+    EXPECT_EQ(written, 32u + 720u * 1184u * 4u);  // the on-screen part only
+    const auto [cachedShown, cachedWhole] = start();
+    EXPECT_TRUE(samePixels(*drawnShown, *cachedShown));
+    EXPECT_TRUE(samePixels(*drawnWhole, *cachedWhole));
+    EXPECT_NE(cachedShown->getPixel32(1000, 1500), cachedWhole->getPixel32(1000, 1500));  // drawn later
+
+    {  // The pixels really come from the file: a changed one shows.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(32);
+        const std::uint32_t marker = 0xFF123456u;
+        f.write(reinterpret_cast<const char*>(&marker), 4);
+    }
+    EXPECT_EQ(start().first->getPixel32(0, 0), 0xFF123456u);
+
+    std::filesystem::resize_file(file, 1000);
+    const auto [redrawnShown, redrawnWhole] = start();
+    EXPECT_TRUE(samePixels(*drawnWhole, *redrawnWhole));
+    EXPECT_EQ(std::filesystem::file_size(file), written);
+
+    rt::fs::setStorageFolder({});
 }
 
 TEST_F(LauncherTest, TheConfigurationReachesTheCoreWithTheDeviceIdentity) {

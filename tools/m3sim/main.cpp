@@ -369,7 +369,7 @@ public:
             if (a.kind == Action::Booster) {
                 m["booster"] = a.booster;
                 m["consumed"] = consumed_;
-                m["mode"] = GameManager::boosterMode;
+                m["mode"] = GameManager::boosterModeName(GameManager::boosterMode);
             }
             m["accepted"] = GameManager::acceptedSwaps != accepted;
             m["score"] = GameManager::_gameInfo->score();

@@ -5,6 +5,7 @@
 
 #include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
+#include "runtime/data/LenientNumber.hpp"
 
 namespace sdk {
 
@@ -17,19 +18,8 @@ std::string idText(const Json& v) {
     return {};
 }
 
-double idNumber(const Json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        try {
-            std::size_t used = 0;
-            const std::string s = v.get<std::string>();
-            double d = std::stod(s, &used);
-            return used == s.size() ? d : std::numeric_limits<double>::quiet_NaN();
-        } catch (...) {
-        }
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-}
+// NaN for a value that holds no number as a whole.
+double idNumber(const Json& v) { return rt::readNumber(v).value_or(std::numeric_limits<double>::quiet_NaN()); }
 
 }  // namespace
 

@@ -133,11 +133,16 @@ private:
     void createPurchaseAgents(const std::string& storePublicKey);
     // After a successful login: a recovery still due starts.
     void purchasesAfterLogin();
-    // The reply handler of the current purchase, whose receipt is `row`:
-    // an acceptance calls success and marks the row, anything else calls
-    // failure and keeps the row for the next start (a device also tells
-    // the player).
-    Callback purchaseReplyHandler(std::shared_ptr<ReceiptRow> row, bool device);
+    // The reply handler of the current purchase, whose receipt is the row
+    // `row` holds by the time the reply comes: an acceptance calls success
+    // and marks the row, anything else calls failure and keeps the row for
+    // the next start (a device also tells the player).
+    Callback purchaseReplyHandler(std::shared_ptr<std::shared_ptr<ReceiptRow>> row, bool device);
+    // A new purchase's proof: its receipt row is stored first, and the
+    // event goes out once the insert has ended, so that a purchase whose
+    // proof has left always has its row.
+    void sendNewPurchase(const Json& proof, bool device, const std::string& eventName, const Json& object,
+                         bool withSession);
 
     SDK* facade_;
     bool onDevice_;

@@ -123,35 +123,49 @@ void syncManager::makePurchase(const std::string& itemId, Callback success, Call
     }
 }
 
-Callback syncManager::purchaseReplyHandler(std::shared_ptr<ReceiptRow> row, bool device) {
+Callback syncManager::purchaseReplyHandler(std::shared_ptr<std::shared_ptr<ReceiptRow>> row, bool device) {
     return [this, row = std::move(row), device, item = purchaseItemId_, success = purchaseSuccess_,
             failure = purchaseFailure_, life = life_.watch()](const Json& reply) {
         if (!life) return;
         if (isPurchaseAccepted(reply)) {
             if (success) success(Json(item));
-            if (receiptAgent_) receiptAgent_->markNotified(row);
+            if (receiptAgent_) receiptAgent_->markNotified(*row);
             return;
         }
         trace(device ? "(syncManager) the purchase was not accepted; its receipt stays for the next start"
                      : "(syncManager) the web purchase was not accepted; its receipt stays for the next start");
-        if (device && receiptAgent_ && row && !row->insertFailed) receiptAgent_->notifyUserPurchaseFailed();
+        if (device && receiptAgent_ && *row && !(*row)->insertFailed) receiptAgent_->notifyUserPurchaseFailed();
         if (failure) failure(refusalOf(reply));
     };
 }
 
+void syncManager::sendNewPurchase(const Json& proof, bool device, const std::string& eventName, const Json& object,
+                                  bool withSession) {
+    // The handler belongs to the purchase of now, whatever starts while
+    // the row is being stored.
+    auto row = std::make_shared<std::shared_ptr<ReceiptRow>>();
+    auto send = [this, eventName, object, withSession, handler = purchaseReplyHandler(row, device),
+                 life = life_.watch()]() mutable {
+        if (life) sendEvent(withSession ? sessionId_ : std::string(), eventName, object, std::move(handler));
+    };
+    if (!receiptAgent_) {
+        send();
+        return;
+    }
+    *row = receiptAgent_->insertPurchaseDetails(proof, purchaseItemId_, std::move(send));
+}
+
 void syncManager::validateMobilePurchase(const Json& proof, Callback replyHandler, Callback /*failureHandler*/) {
     Json o = builder_.buildEventObj("MobilePurchase", {marketId_, proof});
-    Callback handler = std::move(replyHandler);
-    if (!handler) {
-        // A new purchase: its receipt row first, then the proof to the server.
-        std::shared_ptr<ReceiptRow> row;
-        if (receiptAgent_) row = receiptAgent_->insertPurchaseDetails(proof, purchaseItemId_);
-        handler = purchaseReplyHandler(std::move(row), true);
-    }
     // Without a social session the proof goes without the game-server
     // session; the session itself is kept, so later saves still go out.
     const bool social = facade_ ? facade_->isFacebookAuthenticated() : true;
-    sendEvent(social ? sessionId_ : std::string(), "MobilePurchase", o, std::move(handler));
+    if (!replyHandler) {
+        // A new purchase: its receipt row first, then the proof to the server.
+        sendNewPurchase(proof, true, "MobilePurchase", o, social);
+        return;
+    }
+    sendEvent(social ? sessionId_ : std::string(), "MobilePurchase", o, std::move(replyHandler));
 }
 
 void syncManager::onMobilePurchaseReply(const Json& reply) {
@@ -173,14 +187,10 @@ void syncManager::validateFBPurchase(const Json& answer) {
         onFBPurchaseFailure(answer);
         return;
     }
-    std::shared_ptr<ReceiptRow> row;
-    if (receiptAgent_) {
-        Json proof = Json::object();
-        proof["signed_request"] = signedRequest;
-        row = receiptAgent_->insertPurchaseDetails(proof, purchaseItemId_);
-    }
+    Json proof = Json::object();
+    proof["signed_request"] = signedRequest;
     Json o = builder_.buildEventObj("PurchaseValidate", {marketId_, confirmationText(signedRequest)});
-    sendEvent(sessionId_, "PurchaseValidate", o, purchaseReplyHandler(std::move(row), false));
+    sendNewPurchase(proof, false, "PurchaseValidate", o, true);
 }
 
 void syncManager::resendFBPurchase(const Json& proof, Callback replyHandler) {

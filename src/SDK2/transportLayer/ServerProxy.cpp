@@ -9,38 +9,6 @@ namespace sdk {
 
 namespace amf = rt::remoting;
 
-rt::remoting::Value toAmf(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            return amf::Value(nullptr);
-        case Json::value_t::boolean:
-            return amf::Value(value.get<bool>());
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: {
-            const double d = value.get<double>();
-            if (d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())
-                return amf::Value(int(value.get<std::int64_t>()));
-            return amf::Value(d);
-        }
-        case Json::value_t::number_float:
-            return amf::Value(value.get<double>());
-        case Json::value_t::string:
-            return amf::Value(value.get<std::string>());
-        case Json::value_t::array: {
-            auto a = amf::makeArray();
-            for (const auto& item : value) a->dense.push_back(toAmf(item));
-            return amf::Value(a);
-        }
-        case Json::value_t::object: {
-            auto o = amf::makeObject();
-            for (const auto& [key, item] : value.items()) o->set(key, toAmf(item));
-            return amf::Value(o);
-        }
-        default:
-            return amf::Value();
-    }
-}
-
 Json fromAmf(const rt::remoting::Value& value) { return amf::toJson(value); }
 
 void ServerProxy::setBaseUrl(const std::string& url) {
@@ -107,7 +75,7 @@ void AMFServerProxy::call(const std::string& command, const std::vector<Json>& p
           " arguments [session] [name] [object]");
     std::vector<amf::Value> args;
     args.reserve(parameters.size());
-    for (const auto& p : parameters) args.push_back(toAmf(p));
+    for (const auto& p : parameters) args.push_back(amf::toAmf(p));
     amf::Responder responder;
     responder.result = [this](const amf::Value& reply) { onResult(reply); };
     responder.status = [this](const amf::Value& fault) { onFault(fault); };

@@ -67,8 +67,8 @@ private:
     int callId_ = 0;
 };
 
-// Remote-object values to JSON and back, for the SDK's calls and replies.
-rt::remoting::Value toAmf(const Json& value);
+// Remote-object values as JSON, for the SDK's replies (calls are made with
+// rt::remoting::toAmf).
 Json fromAmf(const rt::remoting::Value& value);
 
 }  // namespace sdk

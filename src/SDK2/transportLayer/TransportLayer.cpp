@@ -46,7 +46,7 @@ void transportLayer::responseHandler(bool /*status*/, const Json& reply) {
     }
     if (!inFlight_ || handing_) return;
     Json outcome = reply;
-    if (reply.is_object() && reply.contains("error") && !reply["error"].is_null()) {
+    if (!answerOf(reply).ok()) {
         // A connection failure, a reply carrying error, a fault, a failure
         // marker or no answer.
         if (owner_) owner_->forceFBDisconnect();

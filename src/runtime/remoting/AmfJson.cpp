@@ -2,6 +2,8 @@
 #include "runtime/remoting/ClassAliasRegistry.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_set>
 
 namespace rt::remoting {
@@ -100,6 +102,49 @@ rt::json::Value envelopeToJson(const Envelope& env) {
     for (const auto& m : env.messages)
         out["messages"].push_back({{"target", m.target}, {"response", m.response}, {"body", toJson(m.body)}});
     return out;
+}
+
+Value toAmf(const rt::json::Value& value) {
+    using Json = rt::json::Value;
+    switch (value.type()) {
+        case Json::value_t::null:
+            return Value(nullptr);
+        case Json::value_t::boolean:
+            return Value(value.get<bool>());
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            const double d = value.get<double>();
+            if (d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())
+                return Value(int(value.get<std::int64_t>()));
+            return Value(d);
+        }
+        case Json::value_t::number_float:
+            return Value(value.get<double>());
+        case Json::value_t::string:
+            return Value(value.get<std::string>());
+        case Json::value_t::array: {
+            auto a = makeArray();
+            for (const auto& item : value) a->dense.push_back(toAmf(item));
+            return Value(a);
+        }
+        case Json::value_t::object: {
+            auto o = makeObject();
+            for (const auto& [key, item] : value.items()) o->set(key, toAmf(item));
+            return Value(o);
+        }
+        default:
+            return Value();
+    }
+}
+
+std::optional<double> readNumber(const Value& value, NumberReading how) {
+    if (value.isNumber()) {
+        const double d = value.asNumber();
+        if (!std::isfinite(d)) return std::nullopt;
+        return how == NumberReading::LeadingInteger ? std::trunc(d) : d;
+    }
+    if (value.isString()) return rt::readNumber(value.asString(), how);
+    return std::nullopt;
 }
 
 }  // namespace rt::remoting

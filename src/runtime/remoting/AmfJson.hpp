@@ -7,7 +7,10 @@
 // A node met twice is written again in full; a reference back into a node
 // still being written is {"$cycle":true}.
 
+#include <optional>
+
 #include "runtime/data/Json.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/remoting/AmfValue.hpp"
 #include "runtime/remoting/Envelope.hpp"
 
@@ -16,5 +19,15 @@ namespace rt::remoting {
 rt::json::Value toJson(const Value& value);
 // {"version":N,"headers":[{"name","mustUnderstand","value"}],"messages":[{"target","response","body"}]}
 rt::json::Value envelopeToJson(const Envelope& envelope);
+
+// A JSON value as a remote-object value, for calls made from JSON: null,
+// booleans, texts, lists (dense arrays) and objects (anonymous objects);
+// whole numbers within 32 bits become integers, other numbers doubles.
+Value toAmf(const rt::json::Value& value);
+
+// The number a remote value holds, read as rt::readNumber reads JSON: an
+// integer or double as it is (LeadingInteger cuts its fraction), a text read
+// by `how`; none for anything else and for numbers that are not finite.
+std::optional<double> readNumber(const Value& value, NumberReading how = NumberReading::Whole);
 
 }  // namespace rt::remoting

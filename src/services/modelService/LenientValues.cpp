@@ -1,21 +1,12 @@
 #include "services/modelService/LenientValues.hpp"
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 
 namespace services::modelService::lenient {
-
-namespace {
-std::int32_t wrap32(long double d) {
-    if (!std::isfinite(static_cast<double>(d))) return 0;
-    long double m = std::fmod(std::trunc(d), 4294967296.0L);
-    if (m < 0) m += 4294967296.0L;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
-}
-}  // namespace
 
 const rt::json::Value* member(const rt::json::Value& source, const std::string& key) {
     if (!source.is_object()) return nullptr;
@@ -24,49 +15,22 @@ const rt::json::Value* member(const rt::json::Value& source, const std::string& 
 }
 
 std::optional<std::string> textOf(const rt::json::Value* value) {
-    if (!value || value->is_null() || value->is_object() || value->is_array()) return std::nullopt;
-    if (value->is_string()) return value->get<std::string>();
-    if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
-    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
-    if (value->is_number_unsigned()) return std::to_string(value->get<std::uint64_t>());
-    return rt::numberToString(value->get<double>());
+    return value ? rt::readText(*value) : std::nullopt;
 }
 
 std::optional<std::int64_t> wholeNumberOf(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const std::size_t digitsStart = i;
-    long double v = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) v = v * 10 + (text[i++] - '0');
-    if (i == digitsStart) return std::nullopt;
-    v = negative ? -v : v;
-    return wrap32(v);
+    const auto n = rt::readNumber(text, rt::NumberReading::LeadingInteger);
+    return n ? std::optional<std::int64_t>(rt::toInt32(*n)) : std::nullopt;
 }
 
 std::optional<std::int64_t> wholeNumber(const rt::json::Value* value) {
-    if (value && value->is_number()) return wrap32(value->get<double>());
-    auto t = textOf(value);
-    return t ? wholeNumberOf(*t) : std::nullopt;
+    if (!value) return std::nullopt;
+    const auto n = rt::readNumber(*value, rt::NumberReading::LeadingInteger);
+    return n ? std::optional<std::int64_t>(rt::toInt32(*n)) : std::nullopt;
 }
 
 std::optional<double> wholeNumberReal(const rt::json::Value* value) {
-    if (value && value->is_number()) {
-        const double d = value->get<double>();
-        return std::isfinite(d) ? std::optional<double>(std::trunc(d)) : std::nullopt;
-    }
-    auto t = textOf(value);
-    if (!t) return std::nullopt;
-    std::size_t i = t->find_first_not_of(" \t\r\n");
-    if (i == std::string::npos) return std::nullopt;
-    bool negative = false;
-    if ((*t)[i] == '-' || (*t)[i] == '+') negative = (*t)[i++] == '-';
-    const std::size_t digitsStart = i;
-    double v = 0;
-    while (i < t->size() && std::isdigit(static_cast<unsigned char>((*t)[i]))) v = v * 10 + ((*t)[i++] - '0');
-    if (i == digitsStart) return std::nullopt;
-    return negative ? -v : v;
+    return value ? rt::readNumber(*value, rt::NumberReading::LeadingInteger) : std::nullopt;
 }
 
 std::int32_t wholeNumberOr0(const rt::json::Value* value) {
@@ -74,17 +38,8 @@ std::int32_t wholeNumberOr0(const rt::json::Value* value) {
 }
 
 std::int32_t numberValueOr0(const rt::json::Value* value) {
-    if (value && value->is_number()) return wrap32(value->get<double>());
-    auto t = textOf(value);
-    if (!t) return 0;
-    std::size_t b = t->find_first_not_of(" \t\r\n");
-    std::size_t e = t->find_last_not_of(" \t\r\n");
-    if (b == std::string::npos) return 0;  // an empty text reads as 0
-    const std::string trimmed = t->substr(b, e - b + 1);
-    char* end = nullptr;
-    double d = std::strtod(trimmed.c_str(), &end);
-    if (!end || *end != '\0') return 0;
-    return wrap32(d);
+    // A text that is not a number as a whole, an empty one included, is 0.
+    return value ? rt::toInt32(rt::readNumber(*value).value_or(0)) : 0;
 }
 
 std::optional<std::string> text(const rt::json::Value* value) { return textOf(value); }
@@ -100,7 +55,7 @@ DayDate dayDateOf(const std::string& text) {
         if (piece.empty()) return out;
         for (char c : piece)
             if (!std::isdigit(static_cast<unsigned char>(c))) return out;
-        parts[k] = std::atoi(piece.c_str());
+        parts[k] = rt::saturatedInt(rt::readNumber(piece).value_or(0));
         pos = next + 1;
     }
     std::tm tm{};

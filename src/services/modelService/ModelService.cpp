@@ -5,6 +5,7 @@
 
 #include "base/Report.hpp"
 #include "contracts/ICore.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "services/modelService/LenientValues.hpp"
 #include "services/modelService/ServiceUtilityAccessor.hpp"
 #include "services/modelService/cache/FilePaths.hpp"
@@ -76,11 +77,7 @@ void ModelService::init() {
     // 2. True for the text "true" or a value equal to 1.
     auto mode = flashVar("isMobileOrTablet");
     isMobileOrTablet_ = false;
-    if (mode) {
-        char* end = nullptr;
-        const double number = std::strtod(mode->c_str(), &end);
-        isMobileOrTablet_ = *mode == "true" || (!mode->empty() && end && *end == '\0' && number == 1);
-    }
+    if (mode) isMobileOrTablet_ = *mode == "true" || rt::readNumber(*mode) == 1.0;
 
     // 3. The models.
     wConfig_.reset();

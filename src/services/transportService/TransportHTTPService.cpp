@@ -4,6 +4,7 @@
 #include "runtime/loop/EventLoop.hpp"
 #include "contracts/ICore.hpp"
 #include "contracts/eventBus/IEventDispatcherService.hpp"
+#include "services/transportService/CallOnce.hpp"
 #include "services/transportService/ServiceUtilityAccessor.hpp"
 #include "services/transportService/amf/SessionRecords.hpp"
 #include "services/transportService/events/LoginReceivedEvent.hpp"
@@ -158,13 +159,7 @@ void LoginHandler::checkForLogin(CheckEnded ended) {
 
 void LoginHandler::tokenLogin(CheckEnded ended) {
     loginObject_ = service_.amfServiceObject();
-    auto shared = std::make_shared<CheckEnded>(std::move(ended));
-    auto once = [shared](std::optional<Outcome> o) {
-        if (!*shared) return;
-        auto f = std::move(*shared);
-        *shared = nullptr;
-        f(std::move(o));
-    };
+    auto once = callOnce(std::move(ended));
     loginObject_->makeAMFRequest(
         "AccountService.desktopAMFLogin",
         [this, once](const remoting::Value& reply) {
@@ -186,22 +181,20 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
         // NETWORK_WAIT_MS, then decide.
         waitedForNetwork_ = true;
         struct Wait {
-            bool done = false;
             rt::EventLoop::TimerId timer = 0;
             rt::Callback listener;
         };
         auto wait = std::make_shared<Wait>();
         std::weak_ptr<deviceDataService::interfaces::IDeviceDataService> weakDevice = device;
         const rt::LifeToken::Watch alive = life_.watch();
-        auto decide = [this, alive, wait, weakDevice, userName, password, ended]() {
-            if (wait->done) return;
-            wait->done = true;
+        // The notice and the time-out both decide; the first one counts.
+        auto decide = callOnce(std::function<void()>([this, alive, wait, weakDevice, userName, password, ended]() {
             if (wait->timer) rt::EventLoop::current().cancel(wait->timer);
             const rt::Callback listener = wait->listener;
             wait->listener = rt::Callback();  // no cycle through the listener
             if (auto d = weakDevice.lock()) d->removeEventListener("NETWORK_STATUS_CHANGE", listener);
             if (alive) sendLoginRequest(userName, password, ended);
-        };
+        }));
         // Decided on a later loop round, outside the device service's dispatch.
         wait->listener = rt::Callback::fromFunction([decide](rt::Event&) { rt::EventLoop::current().post(decide); });
         device->addEventListener("NETWORK_STATUS_CHANGE", wait->listener);
@@ -217,13 +210,7 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
         return;
     }
     loginObject_ = service_.amfServiceObject();
-    auto shared = std::make_shared<CheckEnded>(std::move(ended));
-    auto once = [shared](std::optional<Outcome> o) {
-        if (!*shared) return;
-        auto f = std::move(*shared);
-        *shared = nullptr;
-        f(std::move(o));
-    };
+    auto once = callOnce(std::move(ended));
     std::weak_ptr<ITransportAMFServiceObject> object = loginObject_;
     loginObject_->makeAMFRequest(
         "AccountService.login",

@@ -7,32 +7,27 @@
 #include "base/Report.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/data/Xml.hpp"
+#include "runtime/display/ChildLookup.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/events/AssetLoaderEvent.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
+#include "services/styleService/interfaces/TextStyling.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
 #include "utilities/gameComponentLibrary/events/LevelPreviewEvent.hpp"
 #include "utilities/gameComponentLibrary/events/MobileBoosterPurchaseEvent.hpp"
 
 namespace utilities::gameComponentLibrary {
 
+using services::styleService::interfaces::styleTextField;
+
 using events::LevelPreviewEvent;
 using services::assetLoaderService::events::AssetLoaderEvent;
 
 namespace {
-rt::DisplayObject* childOf(rt::DisplayObject* parent, const std::string& name) {
-    auto* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-void style(rt::TextField* f) {
-    if (!f) return;
-    if (const auto& service = ServiceUtilityAccessor::STYLE_SERVICE)
-        if (auto styler = service->textStyler()) styler->formatTextField(f);
-}
+void style(rt::TextField* f) { styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, f); }
 
 // The first clip inside a display object, itself included.
 std::shared_ptr<rt::MovieClip> firstClip(const std::shared_ptr<rt::DisplayObject>& o) {
@@ -60,11 +55,11 @@ Booster::Booster(LevelPreview* preview, double, std::string itemId, std::shared_
     : preview_(preview), itemId_(std::move(itemId)), holder_(std::move(holder)), fileLoader_(std::move(fileLoader)),
       playerData_(std::move(playerData)), isBonus_(isBonus) {
     if (holder_) {
-        if (auto* iconHolder = dynamic_cast<rt::DisplayObjectContainer*>(childOf(holder_.get(), "boostIcon_holder")))
+        if (auto* iconHolder = rt::childNamed<rt::DisplayObjectContainer>(holder_.get(), "boostIcon_holder"))
             if (fileLoader_ && fileLoader_->loadedFileLoader()) iconHolder->addChild(fileLoader_->loadedFileLoader());
         addChild(holder_);
-        if (auto* count = childOf(holder_.get(), "boostImg_mc")) count->setVisible(!isBonus_);
-        if (auto* bonus = childOf(holder_.get(), "bonusMarker")) bonus->setVisible(isBonus_);
+        if (auto* count = rt::childNamed(holder_.get(), "boostImg_mc")) count->setVisible(!isBonus_);
+        if (auto* bonus = rt::childNamed(holder_.get(), "bonusMarker")) bonus->setVisible(isBonus_);
     }
     setMouseChildren(false);
     addEventListener(rt::MouseEvent::CLICK, rt::Callback(this, &Booster::boosterClick));
@@ -90,7 +85,7 @@ void Booster::updateText(rt::Event&) {
         const std::string stem = std::filesystem::path(fileLoader_->fullFileName()).stem().string();
         icon_ = fileLoader_->getAsset(stem).as<rt::MovieClip>();
         if (icon_)
-            if (auto* iconHolder = dynamic_cast<rt::DisplayObjectContainer*>(childOf(holder_.get(), "boostIcon_holder")))
+            if (auto* iconHolder = rt::childNamed<rt::DisplayObjectContainer>(holder_.get(), "boostIcon_holder"))
                 iconHolder->addChild(icon_);
     }
     if (icon_) icon_->gotoAndStop(2);
@@ -98,9 +93,8 @@ void Booster::updateText(rt::Event&) {
 }
 
 void Booster::updateQty() {
-    rt::TextField* field =
-        dynamic_cast<rt::TextField*>(childOf(childOf(holder_.get(), isBonus_ ? "bonusMarker" : "boostImg_mc"),
-                                             isBonus_ ? "qty_txt" : "num_txt"));
+    rt::TextField* field = rt::childNamed<rt::TextField>(
+        rt::childNamed(holder_.get(), isBonus_ ? "bonusMarker" : "boostImg_mc"), isBonus_ ? "qty_txt" : "num_txt");
     if (!field) return;
     field->setText(rt::numberToString(getQty()));
     style(field);
@@ -119,7 +113,7 @@ void Booster::activateThisBooster() {
     } else if (!isBonus_) {
         preview_->invokeBoosterBuy(itemId_);
     }
-    if (auto* field = dynamic_cast<rt::TextField*>(childOf(childOf(holder_.get(), "boostImg_mc"), "num_txt")))
+    if (auto* field = rt::childNamed<rt::TextField>(rt::childNamed(holder_.get(), "boostImg_mc"), "num_txt"))
         field->setText(rt::numberToString(count));
 }
 
@@ -142,7 +136,7 @@ LevelPreview::~LevelPreview() {
                                   rt::Callback(this, &LevelPreview::pointsUpdated));
 }
 
-rt::DisplayObject* LevelPreview::part(const char* name) const { return childOf(preview_.get(), name); }
+rt::DisplayObject* LevelPreview::part(const char* name) const { return rt::childNamed(preview_.get(), name); }
 
 void LevelPreview::send(const char* type, const std::shared_ptr<std::vector<std::string>>& boosters,
                         const std::string& itemId, const std::string& transaction) {

@@ -5,11 +5,14 @@
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
+#include "services/styleService/interfaces/TextStyling.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
 #include "utilities/gameComponentLibrary/areaSelection/Items.hpp"
 #include "utilities/gameComponentLibrary/events/LivesWindowEvent.hpp"
 
 namespace utilities::gameComponentLibrary {
+
+using services::styleService::interfaces::styleTextField;
 
 using events::LivesWindowEvent;
 
@@ -40,8 +43,7 @@ std::shared_ptr<rt::TextField> MobileLives::makeField(double x, double y, double
     field->setX(x);
     field->setY(y);
     field->setWidth(width);
-    if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE)
-        if (auto styler = style->textStyler()) styler->formatTextField(field.get());
+    styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, field.get());
     rt::TextFormat format = field->defaultTextFormat();
     format.align = rt::TextAlign::Center;
     format.color = format.color.value_or(0xFFFFFF);

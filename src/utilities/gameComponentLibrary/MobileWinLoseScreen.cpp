@@ -4,35 +4,26 @@
 #include <cmath>
 
 #include "runtime/data/NumberText.hpp"
+#include "runtime/display/ChildLookup.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
+#include "services/styleService/interfaces/TextStyling.hpp"
 #include "utilities/gameComponentLibrary/FacebookProfileImageLoader.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
 #include "utilities/gameComponentLibrary/events/MobileWinLoseScreenEvent.hpp"
 
 namespace utilities::gameComponentLibrary {
 
+using services::styleService::interfaces::styleTextField;
+
 using events::MobileWinLoseScreenEvent;
 
 namespace {
 rt::DisplayObjectContainer* containerOf(rt::DisplayObject* o) { return o ? o->asContainer() : nullptr; }
 
-rt::DisplayObject* child(rt::DisplayObject* parent, const std::string& name) {
-    auto* c = containerOf(parent);
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-rt::TextField* field(rt::DisplayObject* parent, const char* name) {
-    return dynamic_cast<rt::TextField*>(child(parent, name));
-}
-
-void style(rt::TextField* f) {
-    if (!f) return;
-    if (const auto& service = ServiceUtilityAccessor::STYLE_SERVICE)
-        if (auto styler = service->textStyler()) styler->formatTextField(f);
-}
+void style(rt::TextField* f) { styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, f); }
 } // namespace
 
 TopScoreList::TopScoreList(const interfaces::IMobileWinLoseScreen::Rows& rows,
@@ -40,7 +31,7 @@ TopScoreList::TopScoreList(const interfaces::IMobileWinLoseScreen::Rows& rows,
                            rt::DisplayObjectContainer* winArt, int limit, double, double) {
     if (!winArt) return;
     if (rt::DisplayObject* panel = winArt->getChildByName("hsBG_mc")) {
-        if (rt::DisplayObject* second = child(panel, "rankLabel2")) second->setVisible(rows.size() > 4);
+        if (rt::DisplayObject* second = rt::childNamed(panel, "rankLabel2")) second->setVisible(rows.size() > 4);
         panel->setVisible(!rows.empty());
     }
     // The entries sit inside the panel in the shipped art; older art puts
@@ -48,7 +39,7 @@ TopScoreList::TopScoreList(const interfaces::IMobileWinLoseScreen::Rows& rows,
     auto entry = [winArt](int i) -> rt::DisplayObject* {
         const std::string name = "TopScoreEntry" + std::to_string(i);
         if (rt::DisplayObject* e = winArt->getChildByName(name)) return e;
-        return child(winArt->getChildByName("hsBG_mc"), name);
+        return rt::childNamed(winArt->getChildByName("hsBG_mc"), name);
     };
     for (int i = 0; i < 8; ++i)
         if (rt::DisplayObject* e = entry(i)) e->setVisible(false);
@@ -58,14 +49,14 @@ TopScoreList::TopScoreList(const interfaces::IMobileWinLoseScreen::Rows& rows,
         const auto& row = rows[static_cast<std::size_t>(i)];
         if (!e || !row) continue;
         e->setVisible(true);
-        rt::TextField* name = field(e, "name_txt");
-        rt::TextField* score = field(e, "score_txt");
-        rt::TextField* rank = field(e, "rank_txt");
+        rt::TextField* name = rt::childNamed<rt::TextField>(e, "name_txt");
+        rt::TextField* score = rt::childNamed<rt::TextField>(e, "score_txt");
+        rt::TextField* rank = rt::childNamed<rt::TextField>(e, "rank_txt");
         if (name) name->setText(row->name());
         if (score) score->setText(rt::numberToString(row->score()));
         if (rank) rank->setText(std::to_string(row->rank()));
         // A shared art keeps an earlier fill's picture: the holder is emptied first.
-        if (auto* holder = containerOf(child(child(e, "petHolder_mc"), "holder_mc"))) {
+        if (auto* holder = containerOf(rt::childNamed(rt::childNamed(e, "petHolder_mc"), "holder_mc"))) {
             holder->removeChildren();
             if (!row->imageId().empty())
                 holder->addChild(std::make_shared<FacebookProfileImageLoader>(row->imageId(), rt::Point{30, 30}));
@@ -114,7 +105,7 @@ std::shared_ptr<rt::Sprite> MobileWinLoseScreen::art(const std::string& name, co
 }
 
 void MobileWinLoseScreen::wire(const char* name, void (MobileWinLoseScreen::*handler)(rt::Event&)) {
-    auto* button = dynamic_cast<rt::Sprite*>(child(shown_.get(), name));
+    auto* button = rt::childNamed<rt::Sprite>(shown_.get(), name);
     if (!button) return;
     button->setButtonMode(true);
     button->setUseHandCursor(true);
@@ -124,13 +115,14 @@ void MobileWinLoseScreen::wire(const char* name, void (MobileWinLoseScreen::*han
 
 void MobileWinLoseScreen::unwire(const char* name, void (MobileWinLoseScreen::*handler)(rt::Event&)) {
     for (const auto& [key, art] : instances_)
-        if (auto* button = child(art.get(), name)) button->removeEventListener(rt::MouseEvent::CLICK, rt::Callback(this, handler));
-    if (auto* button = child(shown_.get(), name))
+        if (auto* button = rt::childNamed(art.get(), name))
+            button->removeEventListener(rt::MouseEvent::CLICK, rt::Callback(this, handler));
+    if (auto* button = rt::childNamed(shown_.get(), name))
         button->removeEventListener(rt::MouseEvent::CLICK, rt::Callback(this, handler));
 }
 
 void MobileWinLoseScreen::setStars(double stars) {
-    if (auto* clip = dynamic_cast<rt::MovieClip*>(child(shown_.get(), "stars_mc")))
+    if (auto* clip = rt::childNamed<rt::MovieClip>(shown_.get(), "stars_mc"))
         clip->gotoAndStop(static_cast<int>(stars));
 }
 
@@ -159,10 +151,10 @@ void MobileWinLoseScreen::showWinScreen() {
     shown_ = art("success", "ButtonKeepPlaying");
     wire("ButtonKeepPlaying", &MobileWinLoseScreen::keepPlayingClicked);
     setStars(3);
-    for (const char* name : {"won_txt", "reward_txt", "best_txt", "rank_txt"}) style(field(shown_.get(), name));
-    if (field(shown_.get(), "report_txt") && field(shown_.get(), "status_txt") && field(shown_.get(), "title_txt") &&
-        field(shown_.get(), "score_txt"))
-        style(field(shown_.get(), "score_txt"));
+    const auto field = [this](const char* name) { return rt::childNamed<rt::TextField>(shown_.get(), name); };
+    for (const char* name : {"won_txt", "reward_txt", "best_txt", "rank_txt"}) style(field(name));
+    if (field("report_txt") && field("status_txt") && field("title_txt") && field("score_txt"))
+        style(field("score_txt"));
     if (holder_ && shown_) holder_->addChild(shown_);
     fit();
     send(MobileWinLoseScreenEvent::winREADY);
@@ -173,7 +165,7 @@ void MobileWinLoseScreen::showLoseScreen(double itemId) {
     shown_ = art("failure", "ButtonTry");
     fit();
     for (const char* name : {"condition0", "condition1"})
-        if (auto* row = child(shown_.get(), name)) row->setVisible(false);
+        if (auto* row = rt::childNamed(shown_.get(), name)) row->setVisible(false);
     wire("ButtonBuy", &MobileWinLoseScreen::buyClicked);
     wire("ButtonTry", &MobileWinLoseScreen::tryAgainClicked);
     if (holder_ && shown_) holder_->addChild(shown_);
@@ -182,11 +174,11 @@ void MobileWinLoseScreen::showLoseScreen(double itemId) {
 }
 
 void MobileWinLoseScreen::addFailCondition(bool pass, const std::string& text) {
-    rt::DisplayObject* row = child(shown_.get(), "condition" + std::to_string(conditionRow_));
+    rt::DisplayObject* row = rt::childNamed(shown_.get(), "condition" + std::to_string(conditionRow_));
     if (row) {
         row->setVisible(true);
-        if (auto* check = dynamic_cast<rt::MovieClip*>(child(row, "check_mc"))) check->gotoAndStop(pass ? 1 : 2);
-        if (rt::TextField* f = field(row, "condition_txt")) {
+        if (auto* check = rt::childNamed<rt::MovieClip>(row, "check_mc")) check->gotoAndStop(pass ? 1 : 2);
+        if (rt::TextField* f = rt::childNamed<rt::TextField>(row, "condition_txt")) {
             style(f);
             f->setText(text);
         }

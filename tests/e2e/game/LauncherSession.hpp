@@ -1,5 +1,5 @@
 #pragma once
-// Runs the device launcher of this build headless on the virtual clock with
+// Runs a launcher of this build headless on the virtual clock with
 // an input script that grows as a player program plays: every run starts
 // from nothing (a fresh storage folder) and replays the script so far, and
 // the clock being virtual, each run meets the screens exactly where the run
@@ -50,8 +50,12 @@ struct RunResult {
 
 class LauncherSession {
 public:
-    explicit LauncherSession(fs::path dir, std::vector<std::string> extra = {})
-        : dir_(std::move(dir)), extra_(std::move(extra)) {
+    // Runs `launcher` of `app` (this build's application folder unless
+    // another, such as a copy pointed at a server, is given).
+    explicit LauncherSession(fs::path dir, std::vector<std::string> extra = {}, fs::path app = {},
+                             std::string launcher = "DorvelCat")
+        : dir_(std::move(dir)), extra_(std::move(extra)), app_(app.empty() ? appFolder() : std::move(app)),
+          launcher_(std::move(launcher)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -90,7 +94,7 @@ public:
             std::ofstream s(out / "input.txt");
             for (const auto& line : script_) s << line << "\n";
         }
-        std::vector<std::string> args{(appFolder() / "DorvelCat").string(), "--headless", "--virtual-clock",
+        std::vector<std::string> args{(app_ / launcher_).string(), "--headless", "--virtual-clock",
                                       "--run-for", std::to_string(until), "--storage-dir", storage().string(),
                                       "--input", (out / "input.txt").string()};
         RunResult r;
@@ -107,7 +111,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, appFolder().c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, app_.c_str());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -132,6 +136,8 @@ private:
 
     fs::path dir_;
     std::vector<std::string> extra_;
+    fs::path app_;
+    std::string launcher_;
     std::vector<std::string> script_;
     std::int64_t last_ = 0;
     int runs_ = 0;

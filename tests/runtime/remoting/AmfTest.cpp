@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/AmfJson.hpp"
@@ -284,6 +285,53 @@ TEST(Amf0, AnEmptyPropertyNameBeforeAValueNamesAProperty) {
     ASSERT_EQ(arr->associative.size(), 1u);
     EXPECT_EQ(arr->associative[0].first, "");
     EXPECT_EQ(arr->associative[0].second.asString(), "y");
+}
+
+TEST(AmfJson, JsonBecomesRemoteValuesAndReadsBackTheSame) {
+    struct Case {
+        const char* json;
+        bool integer;  // whole numbers within 32 bits travel as integers
+    };
+    const Case cases[] = {
+        {"null", false},
+        {"true", false},
+        {"\"text\"", false},
+        {"2147483647", true},
+        {"-2147483648", true},
+        {"2147483648", false},
+        {"1.5", false},
+        {R"([1,"a",[true,null]])", false},
+        {R"({"a":1,"b":{"c":[2.5]}})", false},
+    };
+    for (const auto& c : cases) {
+        const auto json = rt::json::parse(c.json).value();
+        const Value value = toAmf(json);
+        EXPECT_EQ(c.integer, value.isInteger()) << c.json;
+        EXPECT_EQ(rt::json::stringify(json), rt::json::stringify(toJson(value))) << c.json;
+    }
+}
+
+TEST(AmfJson, NumbersOfRemoteValuesAreReadLikeJsonOnes) {
+    using rt::NumberReading;
+    struct Case {
+        Value value;
+        std::optional<double> whole, leadingInteger;
+    };
+    const Case cases[] = {
+        {Value(12), 12, 12},
+        {Value(-12.75), -12.75, -12},
+        {Value(std::string(" 12 ")), 12, 12},
+        {Value(std::string("12px")), std::nullopt, 12},
+        {Value(std::string("")), std::nullopt, std::nullopt},
+        {Value(std::nan("")), std::nullopt, std::nullopt},
+        {Value(true), std::nullopt, std::nullopt},
+        {Value(nullptr), std::nullopt, std::nullopt},
+        {Value(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.whole, readNumber(c.value)) << json(c.value);
+        EXPECT_EQ(c.leadingInteger, readNumber(c.value, NumberReading::LeadingInteger)) << json(c.value);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/sound/Sound.hpp"
 #include "services/assetLoaderService/FileLoaderObject.hpp"
+#include "services/assetLoaderService/loaders/DisplayLoader.hpp"
+#include "runtime/net/NetEvents.hpp"
 
 namespace assettest {
 namespace {
@@ -302,6 +304,72 @@ TEST_F(FileLoaderTest, ListenerMayDestroyTheLoaderInsideItsOutcome) {
         loader->loadFile();
         settle();
         EXPECT_EQ(outcomes, 1) << name;
+    }
+}
+
+
+// On the real clock pictures decode on helper threads; the answers come
+// back on the loop, one outcome per file, with the right pixels.
+class RealClockPictures : public FileLoaderTest {
+protected:
+    void SetUp() override {
+        FileLoaderTest::SetUp();
+        rt::EventLoop::install(&real);
+    }
+    void TearDown() override {
+        real.drain();
+        rt::EventLoop::install(&loop);
+        FileLoaderTest::TearDown();
+    }
+    rt::EventLoop real{rt::ClockMode::Real};
+};
+
+TEST_F(RealClockPictures, ManyPicturesDecodeSideBySideWithOneOutcomeEach) {
+    constexpr int kPictures = 12;
+    std::vector<std::shared_ptr<IFileLoaderObject>> loaders;
+    std::vector<std::unique_ptr<ObjectEvents>> events;
+    for (int i = 0; i < kPictures; ++i) {
+        writePng("pics/p" + std::to_string(i) + ".png", 40 + i, 30, 0xFF000000u | (0x10u * i) << 8);
+        loaders.push_back(fileLoader("./pics/p" + std::to_string(i) + ".png"));
+        events.push_back(std::make_unique<ObjectEvents>(*loaders.back()));
+    }
+    write("pics/broken.png", std::string("\x89PNG\r\n\x1a\n not really"));
+    auto broken = fileLoader("./pics/broken.png");
+    ObjectEvents brokenEvents(*broken);
+    for (auto& l : loaders) l->loadFile();
+    broken->loadFile();
+    ASSERT_TRUE(real.settle());
+
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i]->ids(), (std::vector<std::string>{AssetLoaderEvent::ALS_FILE_LOADING_PROGRESS,
+                                                              AssetLoaderEvent::ALS_FILE_LOADED}));
+        auto bitmap = loaders[i]->loadedFile().as<rt::Bitmap>();
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->bitmapData()->width(), 40 + i);
+        EXPECT_EQ(bitmap->bitmapData()->getPixel32(5, 5), 0xFF000000u | (0x10u * i) << 8);
+    }
+    EXPECT_EQ(brokenEvents.ids(), std::vector<std::string>{AssetLoaderEvent::ALS_FILE_NOT_LOADED});
+}
+
+TEST_F(RealClockPictures, UnloadedOrDestroyedLoaderGetsNoLateAnswer) {
+    // Big enough that decoding is still going on when the loader goes.
+    auto image = rt::BitmapData::create(1500, 1500, true, 0xFF3366CC);
+    auto png = rt::encodePng(*image);
+    ASSERT_TRUE(png);
+    for (bool destroy : {false, true}) {
+        auto display = std::make_shared<services::assetLoaderService::loaders::DisplayLoader>();
+        int answers = 0;
+        auto count = rt::Callback::fromFunction([&](rt::Event&) { ++answers; });
+        display->info().addEventListener(rt::Event::INIT, count);
+        display->info().addEventListener(rt::IOErrorEvent::IO_ERROR, count);
+        display->loadPicture(png.value(), "big.png");
+        if (destroy) display.reset();
+        else display->unload();
+        EXPECT_TRUE(real.settle(1000));  // nothing outstanding is left
+        real.runUntil(real.now() + 300);  // long enough for the decode to end
+        EXPECT_EQ(answers, 0) << (destroy ? "destroyed" : "unloaded");
+        if (display) EXPECT_EQ(display->content(), nullptr);
     }
 }
 

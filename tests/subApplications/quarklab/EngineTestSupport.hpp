@@ -12,6 +12,7 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/headless/HeadlessGame.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"

@@ -728,15 +728,15 @@ TEST_F(AreaScreenTest, PlayerInfoSpendsOnlyBoostersWithButtons) {
         done(Json::object());
     };
     info.hooks.markBoostsActive = [&refreshed] { ++refreshed; };
-    GameManager::boosterMode = "swap";
+    GameManager::boosterMode = BoosterMode::Swap;
     info.decreaseBoost("Head Start");
     EXPECT_TRUE(used.empty());
     EXPECT_EQ(refreshed, 0);
-    EXPECT_EQ(GameManager::boosterMode, "swap");
+    EXPECT_EQ(GameManager::boosterMode, BoosterMode::Swap);
     info.decreaseBoost("Switch");
     EXPECT_EQ(used, std::vector<std::string>{"Switch"});
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(GameManager::boosterMode, GameManager::BOOSTER_MODE_NORMAL);
+    EXPECT_EQ(GameManager::boosterMode, BoosterMode::Normal);
 
     // The lives entry of an inventory list sets the remaining lives.
     int livesRefreshed = 0;

@@ -77,7 +77,7 @@ protected:
         rt::EventLoop::install(nullptr);
     }
 
-    void loadShipped() { ASSERT_EQ(CommentsData::load(shippedFile()), std::nullopt); }
+    void loadShipped() { ASSERT_TRUE(CommentsData::load(shippedFile()).ok()); }
     void makePanel() {
         CommentsEnvironment env;
         env.screenWidth = SCREEN_W;
@@ -147,17 +147,18 @@ TEST_F(Comments, MissingOrBadFilesAreRefusedWithAReason) {
     };
     // The asset object hands out no text for a file that is missing.
     auto missing = CommentsData::load(services::assetLoaderService::interfaces::LoadedAsset());
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(*missing, "the comments file comments.json is missing");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().describe(), "the comments file comments.json is missing");
     EXPECT_FALSE(CommentsData::commentsLoaded());
-    EXPECT_EQ(CommentsData::load(services::assetLoaderService::interfaces::LoadedAsset(shippedFile())), std::nullopt);
+    EXPECT_TRUE(CommentsData::load(services::assetLoaderService::interfaces::LoadedAsset(shippedFile())).ok());
     EXPECT_TRUE(CommentsData::commentsLoaded());
     CommentsData::destroy();
     for (const auto& c : cases) {
-        auto fault = CommentsData::load(std::string(c.text));
-        ASSERT_TRUE(fault) << c.text;
-        EXPECT_NE(fault->find(c.reason), std::string::npos) << *fault;
-        EXPECT_NE(fault->find("comments.json"), std::string::npos) << *fault;
+        auto loaded = CommentsData::load(std::string(c.text));
+        ASSERT_FALSE(loaded.ok()) << c.text;
+        const std::string fault = loaded.error().describe();
+        EXPECT_NE(fault.find(c.reason), std::string::npos) << fault;
+        EXPECT_NE(fault.find("comments.json"), std::string::npos) << fault;
         EXPECT_FALSE(CommentsData::commentsLoaded()) << c.text;
     }
     // Without data nothing is shown and nothing breaks; the end of a level

@@ -4,6 +4,7 @@
 // modes), pause, quit and mute, the view's placement formulas, clean-up and
 // hibernation, and snapshots in build/tests/snapshots/quarklabGame/.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,10 @@
 #include "runtime/platform/Random.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
+#include "services/hostService/events/HostEvent.hpp"
+#include "services/hostService/events/SequenceEvent.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
+#include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
@@ -23,6 +27,7 @@
 #include "subApplications/quarklab/app/game/Boost.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/game/GameView.hpp"
+#include "subApplications/quarklab/app/host/HostLink.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -40,6 +45,7 @@
 #include "utilities/mobileLayoutUtility/MobileLayoutUtility.hpp"
 #include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
 #include "utilities/nimboComponentLibrary/LibraryTestRig.hpp"
+#include "subApplications/quarklabApp/FakeHost.hpp"
 
 namespace quarklab {
 namespace {
@@ -109,6 +115,7 @@ protected:
         Boosts::reset();
         BlittingManager::reset();
         GM::consumeBooster = nullptr;
+        AppReferences::hostService.reset();
         GM::reset();
         SoundManager::reset();
         CommentsData::destroy();
@@ -139,7 +146,7 @@ protected:
         References::configInfo["TileWidth"] = tile->width();
         References::configInfo["TileHeight"] = tile->height();
         References::configInfo["ApplicationViewId"] = 4265;
-        ASSERT_EQ(CommentsData::load(group->getAsset("commentsData")), std::nullopt);
+        ASSERT_TRUE(CommentsData::load(group->getAsset("commentsData")).ok());
         auto g = group;
         CommentsData::setImageSource([g](const std::string& name, bool keepAspect) -> rt::BitmapDataPtr {
             auto b = g->getScaledAsset(name, std::nullopt, keepAspect, true).as<rt::Bitmap>();
@@ -216,6 +223,18 @@ protected:
         game->addChild(screen->display());
         settle();
         ASSERT_TRUE(screen->started());
+    }
+    // Level 1 on a phone, started under the screen controller with a
+    // recording result screen.
+    std::shared_ptr<Result> startUnderTheController() {
+        deploy(true, 768, 1280, "2@");
+        level(1, 1);
+        auto result = std::make_shared<Result>();
+        ScreenHandler::makers.resultScreen = [result] { return result; };
+        ScreenHandler::init(game.get(), "2@");
+        start();
+        ScreenHandler::_gameScreen = screen;
+        return result;
     }
     std::shared_ptr<Boost> booster(const std::string& name) {
         for (const auto& b : screen->boosters())
@@ -471,15 +490,15 @@ TEST_F(GameScreenTest, InGameBoostersAreUsedBoughtAndArmed) {
 
     // Switch on, then Atom Smasher: Switch goes off, the mode is "break".
     swap->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_SWAP);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Swap);
     EXPECT_TRUE(swap->isOn());
     smasher->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_BREAK);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Break);
     EXPECT_TRUE(smasher->isOn());
     EXPECT_FALSE(swap->isOn());
     EXPECT_DOUBLE_EQ(smasher->alpha(), 0.7);
     smasher->press();
-    EXPECT_EQ(GM::boosterMode, GM::BOOSTER_MODE_NORMAL);
+    EXPECT_EQ(GM::boosterMode, BoosterMode::Normal);
 
     // None left: the game pauses (the view dims) and a purchase starts.
     const int left = GM::_gameInfo->movesLeft();
@@ -564,13 +583,7 @@ TEST_F(GameScreenTest, TheQuitQuestionOnlyAnswersWhileTheBoardRestsAndNoLeavesTh
 }
 
 TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissingQuip) {
-    deploy(true, 768, 1280, "2@");
-    level(1, 1);
-    auto result = std::make_shared<Result>();
-    ScreenHandler::makers.resultScreen = [result] { return result; };
-    ScreenHandler::init(game.get(), "2@");
-    start();
-    ScreenHandler::_gameScreen = screen;
+    auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
     ASSERT_TRUE(GM::_gameInfo->evaluate(true));
@@ -695,6 +708,62 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     settle();
     EXPECT_EQ(answers, 1);
     ServiceUtilityAccessor::ASSET_LOADER_SERVICE.reset();
+}
+
+// ---- the animated host
+
+TEST_F(GameScreenTest, WithoutAHostServiceNoHostIsAskedForAndMomentsPassQuietly) {
+    deploy(true, 768, 1280, "2@");
+    level(1, 1);
+    start();
+    EXPECT_EQ(screen->host().host(), nullptr);
+    GM::_gameScreen->doHostSequence("combo", 4);
+    EXPECT_EQ(screen->host().priority(), 0);
+}
+
+// The screen's host follows the link's priority rule: the engine's and the
+// controller's moments reach the scripted host through the screen, a level
+// start lowers the priority, and the clean-up stops listening.
+TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
+    using namespace services::hostService::events;
+    auto service = std::make_shared<testhost::FakeHostService>();
+    AppReferences::hostService = service;
+    auto result = startUnderTheController();
+    // The shipped settings; the game view has no host frame.
+    EXPECT_EQ(service->asked, "Dorvel lab 20,700 us_en");
+    auto& h = *service->hostObject;
+    EXPECT_TRUE(h.listening(HostEvent::HOST_READY));
+
+    // Cascade 3 and radiation removal both have priority 2: only the first
+    // plays until the host completes it.
+    GM::_gameScreen->doHostSequence("cascade3", 2);
+    GM::_gameScreen->doHostSequence("radiationRemoval", 2);
+    EXPECT_THAT(h.sequences, ::testing::ElementsAre("cascade3"));
+    HostEvent ready(nullptr, "HostService", HostEvent::HOST_READY, "FakeHost1", nullptr);
+    h.send(ready);
+    SequenceEvent complete(nullptr, "HostService", SequenceEvent::SEQUENCE_COMPLETE, nullptr, "FakeHost1", "cascade3");
+    h.send(complete);
+    GM::_gameScreen->doHostSequence("radiationRemoval", 2);
+    GM::_gameScreen->doHostSequence("shuffle", 3);
+    EXPECT_THAT(h.sequences, ::testing::ElementsAre("cascade3", "radiationRemoval", "shuffle"));
+    EXPECT_EQ(screen->host().priority(), 3);
+
+    // A new start of the level lowers the priority without a completion.
+    screen->startGame(false);
+    settle();
+    EXPECT_EQ(screen->host().priority(), 0);
+
+    // The lost level's sequence comes from the controller, with the result.
+    GM::_gameInfo->setMovesLeft(0);
+    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    loop.runUntil(loop.now() + ScreenHandler::RESULT_DELAY_MS + 10);
+    ASSERT_EQ(result->shown, 1);
+    EXPECT_EQ(h.sequences.back(), "lose");
+    EXPECT_EQ(screen->host().priority(), 4);
+
+    screen->cleanup(false);
+    EXPECT_TRUE(h.listeners.empty());
+    ScreenHandler::_gameScreen.reset();
 }
 
 // ---- hibernation and snapshots

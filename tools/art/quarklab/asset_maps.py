@@ -91,7 +91,15 @@ def build_fits(prefix, name):
     return True
 
 
-def game_map(prefix, ui, ingame):
+def ui_source(out_root, folder, name):
+    """A ui/ file as the variant's map lists it: its copy at the variant's
+    size (ui/1, ui/3, ui/4, by ui_variants.py) where there is one."""
+    if os.path.exists(os.path.join(out_root, "ui", folder, name)):
+        return "ui/%s/%s" % (folder, name)
+    return "ui/" + name
+
+
+def game_map(prefix, ui, ingame, out_root):
     folder, w, h = VARIANTS[prefix]
     return {
         "SubAppName": GAME, "SubAppId": "4265", "LayoutId": "1", "LayoutPosition": "MAIN_POS",
@@ -101,7 +109,7 @@ def game_map(prefix, ui, ingame):
             "Skin": [entry(p, "art/%s/%s.png" % (folder, p)) for p in BOARD_PICTURES] +
                     [entry(p, "art/%s/%s.png" % (folder, p)) for p in ingame] +
                     [entry("gameAssets", "skins/gameAssets.skin")] +
-                    [entry(os.path.splitext(f)[0], "ui/" + f) for f in ui
+                    [entry(os.path.splitext(f)[0], ui_source(out_root, folder, f)) for f in ui
                      if build_fits(prefix, f) and os.path.splitext(f)[0] not in ingame],
             "Text": [entry(n, s) for n, s in DATA],
             "Sound": [entry(s, "sounds/%s.mp3" % s) for s in SOUNDS],
@@ -206,7 +214,7 @@ def main(out_root):
     if missing:
         sys.exit("asset_maps.py: run social_art.py first, ui/ lacks " + ", ".join(missing))
     for prefix in VARIANTS:
-        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root), ingame_pictures(out_root)))
+        write_json(os.path.join(out_root, prefix + "assetMap.json"), game_map(prefix, ui_pictures(out_root), ingame_pictures(out_root), out_root))
     write_json(os.path.join(out_root, "sharedAssets", "blitting@assetMap.json"), blitting_map())
     write_json(os.path.join(out_root, "skins", "gameAssets.skin"), game_assets_skin())
     print("wrote %d asset maps and gameAssets.skin" % (len(VARIANTS) + 1))

@@ -1,6 +1,7 @@
 #include "SDK2/transportLayer/communicationAgents/androidAgent.hpp"
 
 #include "SDK2/transportLayer/communicationAgents/StoreNotice.hpp"
+#include "runtime/data/LenientNumber.hpp"
 
 namespace sdk {
 
@@ -9,10 +10,7 @@ using Billing = rt::platform::AndroidBilling;
 const char* const kNotices[] = {Billing::SERVICE_READY,   Billing::NOT_SUPPORTED,  Billing::PURCHASE_SUCCEEDED,
                                 Billing::PURCHASE_FAILED, Billing::DETAILS_LOADED, Billing::DETAILS_FAILED};
 
-std::string textOf(const Json& data, const char* key) {
-    return data.is_object() && data.contains(key) && data[key].is_string() ? data[key].get<std::string>()
-                                                                            : std::string();
-}
+std::string textOf(const Json& data, const char* key) { return rt::readMemberText(data, key).value_or(""); }
 }  // namespace
 
 androidAgent::androidAgent(const std::string& publicKey, ProofHandler proofHandler, NoticeHandler failureHandler)

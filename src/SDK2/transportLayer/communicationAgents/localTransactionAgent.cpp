@@ -88,8 +88,12 @@ Json localTransactionAgent::proofOf(const std::string& market, const std::string
     return proof;
 }
 
-std::shared_ptr<ReceiptRow> localTransactionAgent::insertPurchaseDetails(const Json& proof, const std::string& itemId) {
-    if (!hasDatabase()) return nullptr;
+std::shared_ptr<ReceiptRow> localTransactionAgent::insertPurchaseDetails(const Json& proof, const std::string& itemId,
+                                                                         std::function<void()> stored) {
+    if (!hasDatabase()) {
+        if (stored) stored();
+        return nullptr;
+    }
     auto row = std::make_shared<ReceiptRow>();
     row->record.setData(playerUserId(), market(), escapeText(receiptText(proof)), true, false, itemId);
     lastRow_ = row;
@@ -101,7 +105,7 @@ std::shared_ptr<ReceiptRow> localTransactionAgent::insertPurchaseDetails(const J
     std::weak_ptr<ReceiptRow> weak = row;
     storage->executeSQLStatement(
         storage->purchaseQueries().insert(), parameters,
-        [this, weak, life = life_.watch()](std::shared_ptr<const ISQLResultProxy> result) {
+        [this, weak, stored, life = life_.watch()](std::shared_ptr<const ISQLResultProxy> result) {
             auto row = weak.lock();
             if (!row || !life) return;
             row->inserted = true;
@@ -112,11 +116,15 @@ std::shared_ptr<ReceiptRow> localTransactionAgent::insertPurchaseDetails(const J
                 row->marked = true;
                 runMark(row->record.id());
             }
+            if (stored) stored();
         },
-        [weak](const rt::sql::Error& error) {
+        [weak, stored, life = life_.watch()](const rt::sql::Error& error) {
             // The receipt itself is not traced.
             trace("localTransactionAgent :: the receipt row could not be stored: " + error.message);
-            if (auto row = weak.lock()) row->insertFailed = true;
+            auto row = weak.lock();
+            if (row) row->insertFailed = true;
+            // Without a row the proof still goes: the player has paid.
+            if (row && life && stored) stored();
         });
     // The purchase's own handlers hold the row until the server answered;
     // the agent keeps the last one too, so an early answer still finds it.

@@ -10,12 +10,14 @@
 // Receipts are secrets: they are bound as statement parameters and never
 // traced.
 //
-// The id of a new row is known only when its insert has completed, and the
-// server's acceptance may come first: each purchase keeps its own row
-// (ReceiptRow), and a mark asked for before the insert completed is made
-// as soon as it has.
+// A new purchase's proof goes to the server only once its row is stored
+// (the insert completed, or failed), so a kill at any moment after the
+// proof left still finds the row at the next start. Each purchase keeps
+// its own row (ReceiptRow); a mark asked for before the insert completed
+// (a row stored apart from a purchase) is made as soon as it has.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +63,11 @@ public:
     static Json proofOf(const std::string& market, const std::string& receiptText);
 
     // Stores a row (isConsumed 1, isNotified 0) for the player's purchase of
-    // the item. None when there is no database.
-    std::shared_ptr<ReceiptRow> insertPurchaseDetails(const Json& proof, const std::string& itemId);
+    // the item. None when there is no database. `stored` is called on the
+    // loop once the insert has completed or failed (at once, within the
+    // call, when there is no database).
+    std::shared_ptr<ReceiptRow> insertPurchaseDetails(const Json& proof, const std::string& itemId,
+                                                      std::function<void()> stored = {});
     // Marks the row notified: at once when its insert has completed, else
     // as soon as it does.
     void markNotified(const std::shared_ptr<ReceiptRow>& row);

@@ -7,6 +7,7 @@
 #include "runtime/media/ImageCodec.hpp"
 #include "runtime/modules/ModuleLoader.hpp"
 #include "runtime/net/NetEvents.hpp"
+#include "services/assetLoaderService/loaders/PictureDecoding.hpp"
 
 namespace services::assetLoaderService::loaders {
 
@@ -25,11 +26,29 @@ void DisplayLoader::later(F fn) {
 }
 
 void DisplayLoader::loadPicture(std::vector<std::uint8_t> bytes, std::string name) {
-    later([this, bytes = std::move(bytes), name = std::move(name)] {
-        rt::ImageResult image = rt::decodeImageWhenUsed(bytes);
-        if (!image) return report("Error #2124: " + image.error().message + " (" + name + ")");
-        show(std::make_shared<rt::Bitmap>(image.value()), DisplayContentKind::Picture, bytes.size());
-    });
+    rt::EventLoop& loop = rt::EventLoop::current();
+    const std::size_t size = bytes.size();
+    // On the virtual clock the picture decodes on the loop, so that a run
+    // gives its answers in the same order every time.
+    if (loop.clockMode() == rt::ClockMode::Virtual) {
+        later([this, bytes = std::move(bytes), name = std::move(name), size]() mutable {
+            rt::ImageResult image = rt::decodeImageWhenUsed(bytes);
+            showPicture(image, size, name);
+        });
+        return;
+    }
+    // Until the answer is in, the loop counts this as outstanding work.
+    decoding_ = loop.hold();
+    decode_ = decodeInBackground(std::move(bytes), loop,
+                                 generation_.guard([this, size, name = std::move(name)](rt::ImageResult& image) {
+                                     decoding_.release();
+                                     showPicture(image, size, name);
+                                 }));
+}
+
+void DisplayLoader::showPicture(rt::ImageResult& image, std::size_t size, const std::string& name) {
+    if (!image) return report("Error #2124: " + image.error().message + " (" + name + ")");
+    show(std::make_shared<rt::Bitmap>(image.value()), DisplayContentKind::Picture, size);
 }
 
 void DisplayLoader::loadSymbolLibrary(std::vector<std::uint8_t> bytes, std::filesystem::path pictureFolder,
@@ -84,6 +103,8 @@ void DisplayLoader::report(const std::string& text) {
 
 void DisplayLoader::unload() {
     generation_.renew();
+    decode_.reset();
+    decoding_.release();
     if (auto shown = std::dynamic_pointer_cast<rt::DisplayObject>(content_)) {
         if (shown->parent() == this) removeChild(shown.get());
     }

@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/loop/EventLoop.hpp"
 #include "runtime/loop/LifeToken.hpp"
+#include "runtime/media/ImageCodec.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/events/EventDispatcher.hpp"
 #include "runtime/skins/SymbolLibrary.hpp"
 #include "services/assetLoaderService/interfaces/LoaderContext.hpp"
 #include "services/assetLoaderService/loaders/LoaderChoice.hpp"
+#include "services/assetLoaderService/loaders/PictureDecoding.hpp"
 
 namespace services::assetLoaderService::loaders {
 
@@ -74,6 +77,7 @@ private:
     template <class F>
     void later(F fn);
     void show(std::shared_ptr<rt::Object> content, DisplayContentKind kind, std::size_t bytes);
+    void showPicture(rt::ImageResult& image, std::size_t size, const std::string& name);
     void report(const std::string& text);
 
     rt::EventDispatcher info_;
@@ -81,6 +85,10 @@ private:
     DisplayContentKind contentKind_ = DisplayContentKind::None;
     // Replaced by unload(), so results posted before it are dropped.
     rt::LifeToken generation_;
+    // A picture decoding on a helper thread (real clock only), and the
+    // loop's note that an answer is still to come.
+    std::unique_ptr<PictureDecode> decode_;
+    rt::EventLoop::Hold decoding_;
 };
 
 } // namespace services::assetLoaderService::loaders

@@ -1,8 +1,9 @@
 #include "services/modelService/amf/Records.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "runtime/data/NumberText.hpp"
+#include "runtime/remoting/AmfJson.hpp"
 #include "services/transportService/amf/SessionRecords.hpp"
 
 namespace services::modelService::amf {
@@ -11,25 +12,13 @@ namespace {
 
 using rt::remoting::Value;
 
-std::int32_t wrap32(double d) {
-    if (!std::isfinite(d)) return 0;
-    double m = std::fmod(std::trunc(d), 4294967296.0);
-    if (m < 0) m += 4294967296.0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
-}
-
 Value coerce(FieldRecord::Kind kind, const Value& v) {
     switch (kind) {
     case FieldRecord::Kind::Int:
         if (v.isInteger()) return v;
-        if (v.isString()) {
-            const std::string s = v.asString();
-            char* end = nullptr;
-            double d = std::strtod(s.c_str(), &end);
-            return Value(end && *end == '\0' && !s.empty() ? wrap32(d) : 0);
-        }
         if (v.isBool()) return Value(v.asBool() ? 1 : 0);
-        return Value(wrap32(v.isNumber() ? v.asNumber() : 0));
+        // A text that is not a number as a whole is 0.
+        return Value(rt::toInt32(rt::remoting::readNumber(v).value_or(0)));
     case FieldRecord::Kind::Text:
         if (v.isUndefined() || v.isNull()) return Value(nullptr);
         return Value(v.asString());

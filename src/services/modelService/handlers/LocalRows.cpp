@@ -1,6 +1,7 @@
 #include "services/modelService/handlers/LocalRows.hpp"
 
 #include <cctype>
+#include <charconv>
 
 namespace services::modelService {
 
@@ -31,7 +32,10 @@ std::optional<std::int64_t> decimalUserId(const std::string& text) {
     if (i >= text.size() || text.size() - i > 18) return std::nullopt;
     for (std::size_t k = i; k < text.size(); ++k)
         if (!std::isdigit(static_cast<unsigned char>(text[k]))) return std::nullopt;
-    return std::stoll(text);
+    // At most 18 digits: always within the range.
+    std::int64_t id = 0;
+    (void)std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
 }
 
 void SerialRowWriter::write(const std::shared_ptr<Storage>& storage, Parameters params, Trace trace) {

@@ -52,90 +52,90 @@ std::string describe(const std::exception& e) { return e.what(); }
 
 // ---- checks -----------------------------------------------------------
 
-std::optional<std::string> checkDeviceReply(const std::string& target, const R::Value& reply) {
+CheckResult checkDeviceReply(const std::string& target, const R::Value& reply) {
     const bool isLoad = contains(target, "AccountService.load");
     const bool isSetActive = contains(target, "PetService.setActivePet");
     const bool isGetPets = contains(target, "PetService.getPets");
     if (const R::Value user = reply.member("user"); present(user)) {
-        if (unknownRecord(user)) return "user names an unknown record";
-        if (!recordIn<amf::WUser>(user)) return "user is no user record";
-        if (!hasField(user, "id")) return "user lacks its id";
+        if (unknownRecord(user)) return rt::Error{"user names an unknown record"};
+        if (!recordIn<amf::WUser>(user)) return rt::Error{"user is no user record"};
+        if (!hasField(user, "id")) return rt::Error{"user lacks its id"};
     }
-    auto checkItems = [](const std::vector<R::Value>& list) -> std::optional<std::string> {
+    auto checkItems = [](const std::vector<R::Value>& list) -> CheckResult {
         for (const auto& item : list) {
-            if (unknownRecord(item)) return "an item names an unknown record";
-            if (!recordIn<amf::WBasicItem>(item)) return "an item list holds something that is no item";
-            if (!hasField(item, "id")) return "an item lacks its id";
+            if (unknownRecord(item)) return rt::Error{"an item names an unknown record"};
+            if (!recordIn<amf::WBasicItem>(item)) return rt::Error{"an item list holds something that is no item"};
+            if (!hasField(item, "id")) return rt::Error{"an item lacks its id"};
         }
-        return std::nullopt;
+        return {};
     };
     if (const R::Value result = reply.member("result"); present(result)) {
         const auto* list = denseOf(result);
         if (!list) {
-            if (isLoad || isSetActive || isGetPets) return "result is no list";
+            if (isLoad || isSetActive || isGetPets) return rt::Error{"result is no list"};
         } else {
             for (const auto& element : *list) {
-                if (unknownRecord(element)) return "result names an unknown record";
-                if (recordIn<amf::WPet>(element) && !hasField(element, "id")) return "a pet lacks its id";
+                if (unknownRecord(element)) return rt::Error{"result names an unknown record"};
+                if (recordIn<amf::WPet>(element) && !hasField(element, "id")) return rt::Error{"a pet lacks its id"};
                 if (const auto* inner = denseOf(element); inner && !inner->empty() &&
                                                           recordIn<amf::WBasicItem>((*inner)[0]))
-                    if (auto why = checkItems(*inner)) return why;
+                    if (auto why = checkItems(*inner); !why) return why;
             }
             if (!list->empty() && recordIn<amf::WBasicItem>((*list)[0]))
-                if (auto why = checkItems(*list)) return why;
+                if (auto why = checkItems(*list); !why) return why;
             if (isSetActive) {
-                if (list->empty() || !recordIn<amf::WPet>((*list)[0])) return "the active pet reply holds no pet";
+                if (list->empty() || !recordIn<amf::WPet>((*list)[0])) return rt::Error{"the active pet reply holds no pet"};
                 if (list->size() > 1) {
                     const auto* clothing = denseOf((*list)[1]);
-                    if (!clothing) return "the active pet's clothing is no list";
-                    if (auto why = checkItems(*clothing)) return why;
+                    if (!clothing) return rt::Error{"the active pet's clothing is no list"};
+                    if (auto why = checkItems(*clothing); !why) return why;
                 }
             }
             if (isGetPets)
                 for (const auto& element : *list)
-                    if (!recordIn<amf::WPet>(element)) return "the pet list holds something that is no pet";
+                    if (!recordIn<amf::WPet>(element)) return rt::Error{"the pet list holds something that is no pet"};
         }
     }
     if (const R::Value events = reply.member("events"); present(events)) {
         const auto* list = denseOf(events);
-        if (!list) return "events is no list";
+        if (!list) return rt::Error{"events is no list"};
         for (const auto& e : *list) {
-            if (unknownRecord(e)) return "an event names an unknown record";
-            if (!e.object()) return "an event is no record";
+            if (unknownRecord(e)) return rt::Error{"an event names an unknown record"};
+            if (!e.object()) return rt::Error{"an event is no record"};
             if (auto item = recordIn<amf::WBasicItemEvent>(e); item && item->item() && !hasField(e.member("item"), "id"))
-                return "an item event's item lacks its id";
+                return rt::Error{"an item event's item lacks its id"};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> checkWebReply(const Value& reply) {
+CheckResult checkWebReply(const Value& reply) {
     auto it = reply.find("user");
-    if (it == reply.end()) return std::nullopt;
+    if (it == reply.end()) return {};
     const Value& user = *it;
-    if (!user.is_object()) return "user is no element";
+    if (!user.is_object()) return rt::Error{"user is no element"};
     auto idOf = [](const Value& node) { return L::text(L::member(node, "id")).value_or(""); };
-    if (idOf(user).empty()) return "user lacks its id";
+    if (idOf(user).empty()) return rt::Error{"user lacks its id"};
     for (const char* name : {"nimbet", "mynimbet", "friend", "itemgroup", "room", "digsAvailable", "backdrop",
                              "colourSettings", "apUserStatus"}) {
         const Value* list = L::member(user, name);
         if (!list) continue;
-        if (!list->is_array()) return std::string(name) + " is no element list";
+        if (!list->is_array()) return rt::Error{std::string(name) + " is no element list"};
         for (const auto& node : *list) {
-            if (!node.is_object()) return std::string(name) + " holds something that is no element";
+            if (!node.is_object()) return rt::Error{std::string(name) + " holds something that is no element"};
             const std::string kind = name;
             if ((kind == "nimbet" || kind == "mynimbet" || kind == "friend") && idOf(node).empty())
-                return kind + " lacks its id";
+                return rt::Error{kind + " lacks its id"};
             if (kind == "itemgroup") {
                 if (const Value* items = L::member(node, "item")) {
-                    if (!items->is_array()) return "itemgroup item is no element list";
+                    if (!items->is_array()) return rt::Error{"itemgroup item is no element list"};
                     for (const auto& item : *items)
-                        if (!item.is_object() || idOf(item).empty()) return "an item lacks its id";
+                        if (!item.is_object() || idOf(item).empty()) return rt::Error{"an item lacks its id"};
                 }
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // ---- device replies ---------------------------------------------------
@@ -165,10 +165,10 @@ void AMFResponseHandler::receiveAllAMFEvents(rt::Event& e) {
 
 void AMFResponseHandler::handleReply(const std::string& target, const R::Value& reply) {
     if (!reply.object()) return;
-    if (auto why = checkDeviceReply(target, reply)) {
+    if (auto checked = checkDeviceReply(target, reply); !checked) {
         base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
                             "ModelService: a reply to " + (target.empty() ? std::string("(unknown)") : target) +
-                                " was not applied: " + *why);
+                                " was not applied: " + checked.error().describe());
         return;
     }
     const bool isLoad = contains(target, "AccountService.load");
@@ -401,9 +401,9 @@ void HttpResponseHandler::handleReply(const Value& reply, const std::string& que
     // 2. init replies
     const bool isInit = contains(query, "Init(");
     if (isInit) initReceived_ = true;
-    if (auto why = checkWebReply(reply)) {
+    if (auto checked = checkWebReply(reply); !checked) {
         base::Report::ERROR(*this, base::Report::SEV_4_ERROR(),
-                            "ModelService: a reply to " + query + " was not applied: " + *why);
+                            "ModelService: a reply to " + query + " was not applied: " + checked.error().describe());
         return;
     }
     const Value* user = L::member(reply, "user");

@@ -30,9 +30,10 @@ namespace services::modelService {
 
 class ModelService;
 
-// Why a reply cannot be applied; none for a reply that can.
-std::optional<std::string> checkDeviceReply(const std::string& target, const rt::remoting::Value& reply);
-std::optional<std::string> checkWebReply(const rt::json::Value& reply);
+// Success for a reply that can be applied; otherwise why it cannot.
+using CheckResult = rt::Result<void, rt::Error>;
+CheckResult checkDeviceReply(const std::string& target, const rt::remoting::Value& reply);
+CheckResult checkWebReply(const rt::json::Value& reply);
 
 class AMFResponseHandler final : public rt::Object {
 public:

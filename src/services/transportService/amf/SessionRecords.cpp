@@ -1,6 +1,6 @@
 #include "services/transportService/amf/SessionRecords.hpp"
 
-#include <cmath>
+#include "runtime/data/NumberText.hpp"
 
 namespace services::transportHTTPService::amf {
 
@@ -8,10 +8,7 @@ namespace {
 // A number from the wire as a 32-bit integer (doubles are truncated and
 // wrapped, as a typed integer field takes them).
 std::int32_t toInt32(const rt::remoting::Value& v) {
-    if (v.isInteger()) return v.asInteger();
-    double d = v.asNumber();
-    if (!std::isfinite(d)) return 0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(std::trunc(d), 4294967296.0))));
+    return v.isInteger() ? v.asInteger() : rt::toInt32(v.asNumber());
 }
 }  // namespace
 

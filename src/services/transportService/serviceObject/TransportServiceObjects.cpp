@@ -1,6 +1,7 @@
 #include "services/transportService/serviceObject/TransportServiceObjects.hpp"
 
 #include "base/Report.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/UriText.hpp"
 #include "runtime/remoting/ClassAliasRegistry.hpp"
 #include "services/timerService/events/TimerServiceEvent.hpp"
@@ -313,13 +314,10 @@ void TransportHTTPServiceObject::onResponse(std::uint64_t serial, bool status, c
             if (error->is_object() && error->contains("status")) {
                 const auto& s = (*error)["status"];
                 if (s.is_number()) {
-                    if (s.get<double>() != 0) st = int(s.get<double>());
+                    if (s.get<double>() != 0) st = rt::saturatedInt(s.get<double>());
                 } else if (s.is_string() && !s.get<std::string>().empty()) {
-                    try {
-                        st = std::stoi(s.get<std::string>());
-                    } catch (...) {
-                        st = 0;
-                    }
+                    // A text that starts with no number is status 0.
+                    st = rt::saturatedInt(rt::readNumber(s, rt::NumberReading::LeadingInteger).value_or(0));
                 }
             }
             if (st) {

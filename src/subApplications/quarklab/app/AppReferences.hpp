@@ -21,6 +21,9 @@ class IGameComponentLibrary;
 namespace utilities::nimboComponentLibrary::interfaces {
 class INimboComponentLibrary;
 }
+namespace services::hostService::interfaces {
+class IHostService;
+}
 
 namespace quarklab {
 
@@ -33,8 +36,9 @@ struct AppReferences {
     static inline std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> assetObject;
     static inline std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboComponentLibrary> nmbCompLib;
     static inline std::shared_ptr<utilities::gameComponentLibrary::interfaces::IGameComponentLibrary> gameCompLib;
-    // Always empty: no host service module exists in this build.
-    static inline std::shared_ptr<void> hostService;
+    // The animated host's service; empty in this build (no host service
+    // module exists), so the game screen asks for no host.
+    static inline std::shared_ptr<services::hostService::interfaces::IHostService> hostService;
 
     static void clear() {
         playerLocalData.reset();

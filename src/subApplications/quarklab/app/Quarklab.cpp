@@ -4,11 +4,11 @@
 
 #include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
-#include "base/DebugOutput.hpp"
 #include "base/Report.hpp"
 #include "base/ServiceUtilityAccessor.hpp"
 #include "contracts/ICore.hpp"
 #include "contracts/events/ViewEvent.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -29,6 +29,7 @@
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "services/viewService/interfaces/IViewService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -41,6 +42,7 @@
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -71,14 +73,6 @@ PlayerProgressMaker& playerProgressMaker() {
     static PlayerProgressMaker maker;
     return maker;
 }
-
-namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
-
-std::string textOf(const rt::json::Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
-} // namespace
 
 Quarklab::Quarklab() { setSubApplicationVersion("1.0.0"); }
 
@@ -152,7 +146,7 @@ void Quarklab::showServerChooser() {
     if (!servers.ok() || !servers.value().is_object()) trace("AMFdomains is not a JSON object; the chooser lists none");
     const double width = Accessor::DEVICE_DATA_SERVICE ? Accessor::DEVICE_DATA_SERVICE->screenResolution().x : 800;
     txt = std::make_shared<rt::TextField>();
-    txt->setText(textOf(map.value("dev", rt::json::Value())));
+    txt->setText(rt::readMemberText(map, "dev").value_or(""));
     double y = 0;
     cb.clear();
     for (const auto& [label, address] : map.items()) {
@@ -161,7 +155,7 @@ void Quarklab::showServerChooser() {
         entry->setFontSize(12);
         entry->setFixedWidth(width);
         entry->setSkinHeight(40);
-        const std::string value = textOf(address);
+        const std::string value = rt::readText(address).value_or("");
         entry->addEventListener(rt::MouseEvent::CLICK,
                                 rt::Callback::fromFunction([this, value](rt::Event&) { txt->setText(value); }));
         addChild(entry);
@@ -297,6 +291,7 @@ void Quarklab::onVessaLogIn() {
     installFriendRequestScreen(ScreenHandler::makers);
     installFeaturePreviewScreen(ScreenHandler::makers);
     state_ = "started";
+    coverStageBeyondScreen(*this);
     ScreenHandler::init(this, AppReferences::assetObject->resolutionSet());
 }
 
@@ -305,10 +300,11 @@ void Quarklab::onVessaLogIn() {
 void Quarklab::loadComments() {
     const auto file = AppReferences::assetObject ? AppReferences::assetObject->getAsset(AssetName::COMMENTS_DATA)
                                                  : services::assetLoaderService::interfaces::LoadedAsset();
-    const auto fault = CommentsData::load(file);
-    if (!fault) return;
-    base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "The mascot's comments are off: " + *fault);
-    trace("no mascot comments: " + *fault);
+    const auto loaded = CommentsData::load(file);
+    if (loaded) return;
+    const std::string fault = loaded.error().describe();
+    base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), "The mascot's comments are off: " + fault);
+    trace("no mascot comments: " + fault);
 }
 
 bool Quarklab::getGameInfoSuccess(const rt::json::Value&) {
@@ -387,9 +383,8 @@ void Quarklab::wireFlowServer() {
 // ---- answers of the SDK
 
 void Quarklab::showNeedNewVersionOfApp(const rt::json::Value& reply) {
-    if (!reply.is_object() || !reply.contains("error")) return;
-    const auto& error = reply["error"];
-    if (error.is_null() || (error.is_string() && error.get<std::string>().empty())) return;
+    const auto answer = sdk::answerOf(reply);
+    if (answer.ok() || answer.error().message.empty()) return;
     // OK shows the same popup again, so the game stays blocked.
     popup(NEW_VERSION_MESSAGE, [this] {
         openStorePage(flashVar(isIOS() ? "iTunesURL" : "AndroidURL"));
@@ -418,7 +413,7 @@ void Quarklab::showSessionInvalid(std::function<void()> onOk) {
 }
 
 void Quarklab::onFBLogin(const rt::json::Value& reply) {
-    if (reply.is_object() && reply.contains("error")) {
+    if (!sdk::answerOf(reply).ok()) {
         std::function<void()> again;
         auto self = this;
         again = [self] { self->popup(LOGIN_FAILED_MESSAGE, [self] { self->onFBLogin({{"error", "again"}}); }); };

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/PageBridge.hpp"
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -22,8 +23,6 @@
 namespace quarklab {
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 // Code points of a UTF-8 text.
 std::vector<std::string> codePoints(const std::string& text) {
@@ -43,25 +42,6 @@ std::string trimmed(const std::string& text) {
     if (begin == std::string::npos) return {};
     const auto end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
-}
-
-std::string textOf(const rt::json::Value& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    if (v.is_number()) return v.dump();
-    return {};
-}
-
-int intOf(const rt::json::Value& v) {
-    if (v.is_number()) return static_cast<int>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
 }
 
 // The `data` list of a reply's first element; null when there is none.
@@ -102,20 +82,21 @@ Ranking rankFriends(const rt::json::Value& records, int playerBest, bool authent
         for (const auto& r : records)
             if (r.is_object()) sorted.push_back(&r);
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
-        return intOf(a->value("metric", rt::json::Value())) > intOf(b->value("metric", rt::json::Value()));
+        return rt::readMemberInt(*a, "metric").value_or(0) > rt::readMemberInt(*b, "metric").value_or(0);
     });
     const RankingRow player{trimName(trimmed(playerName), nameLength), -1, playerBest, playerId};
     int position = 1;
     for (const auto* record : sorted) {
-        const auto data = rt::json::parse(textOf(record->value("data", rt::json::Value())));
+        const auto data = rt::json::parse(rt::readMemberText(*record, "data").value_or(""));
         if (!data.ok() || !data.value().is_object()) continue;
-        const int metric = intOf(record->value("metric", rt::json::Value()));
+        const int metric = rt::readMemberInt(*record, "metric").value_or(0);
         if (out.rank == 0 && metric <= playerBest) {
             out.rank = position;
             out.rows[position++] = player;
         }
-        out.rows[position++] = RankingRow{trimName(trimmed(textOf(data.value().value("name", rt::json::Value()))), nameLength),
-                                          -1, metric, textOf(data.value().value("fbid", rt::json::Value()))};
+        const std::string name = rt::readMemberText(data.value(), "name").value_or("");
+        out.rows[position++] =
+            RankingRow{trimName(trimmed(name), nameLength), -1, metric, rt::readMemberText(data.value(), "fbid").value_or("")};
     }
     if (out.rank == 0) {
         out.rank = position;
@@ -144,7 +125,7 @@ rt::json::Value drawStuckFriends(const rt::json::Value& records, std::size_t max
         const std::size_t at = randomIndex(left.size());
         const rt::json::Value record = left[at];
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
-        const auto data = rt::json::parse(textOf(record.value("data", rt::json::Value())));
+        const auto data = rt::json::parse(rt::readMemberText(record, "data").value_or(""));
         if (!data.ok() || !data.value().is_object()) continue;
         const auto& d = data.value();
         entries[std::to_string(key)] = {{"user_id", record.value("account", rt::json::Value())},
@@ -224,11 +205,11 @@ void ScreenHandler::createAreaSelectionScreen() {
     } else if (!(server.isDevice && server.isDevice()) && makers.invitePrompt) {
         const auto& share = References::configInfo.contains("ShareData") ? References::configInfo["ShareData"]
                                                                          : rt::json::Value::object();
-        std::string title = textOf(share.value("InviteFriendTitle", rt::json::Value()));
+        std::string title = rt::readMemberText(share, "InviteFriendTitle").value_or("");
         const auto& desc = share.value("InviteFriendDesc", rt::json::Value());
-        std::string description = textOf(desc);
+        std::string description = rt::readText(desc).value_or("");
         if (desc.is_array() && !desc.empty()) {
-            description = textOf(desc[flow::randomIndex(desc.size())]);
+            description = rt::readText(desc[flow::randomIndex(desc.size())]).value_or("");
         }
         auto invite = [] {
             if (auto page = rt::platform::pageBridge(); page && page->available()) page->call("sendGameRequest");
@@ -343,8 +324,8 @@ void ScreenHandler::onFriendScores(const rt::json::Value& reply) {
     const bool auth = authenticated();
     const auto profile = server.profile ? server.profile() : rt::json::Value::object();
     ranking_ = flow::rankFriends(records ? *records : rt::json::Value::array(), best, auth,
-                                 profile.is_object() ? textOf(profile.value("name", rt::json::Value())) : "",
-                                 profile.is_object() ? textOf(profile.value("id", rt::json::Value())) : "",
+                                 profile.is_object() ? rt::readMemberText(profile, "name").value_or("") : "",
+                                 profile.is_object() ? rt::readMemberText(profile, "id").value_or("") : "",
                                  Config::integer("TopScoreNameLength", -1));  // without the key: names stay whole
     if (auth && !ranking_.rows.empty()) computeSharePrompts(ranking_.rows.begin()->second.best_score);
     saveResult(ranking_.rank);
@@ -392,7 +373,7 @@ void ScreenHandler::showResult() {
         } else if (savedReply_.is_object() && savedReply_.contains("result")) {
             const auto& friends = savedReply_["result"].value("friendResult", rt::json::Value());
             if (friends.is_array() && !friends.empty() && friends[0].is_object())
-                best = intOf(friends[0].value("best_score", rt::json::Value()));
+                best = rt::readMemberInt(friends[0], "best_score").value_or(0);
         }
         const auto level = DataModel::currentLevelInfo();
         std::vector<RankingRow> rows;
@@ -406,8 +387,8 @@ void ScreenHandler::showResult() {
         if (_gameScreen && References::configInfo.contains("HostData")) {
             const auto& lose = References::configInfo["HostData"].value("SequenceLose", rt::json::Value());
             if (lose.is_object())
-                _gameScreen->doHostSequence(textOf(lose.value("name", rt::json::Value())),
-                                            intOf(lose.value("priority", rt::json::Value())));
+                _gameScreen->doHostSequence(rt::readMemberText(lose, "name").value_or(""),
+                                            rt::readMemberInt(lose, "priority").value_or(0));
         }
         if (resultScreen_) resultScreen_->displayLose(conditions_, stars_);
     }
@@ -471,7 +452,7 @@ void ScreenHandler::onStuckFriends(const rt::json::Value& reply) {
     const auto& details = References::configInfo.contains("FriendRequestDetails")
                               ? References::configInfo["FriendRequestDetails"]
                               : rt::json::Value::object();
-    const std::string type = textOf(details.value("keyStuck", rt::json::Value()));
+    const std::string type = rt::readMemberText(details, "keyStuck").value_or("");
     // Kept for the friend-help dialog, which reads it when it is made.
     friendRequestType = type;
     friendRequestList = entries;

@@ -2,6 +2,7 @@
 
 #include "runtime/data/NumberText.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
@@ -138,10 +139,8 @@ bool GameInfo::evaluate(bool showWin) {
     if (conditionPass && !bonusMode_) {
         bonusMode_ = true;
         trace("bonus");
-        const auto& host = Config::get("HostData");
-        if (screen && host.is_object() && host.contains("SequenceBonus"))
-            screen->doHostSequence(host["SequenceBonus"].value("name", std::string()),
-                                   host["SequenceBonus"].value("priority", 0));
+        if (const HostSequence* s = LevelConfig::current().hostSequence("SequenceBonus"); screen && s)
+            screen->doHostSequence(s->name, s->priority);
         GameManager::blowExistingPowerUps(true);
     } else if (conditionPass && showWin) {
         trace("won");

@@ -9,7 +9,7 @@ namespace quarklab {
 void PlayerInfo::decreaseBoost(const std::string& item) {
     if (!hooks.hasBoostButton || !hooks.hasBoostButton(item)) return;
     SoundManager::playSound("boostUsed");
-    GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
+    GameManager::boosterMode = BoosterMode::Normal;
     spend(item);
 }
 

@@ -9,7 +9,10 @@
 #include "subApplications/quarklab/constants/CommentType.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
+#include "subApplications/quarklab/game/SingularityPowerUp.hpp"
+#include "subApplications/quarklab/game/UnstablePowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
@@ -34,8 +37,8 @@ std::function<void(PowerUp&)> AtomMover::firePowerUp;
 
 namespace {
 
-double columnPitch() { return Config::number("TileWidth") + Config::number("TileBuffer"); }
-double rowPitch() { return Config::number("TileHeight") + Config::number("TileBuffer"); }
+double columnPitch() { return LevelConfig::current().columnPitch(); }
+double rowPitch() { return LevelConfig::current().rowPitch(); }
 double nowMs() { return static_cast<double>(rt::getTimer()); }
 
 } // namespace
@@ -53,11 +56,9 @@ void AnimationMapData::start() {
         SoundManager::playCascadeSound();
         const int m = ScoreManager::cascadeMultiplier();
         auto* screen = GameManager::_gameScreen;
-        const auto& host = Config::get("HostData");
         auto sequence = [&](const char* key) {
-            if (!screen || !host.is_object() || !host.contains(key)) return;
-            const auto& s = host[key];
-            screen->doHostSequence(s.value("name", std::string()), s.value("priority", 0));
+            const HostSequence* s = LevelConfig::current().hostSequence(key);
+            if (screen && s) screen->doHostSequence(s->name, s->priority);
         };
         if (m == 3) sequence("SequenceCascade3");
         if (m == 4) {
@@ -107,7 +108,7 @@ void AnimationMapData::onTick(rt::Event&) {
 }
 
 void AnimationMapData::destroyStep(double now) {
-    const double duration = Config::number("TimeDestroy", 250);
+    const double duration = LevelConfig::current().timeDestroy;
     const double ratio = duration > 0 ? std::min(1.0, (now - _startTime) / duration) : 1.0;
     PowerUp* singularityCombo = nullptr;
     // Firing may start batches that edit other lists, never this one; copy
@@ -149,7 +150,7 @@ void AnimationMapData::destroyStep(double now) {
 
 void AnimationMapData::fallStep(double now) {
     const double dt = std::floor(now - _startTime);
-    const double d = Config::number("TimeAcceleration", 4000) * dt * dt / 2000000.0;
+    const double d = LevelConfig::current().timeAcceleration * dt * dt / 2000000.0;
     _fallAtoms.clear();
     for (std::size_t i = 0; i < _atoms.size();) {
         Atom& a = *_atoms[i];
@@ -185,7 +186,7 @@ void AnimationMapData::fallStep(double now) {
 
 void AnimationMapData::gravitateStep(double now) {
     const double dt = std::floor(now - _startTime);
-    const double d = Config::number("TimeGravitation", 6000) * dt * dt / 2000000.0;
+    const double d = LevelConfig::current().timeGravitation * dt * dt / 2000000.0;
     auto toward = [d](double from, double to) {
         return to >= from ? std::min(to, from + d) : std::max(to, from - d);
     };
@@ -219,7 +220,7 @@ void AnimationMapData::gravitateStep(double now) {
 }
 
 void AnimationMapData::swapStep(double now) {
-    const double duration = Config::number("TimeSwap", 200);
+    const double duration = LevelConfig::current().timeSwap;
     const double ratio = duration > 0 ? std::min(1.0, (now - _startTime) / duration) : 1.0;
     if (_atoms.size() != 2) {
         destroy();
@@ -249,8 +250,8 @@ void AtomMover::init(SwapCallback swap, ListCallback destroy, ListCallback fall)
     _blastMapsH.clear();
     _blastMapsV.clear();
     if (!_animationTimer) _animationTimer = std::make_unique<rt::Timer>(ANIMATION_PERIOD_MS);
-    if (!_blastTimerH) _blastTimerH = std::make_unique<rt::Timer>(Config::number("TimeHBlast", 40));
-    if (!_blastTimerV) _blastTimerV = std::make_unique<rt::Timer>(Config::number("TimeVBlast", 40));
+    if (!_blastTimerH) _blastTimerH = std::make_unique<rt::Timer>(LevelConfig::current().timeHBlast);
+    if (!_blastTimerV) _blastTimerV = std::make_unique<rt::Timer>(LevelConfig::current().timeVBlast);
     _animationTimer->stop();
     _blastTimerH->stop();
     _blastTimerV->stop();

@@ -5,7 +5,11 @@
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
+#include "subApplications/quarklab/game/BlastPowerUp.hpp"
+#include "subApplications/quarklab/game/SingularityPowerUp.hpp"
+#include "subApplications/quarklab/game/UnstablePowerUp.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
@@ -34,7 +38,7 @@ void AtomSynthesizer::init(int totalCols, int totalRows) {
     if (References::configInfo.is_object() && !References::configInfo.contains("AtomDetails"))
         References::configInfo["AtomDetails"] = rt::json::Value::array();
     if (const auto& level = DataModel::currentLevelInfo()) {
-        const std::string atomName = Config::text("AtomName", "Atom");
+        const std::string& atomName = LevelConfig::current().atomName;
         for (auto& d : level->atomDetails) {
             if (d.skin.find(atomName) == std::string::npos) continue;
             ++atomCount;
@@ -74,7 +78,7 @@ std::shared_ptr<PowerUp> AtomSynthesizer::createPowerUpFromAtom(const Atom& sour
     const auto* sourcePowerUp = dynamic_cast<const PowerUp*>(&source);
     const bool sourceIsSingularity = dynamic_cast<const SingularityPowerUp*>(&source) != nullptr;
     if (kind == PowerUpType::SINGULARITY) {
-        p->setType(Config::integer("SingularityAtomType", 100));
+        p->setType(LevelConfig::current().singularityAtomType);
         p->originalAtomType = sourceIsSingularity ? sourcePowerUp->originalAtomType : source.type();
     } else {
         p->setType(sourceIsSingularity ? sourcePowerUp->originalAtomType : source.type());
@@ -161,9 +165,10 @@ void AtomSynthesizer::updateActiveAtomCount(const std::vector<std::vector<AtomPt
 void AtomSynthesizer::setDifficulty(bool makeItDifficult) {
     const auto& level = DataModel::currentLevelInfo();
     if (!level) return;
-    const double factor = Config::number("DifficultyFactor");
-    const double maxOdds = Config::number("DifficultyMax");
-    const double minOdds = Config::number("DifficultyMin");
+    const auto& cfg = LevelConfig::current();
+    const double factor = cfg.difficultyFactor;
+    const double maxOdds = cfg.difficultyMax;
+    const double minOdds = cfg.difficultyMin;
     AtomDetail* taken = nullptr;
     for (int k = 0; k < static_cast<int>(level->atomDetails.size()); ++k) {
         if (!level->isColour(k)) continue;

@@ -6,6 +6,7 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
@@ -62,7 +63,7 @@ struct RunKinds {
     std::vector<char> colour;
     int singularity = 0;
     RunKinds() {
-        singularity = Config::integer("SingularityAtomType", 100);
+        singularity = LevelConfig::current().singularityAtomType;
         if (const auto& level = DataModel::currentLevelInfo())
             for (int k = 0; k < static_cast<int>(level->atomDetails.size()); ++k) colour.push_back(level->isColour(k));
     }
@@ -118,8 +119,8 @@ std::vector<std::vector<std::shared_ptr<Tile>>>& GameInitializer::generateTiles(
     tiles.resize(static_cast<std::size_t>(cols));
     for (auto& column : tiles) column.resize(static_cast<std::size_t>(rows));
 
-    const double w = Config::number("TileWidth") + Config::number("TileBuffer");
-    const double h = Config::number("TileHeight") + Config::number("TileBuffer");
+    const double w = LevelConfig::current().columnPitch();
+    const double h = LevelConfig::current().rowPitch();
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
             // A missing or unknown code is a hole, never a guess at a cell.
@@ -195,7 +196,7 @@ bool GameInitializer::fallbackDrawing() {
     auto& atoms = GM::_atoms;
     const int n = AtomSynthesizer::atomCount;
     if (n <= 0) return false;
-    const int size = std::max(2, Config::integer("SizeGroupStandard", 3));
+    const int size = LevelConfig::current().runLength;
     auto typeAt = [&](int c, int r) {
         const Atom* a = GM::atomAt(c, r);
         return a ? a->type() : -1;
@@ -254,7 +255,7 @@ std::vector<Group> GameInitializer::getFormedGroups() {
     const RunKinds kinds;
     const RunKinds* previous = currentKinds;
     currentKinds = &kinds;
-    const int size = std::max(1, Config::integer("SizeGroupStandard", 3));
+    const int size = LevelConfig::current().runLength;
     std::vector<Group> out;
     for (int c = 0; c < GM::_totalCols; ++c) {
         int r = 0;
@@ -295,7 +296,7 @@ std::optional<Move> GameInitializer::findFirstMove() {
     // the two cells, so each try looks only there, on a grid of kinds; a
     // board that has runs already is tried the long way.
     const int cols = GM::_totalCols, rows = GM::_totalRows;
-    const int size = std::max(1, Config::integer("SizeGroupStandard", 3));
+    const int size = LevelConfig::current().runLength;
     const RunKinds kinds;
     std::vector<int> grid(static_cast<std::size_t>(cols * rows), -1);
     auto at = [&](int c, int r) -> int& { return grid[static_cast<std::size_t>(c * rows + r)]; };
@@ -341,11 +342,7 @@ std::optional<Move> GameInitializer::findFirstMove() {
     return std::nullopt;
 }
 
-std::optional<std::vector<Group>> GameInitializer::hasMoves() {
-    auto m = findFirstMove();
-    if (!m) return std::nullopt;
-    return std::move(m->groups);
-}
+bool GameInitializer::hasMoves() { return findFirstMove().has_value(); }
 
 std::vector<std::shared_ptr<Droper>>& GameInitializer::generateDropers() {
     auto& info = gameInfo();
@@ -353,7 +350,7 @@ std::vector<std::shared_ptr<Droper>>& GameInitializer::generateDropers() {
     const auto& level = DataModel::currentLevelInfo();
     static const std::vector<DroperEntry> none;
     const auto& list = (level && level->dropers) ? *level->dropers : none;
-    const int max = Config::integer("DroperMax", 3);
+    const int max = LevelConfig::current().droperMax;
     for (int j = 0; j < max; ++j) {
         if (j < static_cast<int>(list.size())) {
             auto d = std::make_shared<Droper>(list[j]);

@@ -36,8 +36,8 @@ public:
     static std::vector<std::shared_ptr<Droper>>& generateDropers();
 
     static std::vector<Group> getFormedGroups();
-    // The runs that the first possible move would form, or none.
-    static std::optional<std::vector<Group>> hasMoves();
+    // Whether the player has a move (see findFirstMove).
+    static bool hasMoves();
     // The first exchange the player can make that leaves a run, or none.
     // A cell whose right or lower neighbour is caged is not tried at all,
     // so some exchanges the player could make are not counted.

@@ -19,6 +19,17 @@ namespace quarklab {
 
 class IGameApplication;
 
+// Where the running level stands. Ready: no move runs and the board takes
+// presses. Locked: no move runs and the board takes none (paused, out of
+// time, the level over, a booster acting). The other phases: a batch of that
+// kind runs, and the board takes no presses until the move settles.
+enum class MovePhase { Ready, Locked, Swapping, Unswapping, Destroying, Falling };
+
+// The in-game booster armed on the board.
+enum class BoosterMode { Normal, Swap, Break };
+
+enum class SwapDirection { Horizontal, Vertical };
+
 class GameManager {
 public:
     static constexpr const char* SWAP_DIRECTION_HORIZONTAL = "swapHorizontal";
@@ -41,8 +52,8 @@ public:
     static std::shared_ptr<GameInfo> _gameInfo;
     static IGameApplication* _gameScreen;
     static std::unique_ptr<rt::EventDispatcher> _dispatcher;
-    static std::string boosterMode;
-    static std::string _swapDirection;
+    static BoosterMode boosterMode;
+    static SwapDirection _swapDirection;
     static AtomPtr _atom1;
     static AtomPtr _atom2;
     static AtomList _hintAtoms;
@@ -80,8 +91,11 @@ public:
 
     static void init(IGameApplication* gameScreen);
 
-    static bool boardInputOn() { return boardInputOn_; }
-    static bool moveInProgress() { return moveInProgress_; }
+    static MovePhase phase() { return phase_; }
+    static bool boardInputOn() { return phase_ == MovePhase::Ready; }
+    static bool moveInProgress() { return phase_ != MovePhase::Ready && phase_ != MovePhase::Locked; }
+    // The booster mode's text ("normal", "swap", "break").
+    static const char* boosterModeName(BoosterMode mode);
 
     // The board-wide GameEvent listeners (the cells), called in the order
     // they subscribed; a second subscription of the same pair is ignored,
@@ -147,7 +161,8 @@ public:
     static void startBatch(const std::string& kind, AtomList atoms);
     // When a move is running and nothing moves any more: refill, or the
     // settle step. Called after every report of the motion driver, so that
-    // a move whose last activity reports nothing still ends.
+    // a move whose last activity reports nothing (a horizontal sweep's end,
+    // an empty queue entry) still ends.
     static void resumeIfIdle();
     static void queueTileEffect(Tile& tile);
     static bool isFlaskKind(int type);
@@ -163,8 +178,9 @@ public:
 private:
     static void dispatch(const char* type);
     static void settle();
-    static bool boardInputOn_;
-    static bool moveInProgress_;
+    // Ends a move: Locked, until enableTiles(true).
+    static void endMove();
+    static MovePhase phase_;
 };
 
 } // namespace quarklab

@@ -3,13 +3,13 @@
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "SDK2/SDK.hpp"
 #include "base/Report.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "services/localStorageService/interfaces/ILocalStorageService.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
@@ -31,29 +31,12 @@ constexpr const char* kInventoryKey = "inventory";
 constexpr const char* kUnreadableKey = "inventory.unreadable";
 
 // A stored number read leniently: a number (fractions cut), the leading
-// integer of a text, anything else 0.
+// integer of a text, true as 1, anything else 0.
 std::int64_t readNumber(const rt::json::Value& v) {
+    // Whole numbers stay exact beyond what a double holds.
     if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) return 0;
-        if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-        if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-        return static_cast<std::int64_t>(d);
-    }
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (!v.is_string()) return 0;
-    const std::string& s = v.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    std::int64_t n = 0;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
-        if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) break;
-        n = n * 10 + (s[i] - '0');
-    }
-    return negative ? -n : n;
+    return rt::saturatedInt64(rt::readNumber(v, rt::NumberReading::LeadingInteger).value_or(0));
 }
 
 int clampCount(std::int64_t n) {
@@ -233,24 +216,23 @@ void PlayerInventory::load(std::function<void()> done) {
         false);
 }
 
-bool PlayerInventory::parse(const std::string& text) {
-    Json value;
-    try {
-        value = Json::parse(text);
-        // A record written as a JSON string of itself is read through.
-        if (value.is_string()) value = Json::parse(value.get<std::string>());
-    } catch (const std::exception&) {
-        return false;
+rt::Result<PlayerInventory::Json> PlayerInventory::parse(const std::string& text) {
+    auto value = rt::json::parse(text);
+    if (!value) return value.error();
+    // A record written as a JSON string of itself is read through.
+    if (value->is_string()) {
+        value = rt::json::parse(value->get_ref<const std::string&>());
+        if (!value) return value.error();
     }
-    if (!value.is_object()) return false;
-    inventory_ = std::move(value);
-    return true;
+    if (!value->is_object()) return rt::DataError{"the stored inventory is not an object"};
+    return std::move(value).value();
 }
 
 // The text that could not be read goes into a record of its own, so that
 // the saves that follow never wipe out what was stored.
-void PlayerInventory::keepAside(const std::string& text) {
-    Report::TRACE_INFO(*this, "inventory: the stored inventory could not be read; kept as", kUnreadableKey);
+void PlayerInventory::keepAside(const std::string& text, const rt::DataError& why) {
+    Report::TRACE_INFO(*this, "inventory: the stored inventory could not be read (" + why.describe() + "); kept as",
+                       kUnreadableKey);
     const auto& s = services_.player;
     if (s.isDevice && s.storage) {
         auto life = life_.watch();
@@ -281,8 +263,10 @@ void PlayerInventory::onLocalRow(bool found, const std::string& text, const std:
         finishLoad(done);
         return;
     }
-    if (!parse(text)) {
-        keepAside(text);
+    if (auto read = parse(text)) {
+        inventory_ = std::move(read).value();
+    } else {
+        keepAside(text, read.error());
         inventory_ = Json::object();
     }
     if (progress_.facebookConnected == 0 && !progress_.facebookID.empty()) {
@@ -323,12 +307,14 @@ void PlayerInventory::onListing(const Json& answer, const std::function<void()>&
         return;
     }
     if (!text.empty()) {
-        if (parse(text)) {
+        auto read = parse(text);
+        if (read) {
+            inventory_ = std::move(read).value();
             if (!inventory_.contains(key("lives"))) setLives(5);
             finishLoad(done);
             return;
         }
-        keepAside(text);
+        keepAside(text, read.error());
     }
     inventory_ = Json::object();
     setLives(5);
@@ -366,7 +352,7 @@ void PlayerInventory::savePlayerInventory() {
     s.sdk->getSyncManager()->updateGameData(
         kInventoryKey,
         [this, life, sdkObject](const Json& answer) {
-            if (!life || !answer.is_object() || !answer.contains("error")) return;
+            if (!life || sdk::answerOf(answer).ok()) return;
             Report::TRACE_INFO(*this, "inventory: the server save failed");
             // The inventory is kept on the server only on the web.
             playerStorage::showServerSaveFailed(services_.player.dialogs.get(), sdkObject, false, life);

@@ -131,9 +131,10 @@ private:
     void load(std::function<void()> done);
     void onLocalRow(bool found, const std::string& text, const std::function<void()>& done);
     void onListing(const Json& answer, const std::function<void()>& done);
-    // Parses a stored text; false when it cannot be read as an inventory.
-    bool parse(const std::string& text);
-    void keepAside(const std::string& text);
+    // The inventory a stored text holds: a JSON object, or a JSON string
+    // holding one. An error for any other text.
+    static rt::Result<Json> parse(const std::string& text);
+    void keepAside(const std::string& text, const rt::DataError& why);
     void finishLoad(const std::function<void()>& done);
     void addLife();
     void tick();

@@ -191,9 +191,9 @@ void PlayerLocalData::onListing(const std::string& local, const Json& answer) {
         // The server copy is unknown: play on the local copy (fresh
         // progress without one) and save no progress to the server in this
         // load, so that the copy there is never replaced unseen.
+        const auto outcome = sdk::answerOf(answer);
         Report::TRACE_INFO(*this, "progress: the server copy could not be listed:",
-                           answer.is_object() && answer.contains("error") ? rt::json::stringify(answer["error"])
-                                                                           : std::string("no listing"));
+                           outcome.ok() ? std::string("no listing") : outcome.error().describe());
         serverHeld_ = true;
         readText(local);
         progressRead();
@@ -324,7 +324,7 @@ void PlayerLocalData::savePlayerData() {
 }
 
 void PlayerLocalData::onServerSaveAnswer(const Json& answer) {
-    if (!answer.is_object() || !answer.contains("error")) return;
+    if (sdk::answerOf(answer).ok()) return;
     Report::TRACE_INFO(*this, "progress: the server save failed");
     playerStorage::showServerSaveFailed(services_.dialogs.get(), services_.sdk, services_.isDevice, life_.watch());
 }

@@ -1,11 +1,10 @@
 #include "subApplications/quarklab/player/ProgressRecord.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
+#include "runtime/data/LenientNumber.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 
 namespace quarklab::ProgressRecord {
@@ -13,14 +12,6 @@ namespace quarklab::ProgressRecord {
 using rt::json::Value;
 
 namespace {
-
-int clampToInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    v = std::trunc(v);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 int member(const Value& obj, const char* name) {
     const auto it = obj.find(name);
@@ -102,10 +93,8 @@ std::optional<Progress> readObject(const Value& record, const Definitions& defin
     p.totalStars = member(record, "totalStars");
     p.timeToNextLife = member(record, "timeToNextLife");
     if (const auto it = record.find("friendRequestDate"); it != record.end()) {
-        double ms = 0;
-        if (it->is_number()) ms = it->get<double>();
-        else if (it->is_string()) ms = std::strtod(it->get_ref<const std::string&>().c_str(), nullptr);
-        if (std::isfinite(ms) && ms > 0 && ms < 9.0e15) p.friendRequestDate = static_cast<std::int64_t>(ms);
+        const double ms = rt::readNumber(*it, rt::NumberReading::Leading).value_or(0);
+        if (ms > 0 && ms < 9.0e15) p.friendRequestDate = static_cast<std::int64_t>(ms);
     }
     p.friendItemsCredited = std::max(0, member(record, "friendItemsCredited"));
     if (const auto it = record.find("facebookID"); it != record.end()) p.facebookID = readText(*it);
@@ -119,38 +108,13 @@ std::optional<Progress> readObject(const Value& record, const Definitions& defin
 } // namespace
 
 int readInt(const Value& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<std::uint64_t>();
-            return u > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(u);
-        }
-        const auto i = value.get<std::int64_t>();
-        return i > INT_MAX ? INT_MAX : i < INT_MIN ? INT_MIN : static_cast<int>(i);
-    }
-    if (value.is_number_float()) return clampToInt(value.get<double>());
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) {
-        const std::string& s = value.get_ref<const std::string&>();
-        errno = 0;
-        char* end = nullptr;
-        const long long n = std::strtoll(s.c_str(), &end, 10);
-        if (end == s.c_str()) return 0;
-        if (errno == ERANGE) return n < 0 ? INT_MIN : INT_MAX;
-        return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
-    }
-    return 0;
+    return rt::saturatedInt(rt::readNumber(value, rt::NumberReading::LeadingInteger).value_or(0));
 }
 
 std::string readText(const Value& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return value.dump();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return std::to_string(static_cast<std::int64_t>(d));
-        return rt::json::stringify(value);
-    }
-    return {};
+    // A flag is no text here.
+    return value.is_boolean() ? std::string() : rt::readText(value).value_or("");
 }
 
 ReadResult read(std::string_view text, const Definitions& definitions) {

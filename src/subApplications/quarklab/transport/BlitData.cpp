@@ -8,6 +8,7 @@
 #include "runtime/media/BitmapData.hpp"
 #include "subApplications/quarklab/constants/BlitType.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
@@ -18,8 +19,8 @@ namespace quarklab {
 
 namespace {
 
-double columnPitch() { return Config::number("TileWidth") + Config::number("TileBuffer"); }
-double rowPitch() { return Config::number("TileHeight") + Config::number("TileBuffer"); }
+double columnPitch() { return LevelConfig::current().columnPitch(); }
+double rowPitch() { return LevelConfig::current().rowPitch(); }
 
 void report(const std::string& line) { base::debugOutput("[BlittingManager] " + line); }
 
@@ -42,7 +43,7 @@ int TriggeredBlit::getNextBlitCurrentFrame(const std::string&, int totalFrames) 
         counted_ = 0;
         frame_ = std::min(frame_ + 1, std::max(0, totalFrames - 1));
     }
-    counted_ += static_cast<int>(Config::number("BlitData", "MainSpeed", 10));
+    counted_ += LevelConfig::current().blitMainSpeed;
     return frame_;
 }
 
@@ -131,12 +132,12 @@ void BlitData::placeView(rt::Bitmap& view, const IBlitable& item) const {
     const bool scaledBoard = game && game->isDevice() && !std::isnan(DataModel::deviceScaleRatio);
     if (_type == BlitType::TRIGGER_BLAST_HORIZONTAL) {
         double x = -(board ? board->x() : 0);
-        if (scaledBoard) x += Config::number("TileWidth") * DataModel::deviceScaleRatio * 0.5;
+        if (scaledBoard) x += LevelConfig::current().tileWidth * DataModel::deviceScaleRatio * 0.5;
         view.setX(x);
         view.setY(cellY - fh / 2);
     } else if (_type == BlitType::TRIGGER_BLAST_VERTICAL) {
         double y = -(board ? board->y() : 0);
-        if (scaledBoard) y += Config::number("TileHeight") * DataModel::deviceScaleRatio;
+        if (scaledBoard) y += LevelConfig::current().tileHeight * DataModel::deviceScaleRatio;
         view.setX(cellX - fw / 2);
         view.setY(y);
     } else {

@@ -6,15 +6,19 @@
 #include "runtime/data/NumberText.hpp"
 #include "runtime/data/Utf8.hpp"
 #include "runtime/display/Bitmap.hpp"
+#include "runtime/display/ChildLookup.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
+#include "services/styleService/interfaces/TextStyling.hpp"
 #include "utilities/gameComponentLibrary/FacebookProfileImageLoader.hpp"
 #include "utilities/gameComponentLibrary/ServiceUtilityAccessor.hpp"
 
 namespace utilities::gameComponentLibrary::areaSelection {
+
+using services::styleService::interfaces::styleTextField;
 
 namespace {
 constexpr double kRefW = 768, kRefH = 1280;
@@ -55,8 +59,7 @@ std::shared_ptr<rt::DisplayObject> scaledPicture(const AssetGroup& asset, const 
 }
 
 void styleAndScale(rt::TextField& field, int size) {
-    if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE)
-        if (auto styler = style->textStyler()) styler->formatTextField(&field);
+    styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, &field);
     const double width = field.width(), height = field.height();
     if (const auto& layout = ServiceUtilityAccessor::MOBILE_LAYOUT_UTILITY) {
         layout->scaleText(field, {kRefW, kRefH}, size);
@@ -217,7 +220,7 @@ void LevelSelectionItem::setFriendIcon(double accountId, const std::string& name
     if (!marker) return;
     const std::string shown = shortName(name);
     auto* holder = marker->getChildByName("petHolder_mc");
-    if (auto* field = dynamic_cast<rt::TextField*>(marker->getChildByName("name_txt"))) {
+    if (auto* field = rt::childNamed<rt::TextField>(marker.get(), "name_txt")) {
         field->setSelectable(false);
         // The name starts right of the picture slot.
         if (holder) field->setX(holder->x() + holder->width() + 3);
@@ -227,11 +230,8 @@ void LevelSelectionItem::setFriendIcon(double accountId, const std::string& name
         format.align = rt::TextAlign::Left;
         if (const auto& fonts = ServiceUtilityAccessor::FONT_SERVICE)
             if (auto list = fonts->fontsList()) format.font = list->IMPACT();
-        if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE) {
-            if (auto styler = style->textStyler()) styler->formatTextField(field, format);
-        } else {
-            field->setDefaultTextFormat(format);
-        }
+        if (!ServiceUtilityAccessor::STYLE_SERVICE) field->setDefaultTextFormat(format);
+        styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, field, format);
         field->setText(shown);
     }
     if (auto* pictureHolder = dynamic_cast<rt::DisplayObjectContainer*>(holder))
@@ -273,9 +273,7 @@ void LevelSelectionItem::giftOver(rt::Event&) {
     auto* clip = giftHolder();
     if (!clip) return;
     clip->gotoAndStop(2);
-    if (auto* f = dynamic_cast<rt::TextField*>(clip->getChildByName("desc_txt")))
-        if (const auto& style = ServiceUtilityAccessor::STYLE_SERVICE)
-            if (auto styler = style->textStyler()) styler->formatTextField(f);
+    styleTextField(ServiceUtilityAccessor::STYLE_SERVICE, rt::childNamed<rt::TextField>(clip, "desc_txt"));
 }
 
 void LevelSelectionItem::giftOut(rt::Event&) {

@@ -3,34 +3,21 @@
 // class implements them and the library hands none of them out. This
 // library's ISoundButton is unrelated to the game library's.
 
-#include <any>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "contracts/InterfaceName.hpp"
+#include "contracts/ContractTypes.hpp"
 #include "serviceBase/IServiceObjectBase.hpp"
 #include "services/videoService/interfaces/IVideoService.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/INimboButton.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
-namespace rt {
-class DisplayObject;
-class DisplayObjectContainer;
-class MovieClip;
-class Object;
-class Sprite;
-class TextField;
-} // namespace rt
-
 namespace utilities::nimboComponentLibrary::interfaces {
 
-using List = std::vector<std::any>;
-using Object = std::map<std::string, std::any>;
-using ClassReference = std::function<std::shared_ptr<rt::Object>()>;
+using contracts::ClassReference;
+using contracts::List;
+using contracts::Object;
 
 using IMediaStreamObject = services::videoService::interfaces::IMediaStreamObject;
 using IVideoService = services::videoService::interfaces::IVideoService;

@@ -1,36 +1,25 @@
 #pragma once
-// Contracts of game screens and of a skinnable control family that this
-// build does not carry: no class implements them and the library hands none
-// of them out. A supplier of the screens adds getters gameInfoBar,
-// gameWonScreen, gameEndScreen and gamePlate to the library.
+// Contracts of game screens and of a skinnable control family. The arcade
+// game base implements the screens (IInfoPanel, IGameInfoBar,
+// IGameWonScreen, IGameEndScreen, IGamePlate in gameBase/infoBar and
+// gameBase/components) and makes them itself: the library hands none of them
+// out. Nothing in this build implements the control family (IComponent,
+// ILabel, IHBox, IAbstractButton).
 
-#include <any>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "contracts/InterfaceName.hpp"
+#include "contracts/ContractTypes.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "utilityBase/IUtilityObjectBase.hpp"
 
-namespace rt {
-class DisplayObject;
-class DisplayObjectContainer;
-class MovieClip;
-class Object;
-class Sprite;
-class TextField;
-} // namespace rt
-
 namespace utilities::nimboComponentLibrary::interfaces {
 
-using List = std::vector<std::any>;
-using Object = std::map<std::string, std::any>;
-using ClassReference = std::function<std::shared_ptr<rt::Object>()>;
+using contracts::ClassReference;
+using contracts::List;
+using contracts::Object;
 
 using ILocalizationObject = services::localizationService::interfaces::ILocalizationObject;
 using IStyleService = services::styleService::interfaces::IStyleService;

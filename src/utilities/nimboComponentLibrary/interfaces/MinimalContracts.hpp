@@ -3,30 +3,17 @@
 // Unlike the library's other contracts they extend none of the framework's
 // object contracts.
 
-#include <any>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "contracts/InterfaceName.hpp"
-
-namespace rt {
-class DisplayObject;
-class DisplayObjectContainer;
-class MovieClip;
-class Object;
-class Sprite;
-class TextField;
-} // namespace rt
+#include "contracts/ContractTypes.hpp"
 
 namespace utilities::nimboComponentLibrary::interfaces {
 
-using List = std::vector<std::any>;
-using Object = std::map<std::string, std::any>;
-using ClassReference = std::function<std::shared_ptr<rt::Object>()>;
+using contracts::ClassReference;
+using contracts::List;
+using contracts::Object;
 
 class IMinimalScrollBar;
 

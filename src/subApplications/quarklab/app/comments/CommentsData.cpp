@@ -1,8 +1,9 @@
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "runtime/data/LenientNumber.hpp"
+#include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/platform/Random.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
@@ -19,25 +20,17 @@ std::string text(const rt::json::Value& file, const char* key) {
 }
 
 double number(const rt::json::Value& file, const char* key) {
-    auto it = file.find(key);
-    if (it == file.end()) return 0;
-    if (it->is_number()) return it->get<double>();
-    if (it->is_string()) return std::strtod(it->get<std::string>().c_str(), nullptr);
-    return 0;
+    return rt::readMemberNumber(file, key, rt::NumberReading::Leading).value_or(0);
 }
 
-int integer(const rt::json::Value& file, const char* key) {
-    const double v = number(file, key);
-    return std::isfinite(v) ? static_cast<int>(v) : 0;
-}
+int integer(const rt::json::Value& file, const char* key) { return rt::saturatedInt(number(file, key)); }
 
 // "0x012035" read as a base-16 number; a plain number is taken as it is.
 std::uint32_t hexColour(const rt::json::Value& file, const char* key) {
     auto it = file.find(key);
     if (it == file.end()) return 0;
-    if (it->is_number()) return static_cast<std::uint32_t>(it->get<double>());
-    if (!it->is_string()) return 0;
-    return static_cast<std::uint32_t>(std::strtoul(it->get<std::string>().c_str(), nullptr, 16));
+    if (it->is_number()) return rt::toUint32(it->get<double>());
+    return it->is_string() ? rt::readHexColour(it->get_ref<const std::string&>()).value_or(0) : 0;
 }
 
 std::vector<std::string> names(const rt::json::Value& file, const char* key) {
@@ -97,19 +90,19 @@ void CommentsData::init(const rt::json::Value& file) {
     st.loaded = true;
 }
 
-std::optional<std::string> CommentsData::load(const std::string& fileText) {
+rt::Result<void, rt::Error> CommentsData::load(const std::string& fileText) {
     auto parsed = rt::json::parse(fileText);
-    if (!parsed.ok()) return "comments.json is not valid JSON (" + parsed.error().describe() + ")";
-    if (!parsed.value().is_object()) return std::string("comments.json does not hold a JSON object");
+    if (!parsed.ok()) return rt::Error{"comments.json is not valid JSON (" + parsed.error().describe() + ")"};
+    if (!parsed.value().is_object()) return rt::Error{"comments.json does not hold a JSON object"};
     auto areas = parsed.value().find("AreaComments");
     if (areas == parsed.value().end() || !areas->is_object())
-        return std::string("comments.json has no \"AreaComments\" object");
+        return rt::Error{"comments.json has no \"AreaComments\" object"};
     init(parsed.value());
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> CommentsData::load(const services::assetLoaderService::interfaces::LoadedAsset& file) {
-    if (!file.isText()) return std::string("the comments file comments.json is missing");
+rt::Result<void, rt::Error> CommentsData::load(const services::assetLoaderService::interfaces::LoadedAsset& file) {
+    if (!file.isText()) return rt::Error{"the comments file comments.json is missing"};
     return load(file.text());
 }
 

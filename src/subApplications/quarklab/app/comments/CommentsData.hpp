@@ -35,11 +35,11 @@ public:
     static void init(const rt::json::Value& file);
     // Parses the file's text and hands it to init(). On a fault (not JSON,
     // not an object, "AreaComments" not an object) nothing is loaded and
-    // the fault is returned as a sentence.
-    static std::optional<std::string> load(const std::string& text);
+    // the fault is answered as a sentence.
+    static rt::Result<void, rt::Error> load(const std::string& text);
     // The same for the asset "commentsData" as the asset object hands it
     // out; an asset that is no text counts as a missing file.
-    static std::optional<std::string> load(const services::assetLoaderService::interfaces::LoadedAsset& file);
+    static rt::Result<void, rt::Error> load(const services::assetLoaderService::interfaces::LoadedAsset& file);
     // Forgets everything; nothing happens when nothing is loaded.
     static void destroy();
 

@@ -104,7 +104,7 @@ void Boost::enable() {
 
 void Boost::disable() {
     enabled_ = false;
-    GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
+    GameManager::boosterMode = BoosterMode::Normal;
     enabledSkin_->setVisible(false);
     disabledSkin_->setVisible(true);
     turnOn(false);

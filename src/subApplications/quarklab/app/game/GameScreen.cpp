@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
+#include "services/hostService/interfaces/IHostService.hpp"
+#include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
 #include "subApplications/quarklab/app/game/Boost.hpp"
 #include "subApplications/quarklab/app/game/GameView.hpp"
+#include "subApplications/quarklab/app/host/HostLink.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
@@ -34,8 +37,6 @@ namespace quarklab {
 namespace {
 
 using PurchaseEvent = utilities::gameComponentLibrary::events::MobileBoosterPurchaseEvent;
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 std::shared_ptr<rt::Sprite> layer(const char* name, bool takesPresses) {
     auto s = std::make_shared<rt::Sprite>();
@@ -118,6 +119,10 @@ GameScreen::GameScreen(GameContext context) : ctx_(std::move(context)), root_(st
     muteListener_ = rt::Callback::fromFunction([this](rt::Event&) { onMuteButtonClicked(); });
     enableCloseGameButton();
 
+    // The host is asked for only when a host service runs; the game view
+    // has no host frame, so the host gets no container.
+    host_ = std::make_unique<HostLink>(AppReferences::hostService, nullptr, HostData::fromConfig(Config::get("HostData")));
+
     commentsPanel_ = std::make_shared<CommentsPanel>([] { ScreenHandler::displayShareScreen(); }, ctx_.comments);
     commentsPanel_->setName("commentsPanel");
     root_->addChild(commentsPanel_);
@@ -186,7 +191,7 @@ void GameScreen::blittingBitmapsLoadedContinueStartGame() {
         root_->addChild(featurePreview_->display());
     scaleBoard();
     SoundManager::playBGSound();
-    hostPriority_ = 0;
+    host_->levelStarted();
     applyFriendsBonus();
     applyPreGameBoosters();
 }
@@ -332,11 +337,10 @@ void GameScreen::onBoosterClick(Boost& booster, bool on) {
     if (type == Boost::BOOSTER_TYPE_BREAK || type == Boost::BOOSTER_TYPE_SWAP) {
         if (on) {
             Boosts::markBoostsActive(type);
-            GameManager::boosterMode =
-                type == Boost::BOOSTER_TYPE_BREAK ? GameManager::BOOSTER_MODE_BREAK : GameManager::BOOSTER_MODE_SWAP;
+            GameManager::boosterMode = type == Boost::BOOSTER_TYPE_BREAK ? BoosterMode::Break : BoosterMode::Swap;
             booster.turnOn();
         } else {
-            GameManager::boosterMode = GameManager::BOOSTER_MODE_NORMAL;
+            GameManager::boosterMode = BoosterMode::Normal;
         }
     } else if (type == Boost::BOOSTER_TYPE_5MOVES || type == Boost::BOOSTER_TYPE_TIME) {
         // Adds the moves or seconds and spends one (through consumeBooster).
@@ -463,6 +467,7 @@ void GameScreen::cleanup(bool appWillExit) {
     if (atomsMask_) atomsMask_->graphics().clear();
     if (appWillExit) BlittingManager::cleanUp();
     if (commentsPanel_) commentsPanel_->destroy();
+    host_->cleanup();
     if (!cleanedUp_ && GameManager::consumeBooster) GameManager::consumeBooster = nullptr;
     cleanedUp_ = true;
 }
@@ -497,11 +502,7 @@ void GameScreen::setPointsBarPosition(int score) {
     if (view_) view_->setPointsBarPosition(score);
 }
 
-void GameScreen::doHostSequence(const std::string&, int priority) {
-    // No host service runs in this build: nothing plays.
-    (void)priority;
-    (void)hostPriority_;
-}
+void GameScreen::doHostSequence(const std::string& name, int priority) { host_->doHostSequence(name, priority); }
 
 void GameScreen::showInGameComment(int areaId, const std::string& commentType) {
     if (commentsPanel_) commentsPanel_->showInGameComment(areaId, commentType);

@@ -25,6 +25,7 @@ namespace quarklab {
 class Boost;
 class CommentsPanel;
 class GameView;
+class HostLink;
 
 class GameScreen : public IGameScreen, public IGameApplication {
 public:
@@ -79,6 +80,9 @@ public:
     const std::shared_ptr<rt::Sprite>& effectCanvas() const { return blitCanvas_; }
     // The in-game boosters of the level, in dock order.
     std::vector<std::shared_ptr<Boost>> boosters() const;
+    // The link to the animated host (its priority rule holds with or
+    // without a host service).
+    const HostLink& host() const { return *host_; }
     bool closeButtonListening() const { return closeListening_; }
     bool started() const { return started_; }
     bool cleanedUp() const { return cleanedUp_; }
@@ -110,7 +114,7 @@ private:
     bool muteListening_ = false;
     bool started_ = false;
     bool cleanedUp_ = false;
-    int hostPriority_ = 0;
+    std::unique_ptr<HostLink> host_;
     // The new feature's popup of this level, while it may be shown.
     std::shared_ptr<IScreen> featurePreview_;
     rt::LifeToken life_;

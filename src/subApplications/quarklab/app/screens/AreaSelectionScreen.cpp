@@ -6,7 +6,7 @@
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
-#include "base/DebugOutput.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MovieClip.hpp"
@@ -19,6 +19,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -53,23 +54,6 @@ using utilities::nimboComponentLibrary::events::NimboButtonEvent;
 using Json = rt::json::Value;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
-
-int intOf(const Json& v) {
-    if (v.is_number()) return static_cast<int>(v.get<double>());
-    if (v.is_string()) return static_cast<int>(rt::parseInt(v.get<std::string>()));
-    return 0;
-}
-
-std::string textOf(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    if (v.is_number()) return rt::numberToString(v.get<double>());
-    return {};
-}
-
-bool isError(const Json& reply) { return reply.is_object() && reply.contains("error") && !reply["error"].is_null(); }
 
 // The `data` list of a reply's first element; null when there is none.
 const Json* firstData(const Json& reply) {
@@ -124,14 +108,14 @@ std::string levelPicturePath(const std::string& preview) {
 Json levelFriendsReply(const Json& levels, const Json* rows) {
     Json copy = levels.is_array() ? levels : Json::array();
     auto named = [](const Json& entry) {
-        return entry.is_object() && entry.contains("friendUserName") && !textOf(entry["friendUserName"]).empty();
+        return !rt::readMemberText(entry, "friendUserName").value_or("").empty();
     };
     if (rows)
         for (const auto& row : *rows) {
             if (!row.is_object()) continue;
-            const auto record = rt::json::parse(textOf(row.value("data", Json())));
+            const auto record = rt::json::parse(rt::readMemberText(row, "data").value_or(""));
             if (!record.ok() || !record.value().is_object()) continue;
-            const int levelId = intOf(record.value().value("levelId", Json()));
+            const int levelId = rt::readMemberInt(record.value(), "levelId").value_or(0);
             // Entry levelId is the level after the one the record names; a
             // record naming no level of this area marks nothing.
             if (levelId < 1 || levelId >= static_cast<int>(copy.size())) continue;
@@ -602,7 +586,7 @@ void AreaSelectionScreen::stopFriendsWait() {
 void AreaSelectionScreen::loadedAreaFriendScore(int areaId, const Json& reply) {
     stopFriendsWait();
     const Json own = ownLevels(areaId);
-    if (isError(reply)) {
+    if (!sdk::answerOf(reply).ok()) {
         getUserAreaLevelsSuccessNext(areaId, Json{{"result", {{"levels", own}}}});
         return;
     }
@@ -619,10 +603,10 @@ void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& r
         for (const auto& entry : levels) {
             gcl::interfaces::LevelFriendInfo one;
             if (entry.is_object()) {
-                one.friendPetClassId = rt::toNumber(textOf(entry.value("friendPetClassId", Json(0))));
+                one.friendPetClassId = rt::toNumber(rt::readMemberText(entry, "friendPetClassId").value_or("0"));
                 if (!std::isfinite(one.friendPetClassId)) one.friendPetClassId = 0;
-                one.friendUserName = textOf(entry.value("friendUserName", Json("")));
-                one.bonus = intOf(entry.value("bonus", Json(0)));
+                one.friendUserName = rt::readMemberText(entry, "friendUserName").value_or("");
+                one.bonus = rt::readMemberInt(entry, "bonus").value_or(0);
             }
             info.push_back(one);
         }
@@ -802,17 +786,17 @@ void AreaSelectionScreen::showBestScore(const Json* reply) {
         if (name) name->setText("");
         if (score) score->setText(std::to_string(own));
     };
-    if (isError(*reply)) {
+    if (!sdk::answerOf(*reply).ok()) {
         if (own > 0) showOwn();
         return;
     }
     const Json* rows = firstData(*reply);
     if (!rows || rows->empty() || !(*rows)[0].is_object()) return showOwn();
     const auto& row = (*rows)[0];
-    const auto record = rt::json::parse(textOf(row.value("data", Json())));
+    const auto record = rt::json::parse(rt::readMemberText(row, "data").value_or(""));
     if (!record.ok() || !record.value().is_object()) return showOwn();
-    if (name) name->setText(textOf(record.value().value("name", Json(""))));
-    if (score) score->setText(textOf(row.value("metric", Json(0))));
+    if (name) name->setText(rt::readMemberText(record.value(), "name").value_or(""));
+    if (score) score->setText(rt::readMemberText(row, "metric").value_or("0"));
 }
 
 void AreaSelectionScreen::onBoosterPurchase(const std::string& itemId) {
@@ -829,9 +813,9 @@ void AreaSelectionScreen::onBoosterPurchase(const std::string& itemId) {
 }
 
 void AreaSelectionScreen::onPurchaseSuccess(const Json& result) {
-    if (isError(result)) return;
+    if (!sdk::answerOf(result).ok()) return;
     if (_levelPreview) _levelPreview->updateBoosters();
-    const std::string item = result.is_object() ? textOf(result.value("getItemID", Json(""))) : "";
+    const std::string item = result.is_object() ? rt::readMemberText(result, "getItemID").value_or("") : "";
     const std::string id = std::to_string(Config::integer("ApplicationViewId", 0));
     const std::string where =
         "area_" + std::to_string(DataModel::currentAreaId()) + "/level_" + std::to_string(DataModel::currentLevelId());

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
@@ -11,6 +10,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -26,8 +26,6 @@ namespace quarklab {
 using utilities::nimboComponentLibrary::events::NimboButtonEvent;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 std::string textOf(const rt::json::Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugOutput.hpp"
+#include "runtime/data/LenientNumber.hpp"
+#include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -17,6 +18,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
@@ -33,8 +35,6 @@ namespace quarklab {
 using utilities::nimboComponentLibrary::componentsForGames::events::InstructionsScreenEvent;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 constexpr double DESIGN_W = 768, DESIGN_H = 1280;
 
@@ -315,31 +315,14 @@ NotificationScreen::~NotificationScreen() { *alive_ = false; }
 std::shared_ptr<rt::DisplayObject> NotificationScreen::display() { return root_; }
 
 double NotificationScreen::number(const char* key, double fallback) const {
-    if (!ctx_.shareData.is_object() || !ctx_.shareData.contains(key)) return fallback;
-    const auto& v = ctx_.shareData[key];
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        try {
-            return std::stod(v.get<std::string>());
-        } catch (...) {
-        }
-    }
-    return fallback;
+    return rt::readMemberNumber(ctx_.shareData, key, rt::NumberReading::Leading).value_or(fallback);
 }
 
 std::uint32_t NotificationScreen::colour(const char* key) const {
     if (!ctx_.shareData.is_object() || !ctx_.shareData.contains(key)) return 0;
     const auto& v = ctx_.shareData[key];
-    if (v.is_number()) return v.get<std::uint32_t>();
-    if (!v.is_string()) return 0;
-    std::string text = v.get<std::string>();
-    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
-    else if (!text.empty() && text[0] == '#') text = text.substr(1);
-    try {
-        return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-    } catch (...) {
-        return 0;
-    }
+    if (v.is_number()) return rt::toUint32(v.get<double>());
+    return v.is_string() ? rt::readHexColour(v.get_ref<const std::string&>()).value_or(0) : 0;
 }
 
 rt::BitmapDataPtr NotificationScreen::pooled(const std::string& name) {

@@ -2,11 +2,12 @@
 
 #include <set>
 
-#include "base/DebugOutput.hpp"
+#include "SDK2/SdkTypes.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -28,8 +29,6 @@ using utilities::gameComponentLibrary::events::MobileWinLoseScreenEvent;
 namespace gcl = utilities::gameComponentLibrary::interfaces;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 constexpr const char* ADD_MOVES = "Add Moves";
 constexpr const char* ADD_SECONDS = "15 Seconds";
@@ -298,7 +297,7 @@ void WinLoseScreen::onBuy(rt::Event&) {
 
 void WinLoseScreen::onExtended(const rt::json::Value& r) {
     if (!offerOpen_) return;
-    const bool failed = r.is_object() && r.contains("error") && !r["error"].is_null();
+    const bool failed = !sdk::answerOf(r).ok();
     if (failed) {
         listen(MobileWinLoseScreenEvent::buy, &WinLoseScreen::onBuy);
         if (auto* game = GameManager::_gameScreen) game->disableBoosts();

@@ -6,7 +6,6 @@
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
-#include "base/DebugOutput.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -20,6 +19,7 @@
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
@@ -38,8 +38,6 @@ using ncl::events::LoadingBarEvent;
 using ncl::events::NimboButtonEvent;
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 template <class T>
 std::shared_ptr<rt::DisplayObject> view(const std::shared_ptr<T>& component) {
@@ -360,7 +358,7 @@ void SplashScreen::onConnect() {
     if (!ctx_.logIntoFB) return enablePlayButton();
     ctx_.logIntoFB([this, alive = life_.watch()](const rt::json::Value& reply) {
         if (!alive) return;
-        const bool error = reply.is_object() && reply.contains("error") && !reply["error"].is_null();
+        const bool error = !sdk::answerOf(reply).ok();
         const bool firstIsError = reply.is_array() && !reply.empty() && reply[0].is_object() &&
                                   reply[0].value("id", rt::json::Value()) == "error";
         if (!error && !firstIsError) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/DebugOutput.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
@@ -18,8 +18,6 @@
 namespace quarklab {
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
 
 std::string shareText(const char* key) { return Config::text("ShareData", key, ""); }
 

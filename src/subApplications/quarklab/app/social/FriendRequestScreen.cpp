@@ -6,7 +6,7 @@
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
-#include "base/DebugOutput.hpp"
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/UrlBuilder.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Loader.hpp"
@@ -19,6 +19,7 @@
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
+#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
@@ -29,26 +30,6 @@
 namespace quarklab {
 
 namespace {
-
-void trace(const std::string& text) { base::debugOutput("[Quarklab] " + text); }
-
-std::string textOf(const rt::json::Value& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    if (v.is_number()) return std::to_string(static_cast<long long>(v.get<double>()));
-    return {};
-}
-
-int intOf(const rt::json::Value& v) {
-    if (v.is_number()) return static_cast<int>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (...) {
-        }
-    }
-    return 0;
-}
 
 bool digitsOnly(const std::string& id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -210,9 +191,11 @@ void installFriendRequestScreen(ScreenMakers& makers, std::function<FriendHelpCo
 // ---- one row
 
 std::string FriendRequestItem::infoText(const rt::json::Value& data, int nameLength) {
-    return flow::trimName(textOf(data.value("userName", rt::json::Value())), nameLength) + " is stuck on Area " +
-           textOf(data.value("area_id", rt::json::Value())) + ", Level " +
-           textOf(data.value("level", rt::json::Value())) + "!";
+    const auto text = [&data](const char* key) {
+        return rt::readMemberText(data, key, rt::NumberText::FractionCut).value_or("");
+    };
+    return flow::trimName(text("userName"), nameLength) + " is stuck on Area " + text("area_id") + ", Level " +
+           text("level") + "!";
 }
 
 FriendRequestItem::FriendRequestItem(FriendRequestScreen* dialog, const FriendHelpContext& ctx, rt::json::Value data)
@@ -253,8 +236,8 @@ FriendRequestItem::FriendRequestItem(FriendRequestScreen* dialog, const FriendHe
     mark_->setVisible(false);
     box_->addChild(mark_);
 
-    const auto move = ctx.moveLevel ? ctx.moveLevel(intOf(data_.value("area_id", rt::json::Value())),
-                                                    intOf(data_.value("level", rt::json::Value())))
+    const auto move = ctx.moveLevel ? ctx.moveLevel(rt::readMemberInt(data_, "area_id").value_or(0),
+                                                    rt::readMemberInt(data_, "level").value_or(0))
                                     : std::nullopt;
     if (move) {
         const std::string kind = *move ? "BoosterExtraMove" : "BoosterHeadstart";
@@ -276,7 +259,7 @@ FriendRequestItem::FriendRequestItem(FriendRequestScreen* dialog, const FriendHe
         frameW = frame->width();
         frameH = frame->height();
         avatar_->addChild(frame);
-        const std::string id = textOf(data_.value("imageId", rt::json::Value()));
+        const std::string id = rt::readMemberText(data_, "imageId", rt::NumberText::FractionCut).value_or("");
         if (!id.empty() && ctx.profilePicture) {
             if (auto picture = ctx.profilePicture(id, rt::Point{frameW, frameH})) {
                 picture->setName("profile");
@@ -432,7 +415,7 @@ void FriendRequestScreen::send() {
         return;
     }
     std::vector<std::string> ids;
-    for (const auto* row : _requestNodes) ids.push_back(textOf(row->data().value("user_id", rt::json::Value())));
+    for (const auto* row : _requestNodes) ids.push_back(rt::readMemberText(row->data(), "user_id", rt::NumberText::FractionCut).value_or(""));
     sending_ = true;
     const auto alive = life_.watch();
     wait_ = std::make_unique<rt::Timer>(std::max(1, ctx_.sendWaitMs), 1);

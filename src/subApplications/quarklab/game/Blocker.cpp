@@ -1,0 +1,18 @@
+#include "subApplications/quarklab/game/Blocker.hpp"
+
+#include "subApplications/quarklab/game/Skins.hpp"
+#include "subApplications/quarklab/interaces/IGameApplication.hpp"
+#include "subApplications/quarklab/managers/GameManager.hpp"
+
+namespace quarklab {
+
+using skins::listEntry;
+using skins::replaceSkin;
+
+void Blocker::setType(int type) {
+    type_ = type;
+    auto* game = GameManager::_gameScreen;
+    replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", type - 1)) : nullptr);
+}
+
+} // namespace quarklab

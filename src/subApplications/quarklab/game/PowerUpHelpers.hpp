@@ -1,0 +1,55 @@
+#pragma once
+// Small helpers that the power-up kinds share (their sources only).
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/platform/Random.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/game/ExplodingPowerUp.hpp"
+#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab::powerups {
+
+using GM = GameManager;
+
+inline bool inList(const AtomList& list, const Atom* a) {
+    return std::any_of(list.begin(), list.end(), [a](const AtomPtr& p) { return p.get() == a; });
+}
+
+inline bool blockedCell(int col, int row) {
+    const Tile* t = GM::tileAt(col, row);
+    return t && t->blocker();
+}
+
+// Draws one of the candidates (floor(r * m)) and removes it from them.
+inline AtomPtr draw(AtomList& candidates) {
+    auto at = static_cast<std::size_t>(std::floor(rt::random() * static_cast<double>(candidates.size())));
+    at = std::min(at, candidates.size() - 1);
+    AtomPtr chosen = candidates[at];
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+    return chosen;
+}
+
+inline int randomBlast() {
+    return AtomSynthesizer::randRange(1, 2) == 1 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+}
+
+// The cells of the square of half width `half` around the piece, column by
+// column, through the area rule.
+inline int destroySquare(const Atom& centre, int half, AtomList& list) {
+    half = std::max(0, half);
+    int n = 0;
+    for (int c = centre.col - half; c <= centre.col + half; ++c)
+        for (int r = centre.row - half; r <= centre.row + half; ++r) n += ExplodingPowerUp::addAtomToDestroyList(c, r, list);
+    return n;
+}
+
+inline void markQueued(PowerUp& p) {
+    p.queued = true;
+    p.groupedHorizontal = p.groupedVertical = true;
+}
+
+} // namespace quarklab::powerups

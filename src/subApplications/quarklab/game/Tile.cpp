@@ -1,0 +1,140 @@
+#include "subApplications/quarklab/game/Tile.hpp"
+
+#include "runtime/display/MouseEvent.hpp"
+#include "subApplications/quarklab/constants/AssetName.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/data/LevelConfig.hpp"
+#include "subApplications/quarklab/events/GameEvent.hpp"
+#include "subApplications/quarklab/game/Skins.hpp"
+#include "subApplications/quarklab/interaces/IGameApplication.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
+#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/transport/PowerUpMapData.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab {
+
+using skins::listEntry;
+using skins::replaceSkin;
+
+Tile::Tile() {
+    setMouseChildren(false);
+    setMouseEnabled(false);
+    // The pointer listeners stay attached; the input state gates them, which
+    // is the same to every caller and spares re-registering them at every
+    // switch of the board's input.
+    addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
+    addEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
+    addEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
+    GameManager::addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+    GameManager::addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+    GameManager::addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+    subscribed_ = true;
+}
+
+Tile::~Tile() {
+    if (subscribed_) {
+        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+    }
+}
+
+void Tile::setType(int type) {
+    type_ = type;
+    if (type == TileType::BLANK)
+        disable();
+    else
+        enable();
+    hinted_ = false;
+    drawSkin(listEntry("TileSkins", type));
+}
+
+void Tile::setBlocker(std::shared_ptr<Blocker> blocker) {
+    if (!blocker && blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
+    blocker_ = std::move(blocker);
+    if (type_ != TileType::BLANK) enable();
+}
+
+void Tile::enable() {
+    if (inputEnabled_) return;
+    inputEnabled_ = true;
+    setMouseEnabled(true);
+}
+
+void Tile::disable() {
+    if (!inputEnabled_) return;
+    inputEnabled_ = false;
+    setMouseEnabled(false);
+}
+
+void Tile::toggleHint(bool on) {
+    hinted_ = on;
+    drawSkin(on ? std::string("HighlightedTile") : listEntry("TileSkins", type_));
+}
+
+void Tile::setDelay(int delay) {
+    delay_ = delay;
+    frame_ = 0;
+}
+
+int Tile::getNextBlitCurrentFrame(const std::string&, int totalFrames) {
+    if (stepCounter_ == delay_) {
+        stepCounter_ = 0;
+        ++frame_;
+        if (frame_ >= totalFrames) frame_ = totalFrames - 1;
+    }
+    stepCounter_ += LevelConfig::current().blitMainSpeed;
+    return frame_;
+}
+
+void Tile::destroy() {
+    disable();
+    removeEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
+    removeEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
+    removeEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
+    if (subscribed_) {
+        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+        subscribed_ = false;
+    }
+    if (blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
+    blocker_.reset();
+    if (skin_ && skin_->parent()) removeChild(skin_.get());
+    skin_.reset();
+}
+
+void Tile::describe(rt::Description& d) const {
+    rt::Sprite::describe(d);
+    d.extra.emplace_back("col", std::to_string(col));
+    d.extra.emplace_back("row", std::to_string(row));
+    d.extra.emplace_back("type", std::to_string(type_));
+}
+
+void Tile::drawSkin(const std::string& assetName) {
+    auto* game = GameManager::_gameScreen;
+    replaceSkin(*this, skin_, (game && !assetName.empty()) ? game->getScaledAsset(assetName) : nullptr);
+}
+
+void Tile::onGameEvent(rt::Event& e) {
+    if (e.type() == GameEvent::TILE_DISABLE) {
+        disable();
+    } else if (e.type() == GameEvent::TILE_ENABLE) {
+        if (type_ != TileType::BLANK) enable();
+    } else if (e.type() == GameEvent::BLOCKER_SMOKE_RESET) {
+        if (blocker_ && BlockerType::isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
+    }
+}
+
+void Tile::onPress(rt::Event&) {
+    if (inputEnabled_) GameManager::onTilePress(col, row);
+}
+void Tile::onOver(rt::Event&) {
+    if (inputEnabled_) GameManager::onTileOver(col, row);
+}
+void Tile::onUp(rt::Event&) {
+    if (inputEnabled_) GameManager::onTileUp(col, row);
+}
+
+} // namespace quarklab

@@ -1,0 +1,7 @@
+#include "subApplications/quarklab/utils/EngineTrace.hpp"
+
+namespace quarklab {
+
+std::function<void(const rt::json::Value&)> EngineTrace::sink;
+
+} // namespace quarklab

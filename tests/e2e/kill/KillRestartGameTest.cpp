@@ -1,0 +1,49 @@
+// The game killed mid-play and started again: level 1 is played by its
+// recorded script and the launcher is killed with SIGKILL at moving
+// moments, from the start-up through the level's start to just after its
+// end (KillPlay.hpp). After every kill the file passes the integrity
+// check, the restart reads it and ends normally, the progress record,
+// inventory and receipt rows parse, and a level that had ended a while
+// before the kill is kept. Prints "kill-restart runs=N lost_levels_max=M
+// corrupt=C"; DORVEL_KILL_GAME_RUNS sets N (8: each kind of moment twice).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/kill/KillPlay.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameKill : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("e2e-kill-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+};
+
+TEST_F(GameKill, NothingSavedIsLostOrDamagedByAKillDuringPlay) {
+    if (!fs::exists(testsupport::appFolder() / "subApplications/Quarklab/Quarklab.so"))
+        GTEST_SKIP() << "the game module is not shipped in this build's application folder";
+    const char* env = std::getenv("DORVEL_KILL_GAME_RUNS");
+    const int runs = env && std::atoi(env) > 0 ? std::atoi(env) : 8;
+    const killrun::PlayKills kills = killrun::killDuringPlay(dir, runs);
+    if (!kills.skipped.empty()) GTEST_SKIP() << kills.skipped;
+    ASSERT_TRUE(kills.failure.empty()) << kills.failure;
+    for (const auto& p : kills.problems) ADD_FAILURE() << p;
+    EXPECT_EQ(kills.corrupt, 0);
+    EXPECT_LE(kills.lostLevelsMax, 1);
+    // The moments must land in play, not after it.
+    EXPECT_GE(kills.killed, runs * 2 / 3) << "most runs should be killed before the script ends";
+    EXPECT_GT(kills.landedAfterLevelEnd, 0) << "some kills should come after the level's end";
+    std::printf("%s\n", kills.figure().c_str());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/platform/DeviceProfile.hpp"
 #include "runtime/platform/Extensions.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 #ifndef DORVEL_APP_STORE_ID
 #define DORVEL_APP_STORE_ID "0"
@@ -21,6 +22,44 @@ DorvelCat::~DorvelCat() {
     // A stage that is going away has already let go of its children: this
     // root is then off it, and its listener goes with the stage.
     if (stage() == activationSource_) stopHearingActivations();
+    if (standInSocial_ && rt::platform::socialNetwork() == standInSocial_) rt::platform::setSocialNetwork(nullptr);
+}
+
+namespace {
+
+bool decimalId(const std::string& id) {
+    return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string setting(const rt::xml::Document& configuration, const char* key) {
+    auto element = configuration.document_element().child(key);
+    return element ? rt::xml::text(element) : std::string();
+}
+
+} // namespace
+
+void DorvelCat::configurationRead(const rt::xml::Document& configuration) {
+    const std::string player = setting(configuration, "socialStandInId");
+    if (player.empty() || rt::platform::socialNetwork()->supported()) return;
+    if (!decimalId(player)) {
+        trace("configurationRead", "socialStandInId is not a decimal account id; no stand-in social network");
+        return;
+    }
+    std::vector<std::string> friends;
+    const std::string list = setting(configuration, "socialStandInFriends");
+    for (std::size_t start = 0; start < list.size();) {
+        const auto comma = std::min(list.find(',', start), list.size());
+        std::string id = list.substr(start, comma - start);
+        id.erase(0, id.find_first_not_of(' '));
+        id.erase(id.find_last_not_of(' ') + 1);
+        if (decimalId(id) && id != player) friends.push_back(id);
+        else if (!id.empty()) trace("configurationRead", "socialStandInFriends: \"" + id.substr(0, 40) + "\" is left out (not a decimal account id)");
+        start = comma + 1;
+    }
+    standInSocial_ = std::make_shared<rt::platform::StandInSocialNetwork>(player, friends);
+    rt::platform::setSocialNetwork(standInSocial_);
+    trace("configurationRead", "stand-in social network for account " + player + " with " +
+                                   std::to_string(friends.size()) + " friends");
 }
 
 void DorvelCat::onRemovedFromStage(rt::Event& event) {

@@ -3,11 +3,19 @@
 // the shared start road it creates the rating prompt (when the device has
 // one) and, at each activation of the app, tells the prompt of a launch
 // while the player has not rated this version.
+//
+// This desktop has no social network extension: when the configuration
+// names a stand-in player (socialStandInId, with its friends in
+// socialStandInFriends, decimal account ids separated by commas), the
+// launcher installs the stand-in social network for that player, unless a
+// social network is installed already.
 
+#include <memory>
 #include <string>
 
 #include "launcher/LauncherRoot.hpp"
 #include "runtime/platform/RatingPrompt.hpp"
+#include "runtime/platform/SocialNetwork.hpp"
 
 namespace launcher {
 
@@ -32,6 +40,7 @@ protected:
     std::string versionNumber() const override;
     std::string applicationIdentifier() const override;
     bool deviceFlag() const override { return true; }
+    void configurationRead(const rt::xml::Document& configuration) override;
 
 private:
     void onActivate(rt::Event& event);
@@ -39,6 +48,7 @@ private:
     void stopHearingActivations();
 
     rt::Stage* activationSource_ = nullptr;
+    std::shared_ptr<rt::platform::SocialNetwork> standInSocial_;
 };
 
 } // namespace launcher

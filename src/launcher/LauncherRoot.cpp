@@ -165,6 +165,7 @@ void LauncherRoot::onConfigurationLoaded(rt::Event&) {
         return;
     }
     configuration_ = std::make_unique<rt::xml::Document>(std::move(doc.value()));
+    configurationRead(*configuration_);
     state_ = State::CoreLoading;
     coreLoader_ = std::make_unique<CoreLoader>(
         *this,

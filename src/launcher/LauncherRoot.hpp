@@ -97,6 +97,8 @@ protected:
     virtual bool centresSplashLogo() const = 0;
     // The steps of the resize step after starting the configuration read.
     virtual void resizeStepExtras() {}
+    // The configuration has been read and checked; the core loader follows.
+    virtual void configurationRead(const rt::xml::Document&) {}
     virtual std::string versionNumber() const = 0;
     virtual std::string applicationIdentifier() const = 0;
     virtual bool deviceFlag() const = 0;

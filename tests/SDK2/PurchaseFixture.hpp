@@ -28,7 +28,7 @@
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "support/FakeDeviceData.hpp"
 #include "support/GameServerProcess.hpp"
-#include "tools/sdk-cli/StandIns.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 namespace purchasetest {
 
@@ -92,8 +92,8 @@ public:
         root = mkdtemp(pattern);
         billing = std::make_shared<rt::platform::FakeAndroidBilling>();
         ios = std::make_shared<rt::platform::FakeIosPurchase>();
-        social = std::make_shared<sdkcli::StandInSocialNetwork>(player, std::vector<std::string>{"2002"});
-        page = std::make_shared<sdkcli::StandInPageBridge>(player, std::vector<std::string>{"2002"});
+        social = std::make_shared<rt::platform::StandInSocialNetwork>(player, std::vector<std::string>{"2002"});
+        page = std::make_shared<rt::platform::StandInPageBridge>(player, std::vector<std::string>{"2002"});
         rt::platform::setAndroidBilling(billing);
         rt::platform::setIosPurchase(ios);
         rt::platform::setSocialNetwork(social);
@@ -308,8 +308,8 @@ public:
     std::shared_ptr<services::localStorageService::LocalStorageService> storage;
     std::shared_ptr<rt::platform::FakeAndroidBilling> billing;
     std::shared_ptr<rt::platform::FakeIosPurchase> ios;
-    std::shared_ptr<sdkcli::StandInSocialNetwork> social;
-    std::shared_ptr<sdkcli::StandInPageBridge> page;
+    std::shared_ptr<rt::platform::StandInSocialNetwork> social;
+    std::shared_ptr<rt::platform::StandInPageBridge> page;
     std::shared_ptr<testsupport::FakeDeviceData> device;
     std::shared_ptr<RecordingDialogs> dialogs;
     std::shared_ptr<sdk::ServiceAccessor> accessor;

@@ -9,7 +9,7 @@
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "SdkTestSupport.hpp"
 #include "base/DebugOutput.hpp"
-#include "tools/sdk-cli/StandIns.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 namespace sdktest {
 namespace {
@@ -34,13 +34,13 @@ protected:
         ASSERT_TRUE(server->start());
         gateway = server->base() + "/amf/";
     }
-    std::shared_ptr<sdkcli::StandInSocialNetwork> standInSocial(std::vector<std::string> friends = {"1002", "1003"}) {
-        auto s = std::make_shared<sdkcli::StandInSocialNetwork>("1001", std::move(friends));
+    std::shared_ptr<rt::platform::StandInSocialNetwork> standInSocial(std::vector<std::string> friends = {"1002", "1003"}) {
+        auto s = std::make_shared<rt::platform::StandInSocialNetwork>("1001", std::move(friends));
         sp::setSocialNetwork(s);
         return s;
     }
-    std::shared_ptr<sdkcli::StandInPageBridge> standInPage(std::vector<std::string> friends = {"2002", "2003"}) {
-        auto b = std::make_shared<sdkcli::StandInPageBridge>("2001", std::move(friends));
+    std::shared_ptr<rt::platform::StandInPageBridge> standInPage(std::vector<std::string> friends = {"2002", "2003"}) {
+        auto b = std::make_shared<rt::platform::StandInPageBridge>("2001", std::move(friends));
         sp::setPageBridge(b);
         return b;
     }
@@ -205,7 +205,7 @@ TEST_F(SdkFlows, WebLoginLoadsFriendsThenProfileThenSendsTheSignedRequest) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].name, "LoggedIn");
     EXPECT_EQ(sent[0].object, (Json{{"socialNetworkId", 4},
-                                    {"credentials", sdkcli::StandInPageBridge::signedRequestFor("2001")},
+                                    {"credentials", rt::platform::StandInPageBridge::signedRequestFor("2001")},
                                     {"gameId", 1}}));
     EXPECT_EQ(s.getSyncManager()->getfbAgent()->myFBProfile()["id"], "2001");
     EXPECT_EQ(s.getFriendManagerObj()->getFLID(), (std::vector<std::string>{"2002", "2003"}));
@@ -258,7 +258,7 @@ TEST_F(SdkFlows, TheTestLoginIsRefusedOutsideAnInHouseRun) {
     for (bool live : {true, false}) {
         SCOPED_TRACE(live ? "live" : "not live");
         sdk::Settings settings;
-        settings.testSignedRequest = sdkcli::StandInPageBridge::signedRequestFor("3001");
+        settings.testSignedRequest = rt::platform::StandInPageBridge::signedRequestFor("3001");
         settings.live = live;
         sent.clear();
         auto& s = make(false, settings);
@@ -374,7 +374,7 @@ TEST_F(SdkFlows, AFriendRequestCanBeAnsweredByTheFriend) {
     EXPECT_TRUE(waitReply(scope, [&](sdk::Callback cb) { sync->makeRequest("req-1", {"1002"}, "life", cb); }).is_array());
     // The friend answers from their own session.
     sdkObj.reset();
-    sp::setSocialNetwork(std::make_shared<sdkcli::StandInSocialNetwork>("1002", std::vector<std::string>{"1001"}));
+    sp::setSocialNetwork(std::make_shared<rt::platform::StandInSocialNetwork>("1002", std::vector<std::string>{"1001"}));
     sent.clear();
     auto& friendSdk = make(true);
     login(friendSdk);
@@ -576,7 +576,7 @@ TEST_F(SdkFlows, WebTracesCarryNoSignedRequest) {
     auto& s = make(false);
     Json reply = login(s);
     ASSERT_TRUE(reply.is_array());
-    const std::string signedRequest = sdkcli::StandInPageBridge::signedRequestFor("2001");
+    const std::string signedRequest = rt::platform::StandInPageBridge::signedRequestFor("2001");
     const std::string session = reply[0]["data"].get<std::string>();
     ASSERT_FALSE(capture.lines().empty());
     for (const auto& line : capture.lines()) {

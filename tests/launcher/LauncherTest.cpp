@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/DebugOutput.hpp"
 #include "core/CoreReport.hpp"
@@ -26,6 +29,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
+#include "runtime/platform/SocialNetwork.hpp"
 #include "LauncherTestSupport.hpp"
 
 namespace {
@@ -183,6 +187,64 @@ TEST_F(LauncherTest, TheConfigurationReachesTheCoreWithTheDeviceIdentity) {
     EXPECT_EQ(loader.core()->getFlashVar("languageCode"), "US_EN");
     EXPECT_EQ(loader.core()->parentLoader(), root.get());
     EXPECT_EQ(root->getChildAt(1), loader.loadingScreen());
+}
+
+// The friends the installed social network lists for "me/friends", or
+// none when no stand-in answers.
+std::optional<std::vector<std::string>> standInFriends(VirtualLoop& loop) {
+    auto network = rt::platform::socialNetwork();
+    if (!network->supported()) return std::nullopt;
+    std::optional<std::vector<std::string>> ids;
+    auto listener = rt::Callback::fromFunction([&ids](rt::Event& e) {
+        const auto& records = static_cast<rt::platform::ExtensionEvent&>(e).data()["records"];
+        ids.emplace();
+        for (const auto& r : records) ids->push_back(r["id"].get<std::string>());
+    });
+    network->addEventListener(rt::platform::SocialNetwork::GRAPH_ANSWER, listener);
+    network->requestGraph("me/friends");
+    loop.loop.settle();
+    network->removeEventListener(rt::platform::SocialNetwork::GRAPH_ANSWER, listener);
+    return ids;
+}
+
+TEST_F(LauncherTest, TheDeviceBuildSignsInTheConfiguredStandInPlayerOnly) {
+    using Ids = std::vector<std::string>;
+    struct Case {
+        const char* settings;
+        std::optional<Ids> friends;  // none: no stand-in installed
+    } cases[] = {
+        {"<socialStandInId>1001</socialStandInId><socialStandInFriends> 1002,x7,1003 ,1001,</socialStandInFriends>",
+         Ids{"1002", "1003"}},
+        {"<socialStandInId>1001</socialStandInId>", Ids{}},
+        {"<socialStandInId>10x1</socialStandInId><socialStandInFriends>1002</socialStandInFriends>", std::nullopt},
+        {"<socialStandInId></socialStandInId>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        app.write("flashvars.xml", std::string("<flashvars><dtaSandbox>./</dtaSandbox>") + c.settings + "</flashvars>");
+        {
+            auto root = launch<DorvelCat>();
+            EXPECT_EQ(standInFriends(loop), c.friends) << c.settings;
+            stage->removeChild(root.get());
+        }
+        EXPECT_FALSE(rt::platform::socialNetwork()->supported()) << "the launcher takes its stand-in away: " << c.settings;
+    }
+    // The web build, and a device build where a social network is installed, keep what there is.
+    app.write("flashvars.xml", "<flashvars><socialStandInId>1001</socialStandInId></flashvars>");
+    {
+        auto root = launch<DorvelCatWeb>();
+        EXPECT_EQ(standInFriends(loop), std::nullopt);
+        stage->removeChild(root.get());
+    }
+    auto installed = std::make_shared<rt::platform::FakeSocialNetwork>();
+    rt::platform::setSocialNetwork(installed);
+    {
+        auto root = launch<DorvelCat>();
+        EXPECT_EQ(rt::platform::socialNetwork(), installed);
+        stage->removeChild(root.get());
+    }
+    EXPECT_EQ(rt::platform::socialNetwork(), installed);
+    rt::platform::setSocialNetwork(nullptr);
 }
 
 TEST_F(LauncherTest, AMissingOrMalformedConfigurationStopsWithAPlainError) {

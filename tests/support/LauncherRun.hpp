@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace testsupport {
 
 // The application folder of this build (DORVEL_BINARY_DIR/app), or the one
@@ -42,15 +44,19 @@ struct LauncherResult {
     std::string stderrText;
 };
 
+// Runs appFolder/launcher with the arguments until it ends, in `workDir`
+// (the application folder itself when empty).
 inline LauncherResult runLauncher(const std::filesystem::path& appFolder, const std::string& launcher,
-                                  const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+                                  const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                                  const std::filesystem::path& workDir = {}) {
     std::vector<std::string> args{(appFolder / launcher).string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, appFolder.c_str());
+    const std::filesystem::path cwd = workDir.empty() ? appFolder : workDir;
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -307,13 +307,6 @@ std::optional<R> inCopy(Work work) {
     return finishCopy<R>(startCopy<R>(work));
 }
 
-// A cell whose piece the player can select or drag onto: a piece and no
-// blocker (a caged or slimed piece cannot be moved).
-bool pieceFree(int col, int row) {
-    const Tile* t = GameManager::tileAt(col, row);
-    return GameManager::atomAt(col, row) && t && !t->blocker();
-}
-
 class Simulator {
 public:
     Simulator(rt::EventLoop& loop, const Options& o) : loop_(loop), o_(o) {}
@@ -439,41 +432,26 @@ public:
         };
         std::optional<Action> best;
         long long bestPoints = -1;
-        const int cols = GameManager::_totalCols, rows = GameManager::_totalRows;
-        for (int c = 0; c < cols; ++c)
-            for (int r = 0; r < rows; ++r) {
-                if (!pieceFree(c, r)) continue;
-                const int targets[2][2] = {{c + 1, r}, {c, r + 1}};
-                for (const auto& t : targets) {
-                    if (t[0] >= cols || t[1] >= rows || !pieceFree(t[0], t[1])) continue;
-                    const bool powerUp =
-                        GameManager::atomAt(c, r)->isPowerUp() || GameManager::atomAt(t[0], t[1])->isPowerUp();
-                    if (!powerUp) {
-                        GameManager::swapAtoms(c, r, t[0], t[1]);
-                        const bool run = !GameInitializer::getFormedGroups().empty();
-                        GameManager::swapAtoms(c, r, t[0], t[1]);
-                        if (!run) continue;
-                    }
-                    Action a;
-                    a.c1 = c;
-                    a.r1 = r;
-                    a.c2 = t[0];
-                    a.r2 = t[1];
-                    auto trial = inCopy<Trial>([&] {
-                        EngineTrace::sink = nullptr;
-                        stepWatch = nullptr;
-                        const int before = GameManager::_gameInfo->score();
-                        const int accepted = GameManager::acceptedSwaps;
-                        if (!act(a, false)) return Trial{0, 0};
-                        return Trial{GameManager::acceptedSwaps != accepted ? 1 : 0,
-                                     static_cast<long long>(GameManager::_gameInfo->score()) - before};
-                    });
-                    if (trial && trial->accepted && trial->points > bestPoints) {
-                        bestPoints = trial->points;
-                        best = a;
-                    }
-                }
+        for (const Move& m : GameInitializer::candidateMoves()) {
+            Action a;
+            a.c1 = m.col1;
+            a.r1 = m.row1;
+            a.c2 = m.col2;
+            a.r2 = m.row2;
+            auto trial = inCopy<Trial>([&] {
+                EngineTrace::sink = nullptr;
+                stepWatch = nullptr;
+                const int before = GameManager::_gameInfo->score();
+                const int accepted = GameManager::acceptedSwaps;
+                if (!act(a, false)) return Trial{0, 0};
+                return Trial{GameManager::acceptedSwaps != accepted ? 1 : 0,
+                             static_cast<long long>(GameManager::_gameInfo->score()) - before};
+            });
+            if (trial && trial->accepted && trial->points > bestPoints) {
+                bestPoints = trial->points;
+                best = a;
             }
+        }
         return best;
     }
 
@@ -492,7 +470,7 @@ private:
     const Options& o_;
     HeadlessGame game_;
     int n_ = 0;
-    Value consumed_ = Value::array();  // boosters used up by the current action
+    Value consumed_ = Value::array(); // boosters used up by the current action
     int resolved_ = 0;
     bool endPrinted_ = false;
 };

@@ -8,7 +8,7 @@
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "tools/common/Usage.hpp"
-#include "tools/sdk-cli/StandIns.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 namespace sdkcli {
 
@@ -238,8 +238,8 @@ int run(int argc, char** argv) {
 
     rt::EventLoop loop(rt::ClockMode::Real);
     rt::EventLoop::install(&loop);
-    rt::platform::setSocialNetwork(std::make_shared<StandInSocialNetwork>(options.socialId, options.friendIds));
-    rt::platform::setPageBridge(std::make_shared<StandInPageBridge>(options.socialId, options.friendIds));
+    rt::platform::setSocialNetwork(std::make_shared<rt::platform::StandInSocialNetwork>(options.socialId, options.friendIds));
+    rt::platform::setPageBridge(std::make_shared<rt::platform::StandInPageBridge>(options.socialId, options.friendIds));
 
     int failed = 0;
     {

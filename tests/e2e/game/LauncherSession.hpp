@@ -5,24 +5,22 @@
 // the clock being virtual, each run meets the screens exactly where the run
 // before saw them. Scene dumps of a run are read with SceneReader.hpp.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/game/SceneReader.hpp"
 #include "support/LauncherRun.hpp"
-
-extern char** environ;
 
 namespace wholepath {
 
@@ -36,6 +34,7 @@ struct RunResult {
     int exitCode = -1;
     std::string trace;                         // stderr
     std::map<std::int64_t, fs::path> dumps;    // time -> dump file
+    fs::path out;                              // the run's folder (its snapshots)
     SceneDump dump(std::int64_t ms) const {
         auto it = dumps.find(ms);
         return it == dumps.end() ? SceneDump() : SceneDump::parse(readFile(it->second));
@@ -58,6 +57,23 @@ public:
           launcher_(std::move(launcher)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+    }
+
+    // Runs before each run (for example to put a server's data back to
+    // where the script starts from).
+    std::function<void()> beforeRun;
+    // While a run goes on: `action` runs once, as soon as the run's trace
+    // shows `marker` (for example to stop a server in the middle of a level).
+    struct Watch {
+        std::string marker;
+        std::function<void()> action;
+    };
+    std::optional<Watch> watch;
+
+    // Forgets the script (a new start on the same storage folder).
+    void clearScript() {
+        script_.clear();
+        last_ = 0;
     }
 
     const fs::path& dir() const { return dir_; }
@@ -94,9 +110,8 @@ public:
             std::ofstream s(out / "input.txt");
             for (const auto& line : script_) s << line << "\n";
         }
-        std::vector<std::string> args{(app_ / launcher_).string(), "--headless", "--virtual-clock",
-                                      "--run-for", std::to_string(until), "--storage-dir", storage().string(),
-                                      "--input", (out / "input.txt").string()};
+        std::vector<std::string> args{"--headless", "--virtual-clock", "--run-for", std::to_string(until),
+                                      "--storage-dir", storage().string(), "--input", (out / "input.txt").string()};
         RunResult r;
         for (std::int64_t t : dumpTimes) {
             const fs::path file = out / ("scene-" + std::to_string(t) + ".txt");
@@ -106,23 +121,25 @@ public:
         for (std::int64_t t : snapshots)
             args.insert(args.end(), {"--snapshot", std::to_string(t) + ":" + (out / ("frame-" + std::to_string(t) + ".png")).string()});
         args.insert(args.end(), extra_.begin(), extra_.end());
-        const fs::path log = out / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, app_.c_str());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.trace = readFile(log);
+        if (beforeRun) beforeRun();
+        std::atomic<bool> ended{false};
+        std::thread watcher;
+        if (watch)
+            watcher = std::thread([&] {
+                while (!ended) {
+                    if (readFile(out / "stderr.txt").find(watch->marker) != std::string::npos) {
+                        watch->action();
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        const auto run = testsupport::runLauncher(app_, launcher_, args, out / "stderr.txt");
+        ended = true;
+        if (watcher.joinable()) watcher.join();
+        r.exitCode = run.exitCode;
+        r.trace = run.stderrText;
+        r.out = out;
         return r;
     }
 

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,8 +17,6 @@
 
 #include "runtime/media/ImageCodec.hpp"
 #include "support/LauncherRun.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -67,33 +62,19 @@ struct LauncherOutput {
 LauncherOutput launch(const std::string& launcher, const fs::path& workDir, const fs::path& out,
            const std::vector<std::int64_t>& times, std::int64_t runFor, std::vector<std::string> extra = {}) {
     fs::create_directories(out);
-    std::vector<std::string> args{(appFolder() / launcher).string(), "--headless", "--virtual-clock", "--run-for",
-                                  std::to_string(runFor), "--storage-dir", (out / "storage").string()};
+    std::vector<std::string> args{"--headless", "--virtual-clock", "--run-for", std::to_string(runFor), "--storage-dir",
+                                  (out / "storage").string()};
     for (std::int64_t t : times) {
         args.insert(args.end(), {"--snapshot", std::to_string(t) + ":" + (out / ("frame-" + std::to_string(t) + ".png")).string(),
                                  "--dump-scene", std::to_string(t) + ":" + (out / ("scene-" + std::to_string(t) + ".txt")).string()});
     }
     args.insert(args.end(), extra.begin(), extra.end());
 
-    const fs::path log = out / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const auto run = testsupport::runLauncher(appFolder(), launcher, args, out / "stderr.txt", workDir);
     LauncherOutput r;
     r.out = out;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.trace = readFile(log);
+    r.exitCode = run.exitCode;
+    r.trace = run.stderrText;
     return r;
 }
 

@@ -11,12 +11,10 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <functional>
-#include <optional>
 #include <regex>
+#include <sstream>
 
-#include "e2e/game/LauncherSession.hpp"
+#include "e2e/game/PlayerPath.hpp"
 #include "runtime/data/Json.hpp"
 #include "support/GameServerProcess.hpp"
 
@@ -58,21 +56,6 @@ const Node* loginFailure(const SceneDump& d) {
         for (const auto& text : d.textsInside(*popup))
             if (text.find(kLoginFailed) != std::string::npos) return popup;
     return nullptr;
-}
-
-const Node* pick(const SceneDump& d, std::initializer_list<const char*> names, const char* cls) {
-    for (const char* n : names)
-        if (const Node* b = d.button(n)) return b;
-    auto all = d.ofClass(cls);
-    return all.empty() ? nullptr : all.front();
-}
-
-// The pieces and their places, to tell a board at rest.
-std::vector<std::string> pieces(const SceneDump& d) {
-    std::vector<std::string> out;
-    for (const auto& n : d.nodes)
-        if (n.fields.count("piece")) out.push_back(n.cls + "@" + n.fields.at("stage"));
-    return out;
 }
 
 class WebPath : public ::testing::Test {
@@ -120,132 +103,31 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     ASSERT_TRUE(server.start()) << "the stand-in game server did not come up";
     pointAt(server.port());
     LauncherSession session(dir / "session", {}, dir / "app", "DorvelCatWeb");
-
-    std::int64_t moves = 0;
-    std::optional<SceneDump> title, resultDump;
-    std::int64_t titleAt = -1;
-    std::optional<std::int64_t> boardShotAt;
-    std::map<std::int64_t, SceneDump> seen;
-    using Act = std::function<bool(const SceneDump&, std::int64_t)>;
-    auto pressing = [&](std::initializer_list<const char*> names, const char* cls) -> Act {
-        std::vector<const char*> n(names);
-        return [&, n, cls](const SceneDump& d, std::int64_t ms) {
-            const Node* found = nullptr;
-            for (const char* name : n)
-                if (!found) found = d.button(name);
-            if (!found && cls && !d.ofClass(cls).empty()) found = d.ofClass(cls).front();
-            if (!found) return false;
-            session.press(found->stage, ms + 1);
-            return true;
-        };
-    };
-    struct Stage {
-        const char* what;
-        Act act;
-        bool repeats = false;
-    };
-    std::vector<Stage> stages{
-        {"title", [&](const SceneDump& d, std::int64_t ms) {
-             const Node* play = d.button("playButton");
-             // The login answers before the title takes presses.
-             if (!play || loginFailure(d) || !d.button("instructionsButton")) return false;
-             title = d;
-             titleAt = ms;
-             session.press(play->stage, ms + 1);
-             return true;
-         }},
-        // The web build asks to invite friends at the first area listing.
-        {"invite prompt", pressing({"cancelButton"}, nullptr)},
-        {"area", pressing({"areaCard_1"}, "AreaSelectionItem")},
-        {"level 1", pressing({"level_1"}, "LevelSelectionItem")},
-        {"preview", pressing({"play_btn"}, nullptr)},
-        {"play", [&](const SceneDump& d, std::int64_t ms) {
-             if (const Node* comment = d.find("endLevelPanel"); comment && comment->stage.w > 0) {
-                 std::fprintf(stderr, "web path: end-of-level comment at %lld ms\n", static_cast<long long>(ms));
-                 session.press(comment->stage, ms + 1);
-                 return true;
-             }
-             // No moves left: the level is over.
-             if (const Node* left = d.find("movesOrTimeText"); left && (left->text == "0" || left->text == "0:00"))
-                 return false;
-             // A board at rest: the same pieces at the same places 300 ms ago.
-             const Board board(d);
-             auto before = seen.find(ms - 300);
-             if (board.empty() || before == seen.end() || pieces(d) != pieces(before->second)) return false;
-             if (!boardShotAt) boardShotAt = ms + kLoadingBarMs;
-             std::int64_t at = ms + 1;
-             for (const auto& s : board.independentSwaps(8)) {
-                 session.drag(s.from.stage, s.to.stage, at);
-                 at += 1700;
-                 ++moves;
-             }
-             return at > ms + 1;
-         }, true},
-        {"result", [&](const SceneDump& d, std::int64_t) {
-             if (!d.button("ButtonKeepPlaying") && !d.button("ButtonTry")) return false;
-             resultDump = d;
-             return true;
-         }},
-    };
-
-    std::size_t stage = 0;
     int runs = 0;
-    std::int64_t from = 6000, window = 6000;
-    RunResult last;
-    for (int round = 0; stage < stages.size() && round < 60; ++round) {
-        std::vector<std::int64_t> times;
-        for (std::int64_t t = from; t <= from + window; t += 100) times.push_back(t);
-        // Every run starts the player anew, on the server too.
-        ASSERT_TRUE(server.sql("DELETE FROM saves;"));
-        // The title and the board once found, in every later run: the last
-        // run's frames are those of the whole path.
-        std::vector<std::int64_t> shotTimes;
-        if (titleAt >= 0) shotTimes.push_back(titleAt);
-        if (boardShotAt) shotTimes.push_back(*boardShotAt);
-        last = session.run(from + window, times, shotTimes);
+    LevelOneOptions options;
+    // The web build asks to invite friends at the first area listing.
+    options.afterTitle.push_back({"invite prompt", [&](const SceneDump& d, std::int64_t ms) {
+                                      const Node* cancel = d.button("cancelButton");
+                                      if (!cancel) return false;
+                                      session.press(cancel->stage, ms + 1);
+                                      return true;
+                                  }});
+    // Every run starts the player anew, on the server too.
+    options.beforeRun = [&] {
         ++runs;
-        ASSERT_TRUE(fs::exists(last.dumps.rbegin()->second))
-            << "stage " << stages[stage].what << " (exit " << last.exitCode << ")\n"
-            << last.trace.substr(last.trace.size() > 4000 ? last.trace.size() - 4000 : 0);
-        seen.clear();
-        bool acted = false;
-        for (std::int64_t t : times) {
-            const SceneDump d = last.dump(t);
-            seen.emplace(t, d);
-            if (stages[stage].repeats && stage + 1 < stages.size() && stages[stage + 1].act(d, t)) {
-                stage += 2;
-                acted = true;
-                break;
-            }
-            if (stages[stage].act(d, t)) {
-                if (!stages[stage].repeats) ++stage;
-                acted = true;
-                break;
-            }
-        }
-        if (stage >= stages.size()) break;
-        if (!acted && window < 24000) {
-            window *= 2;
-            continue;
-        }
-        std::fprintf(stderr, "web path: round %d up to %lld ms, now at stage %s, %lld swaps\n", round,
-                     static_cast<long long>(from + window), stage < stages.size() ? stages[stage].what : "(end)",
-                     static_cast<long long>(moves));
-        ASSERT_TRUE(acted) << "stage " << stages[stage].what << " never came (dumps " << from << " to "
-                           << from + window << " ms)";
-        from = session.lastInput() + 300;
-        window = 6000;
-    }
-    ASSERT_EQ(stage, stages.size()) << "stopped at stage " << stages[std::min(stage, stages.size() - 1)].what;
-    ASSERT_EQ(last.exitCode, 0) << last.trace.substr(last.trace.size() > 4000 ? last.trace.size() - 4000 : 0);
-    ASSERT_TRUE(title && resultDump);
-    EXPECT_GT(moves, 0);
+        server.sql("DELETE FROM saves;");
+    };
+    const LevelOnePath path = playLevelOne(session, options);
+    if (!path.skipped.empty()) GTEST_SKIP() << path.skipped;
+    ASSERT_TRUE(path.done) << path.failure;
+    const RunResult& run = path.last;
+    ASSERT_EQ(run.exitCode, 0) << run.trace.substr(run.trace.size() > 4000 ? run.trace.size() - 4000 : 0);
+    EXPECT_GT(path.moves, 0);
+    ASSERT_NE(path.resultDump->find("resultScreen"), nullptr);
 
-    // Signed in by the stand-in page: the server knows the player and the
-    // title never showed the failure.
-    EXPECT_FALSE(last.traced("no hosting page"));
-    EXPECT_EQ(loginFailure(*title), nullptr);
-    EXPECT_NE(resultDump->find("resultScreen"), nullptr);
+    // Signed in by the stand-in page: no failure popup at the end either.
+    EXPECT_FALSE(run.traced("no hosting page"));
+    EXPECT_EQ(loginFailure(run.dump(path.levelListAt)), nullptr);
 
     // The server's record of the player holds level 1 with its score.
     const auto record = serverRecord(server.dataFile());
@@ -260,10 +142,32 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     EXPECT_GT(score, 0) << record.at("0");
     EXPECT_TRUE(record.count("A1_L1")) << "the level's score row for friends' rankings";
 
-    // The title and the board as the player saw them, for looking at.
+    // The title (just before its press, free of the popup) and the board
+    // once the level's loading bar is gone, as the player saw them.
+    std::int64_t titleAt = -1, firstSwap = -1;
+    const auto& script = session.script();
+    for (std::size_t i = 0; i + 1 < script.size(); ++i) {
+        std::istringstream line(script[i]), next(script[i + 1]);
+        std::int64_t t = 0, tn = 0;
+        std::string kind, nextKind;
+        line >> t >> kind;
+        next >> tn >> nextKind;
+        if (titleAt < 0) titleAt = t - 1;
+        // A swap: a press that moves on before it lets go.
+        if (kind == "down" && nextKind == "move") {
+            firstSwap = t;
+            break;
+        }
+    }
+    ASSERT_GT(firstSwap, titleAt);
+    const std::int64_t boardAt = firstSwap - 1 + kLoadingBarMs;
+    options.beforeRun();
+    const RunResult look = session.run(boardAt + 100, {titleAt}, {titleAt, boardAt});
+    ASSERT_EQ(look.exitCode, 0) << look.trace;
+    EXPECT_EQ(loginFailure(look.dump(titleAt)), nullptr);
+    EXPECT_NE(look.dump(titleAt).button("playButton"), nullptr);
     const fs::path frames = session.dir() / ("run" + std::to_string(runs));
-    ASSERT_TRUE(boardShotAt);
-    for (const auto& [t, name] : {std::pair{titleAt, "title.png"}, std::pair{*boardShotAt, "board.png"}}) {
+    for (const auto& [t, name] : {std::pair{titleAt, "title.png"}, std::pair{boardAt, "board.png"}}) {
         const fs::path frame = frames / ("frame-" + std::to_string(t) + ".png");
         ASSERT_TRUE(fs::exists(frame)) << frame;
         fs::copy_file(frame, shots / name, fs::copy_options::overwrite_existing);

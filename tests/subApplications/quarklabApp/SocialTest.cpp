@@ -125,6 +125,21 @@ protected:
         for (const auto& p : prompts) out.push_back(p.kind);
         return out;
     }
+    // The controller at the end of a first pass of level 12 of area 1 that
+    // opens area 2, logged in with one friend whose scores came back as an
+    // error: the player ranks alone.
+    void passTheLastLevelOfAreaOne() {
+        ScreenHandler::server.isAuthenticated = [] { return true; };
+        ScreenHandler::server.friendIds = [] { return std::vector<std::string>{"7"}; };
+        std::function<void(const Json&)> scores;
+        ScreenHandler::server.listGameData = [&](const std::string&, std::function<void(const Json&)> reply, bool, int,
+                                                 int, bool) { scores = std::move(reply); };
+        ScreenHandler::init(&game, "");
+        at(1, 12);
+        progress->totalStars = 30;
+        ScreenHandler::createWinLoseScreen(passed, 3);
+        scores(Json::array());
+    }
     std::vector<WinLoseConditionData> passed{WinLoseConditionData(true, "score")};
     std::shared_ptr<Progress> progress;
 };
@@ -238,16 +253,7 @@ TEST_F(SharePrompts, TheControllerShowsEachPromptThenTheResult) {
             },
             std::move(next));
     };
-    ScreenHandler::server.isAuthenticated = [] { return true; };
-    ScreenHandler::server.friendIds = [] { return std::vector<std::string>{"7"}; };
-    std::function<void(const Json&)> scores;
-    ScreenHandler::server.listGameData = [&](const std::string&, std::function<void(const Json&)> reply, bool, int, int,
-                                             bool) { scores = std::move(reply); };
-    ScreenHandler::init(&game, "");
-    at(1, 12);
-    progress->totalStars = 30;
-    ScreenHandler::createWinLoseScreen(passed, 3);
-    scores(Json::array());  // an error reply: the player ranks alone
+    passTheLastLevelOfAreaOne();
     ScreenHandler::displayShareScreen();
     auto top = [&] { return game.numChildren() ? game.getChildAt(game.numChildren() - 1)->name() : std::string(); };
     EXPECT_EQ(top(), "areaUnlocked");
@@ -258,6 +264,48 @@ TEST_F(SharePrompts, TheControllerShowsEachPromptThenTheResult) {
     oks.at(3)();  // the second computation's first prompt
     advance(100);
     EXPECT_EQ(top(), "levelFirstPassed");
+}
+
+// Only the controller holds a prompt on display: its buttons still act,
+// and each prompt is let go once it has been answered.
+TEST_F(SharePrompts, APromptOnDisplayLivesUntilItIsAnswered) {
+    struct Screen : IPromptScreen {
+        std::shared_ptr<rt::Sprite> s = std::make_shared<rt::Sprite>();
+        std::function<void()> cancel;
+        std::shared_ptr<rt::DisplayObject> display() override { return s; }
+    };
+    std::vector<std::weak_ptr<Screen>> made;
+    ScreenHandler::makers.sharePrompts = [&](const std::vector<WinLoseConditionData>& c, int stars, int top,
+                                             std::function<void()> next) {
+        return AchievementLogic::check(
+            &c, stars, top,
+            [&](const SharePrompt& p, std::function<void()>, std::function<void()> cancel)
+                -> std::shared_ptr<IPromptScreen> {
+                auto screen = std::make_shared<Screen>();
+                screen->s->setName(p.kind);
+                screen->cancel = std::move(cancel);
+                made.push_back(screen);
+                return screen;
+            },
+            std::move(next));
+    };
+    passTheLastLevelOfAreaOne();
+    ScreenHandler::displayShareScreen();
+    std::vector<std::string> shown;
+    for (;;) {
+        auto* top = game.numChildren() ? game.getChildAt(game.numChildren() - 1) : nullptr;
+        std::shared_ptr<Screen> prompt;
+        for (auto& w : made)
+            if (auto p = w.lock(); p && p->s.get() == top) prompt = p;
+        if (!prompt) break;
+        shown.push_back(top->name());
+        auto cancel = prompt->cancel;
+        game.removeChild(top);
+        prompt.reset();
+        cancel();  // the prompt's own answer
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"areaUnlocked", "levelFirstPassed", "newHighScore"}));
+    for (auto& w : made) EXPECT_TRUE(w.expired()) << "an answered prompt is let go";
 }
 
 // ---- friend help

@@ -38,7 +38,7 @@
 #include "services/viewService/interfaces/IViewService.hpp"
 #include "subApplicationBase/ISubApplicationBase.hpp"
 #include "subApplications/quarklab/app/IQuarklabApp.hpp"
-#include "tools/sdk-cli/StandIns.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 namespace quarklabapp {
 namespace {
@@ -164,7 +164,7 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
     ASSERT_TRUE(server.start());
     Deployment deployment(read(kData + "configInfo.json"));
     inChild([&] {
-        rt::platform::setPageBridge(std::make_shared<sdkcli::StandInPageBridge>("2001", std::vector<std::string>{"2002"}));
+        rt::platform::setPageBridge(std::make_shared<rt::platform::StandInPageBridge>("2001", std::vector<std::string>{"2002"}));
         CoreRun run(deployment.folder(), "web", false, server.base() + "/amf/");
         auto game = run.game();
         ASSERT_TRUE(game) << "the game's view did not open";
@@ -188,7 +188,7 @@ TEST(QuarklabStart, OnADeviceTheSocialExtensionsOwnLoginLogsInAgainstTheGameServ
     ASSERT_TRUE(server.start());
     Deployment deployment(read(kData + "configInfo.json"));
     inChild([&] {
-        auto social = std::make_shared<sdkcli::StandInSocialNetwork>("1001", std::vector<std::string>{"1002"});
+        auto social = std::make_shared<rt::platform::StandInSocialNetwork>("1001", std::vector<std::string>{"1002"});
         rt::platform::setSocialNetwork(social);
         CoreRun run(deployment.folder(), "android-phone", true, server.base() + "/amf/");
         auto game = run.game();

@@ -396,10 +396,14 @@ void ScreenHandler::showResult() {
 }
 
 void ScreenHandler::displayShareScreen() {
+    // The prompt answered last comes back here; the next one is held while
+    // it is shown, since its buttons act through it.
+    const auto answered = std::move(shownPrompt_);
+    shownPrompt_.reset();
     if (!sharePrompts_.empty()) {
-        auto prompt = sharePrompts_.front();
+        shownPrompt_ = sharePrompts_.front();
         sharePrompts_.erase(sharePrompts_.begin());
-        add(prompt);
+        add(shownPrompt_);
         return;
     }
     displayWinLoseScreen();
@@ -500,6 +504,7 @@ void ScreenHandler::cleanup() {
                  _instructionScreen, inviteFriend})
             remove(s);
     for (const auto& prompt : sharePrompts_) remove(prompt);
+    remove(shownPrompt_);
     // Every static field back to its value before the start: the screens,
     // the makers and the server's functions may hold components, services
     // and the SDK, which must go with the game's view, before the core.
@@ -512,6 +517,7 @@ void ScreenHandler::cleanup() {
     resultScreen_.reset();
     loadingBar_.reset();
     sharePrompts_.clear();
+    shownPrompt_.reset();
     ranking_ = {};
     conditions_ = {};
     stars_ = -1;

@@ -154,6 +154,8 @@ private:
     static inline std::unique_ptr<rt::Timer> loadingTimer_;
     static inline rt::json::Value savedReply_;
     static inline std::vector<std::shared_ptr<IPromptScreen>> sharePrompts_;
+    // The share prompt on display, kept until it is answered.
+    static inline std::shared_ptr<IPromptScreen> shownPrompt_;
     static inline flow::Ranking ranking_;
 };
 

@@ -118,11 +118,16 @@ void Tile::drawSkin(const std::string& assetName) {
 }
 
 void Tile::onGameEvent(rt::Event& e) {
-    if (e.type() == GameEvent::TILE_DISABLE) {
+    // Every cell hears every switch of the board's input: compared as
+    // strings, the types differ in length already.
+    static const std::string disableType = GameEvent::TILE_DISABLE, enableType = GameEvent::TILE_ENABLE,
+                             smokeResetType = GameEvent::BLOCKER_SMOKE_RESET;
+    const std::string& type = e.type();
+    if (type == disableType) {
         disable();
-    } else if (e.type() == GameEvent::TILE_ENABLE) {
+    } else if (type == enableType) {
         if (type_ != TileType::BLANK) enable();
-    } else if (e.type() == GameEvent::BLOCKER_SMOKE_RESET) {
+    } else if (type == smokeResetType) {
         if (blocker_ && BlockerType::isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
     }
 }

@@ -298,7 +298,9 @@ std::optional<Move> GameInitializer::findFirstMove() {
     const int cols = GM::_totalCols, rows = GM::_totalRows;
     const int size = LevelConfig::current().runLength;
     const RunKinds kinds;
-    std::vector<int> grid(static_cast<std::size_t>(cols * rows), -1);
+    // One grid for every call: the move finder runs after every move.
+    static std::vector<int> grid;
+    grid.assign(static_cast<std::size_t>(cols * rows), -1);
     auto at = [&](int c, int r) -> int& { return grid[static_cast<std::size_t>(c * rows + r)]; };
     int unique = -2;
     for (int c = 0; c < cols; ++c)
@@ -340,6 +342,29 @@ std::optional<Move> GameInitializer::findFirstMove() {
             }
         }
     return std::nullopt;
+}
+
+std::vector<Move> GameInitializer::candidateMoves() {
+    std::vector<Move> out;
+    const int cols = GM::_totalCols, rows = GM::_totalRows;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            if (!pieceFree(c, r)) continue;
+            const int targets[2][2] = {{c + 1, r}, {c, r + 1}};
+            for (const auto& t : targets) {
+                if (t[0] >= cols || t[1] >= rows || !pieceFree(t[0], t[1])) continue;
+                Move m{c, r, t[0], t[1], {}};
+                const bool powerUp = GM::atomAt(c, r)->isPowerUp() || GM::atomAt(t[0], t[1])->isPowerUp();
+                if (!powerUp) {
+                    GM::swapAtoms(c, r, t[0], t[1]);
+                    m.groups = getFormedGroups();
+                    GM::swapAtoms(c, r, t[0], t[1]);
+                    if (m.groups.empty()) continue;
+                }
+                out.push_back(std::move(m));
+            }
+        }
+    return out;
 }
 
 bool GameInitializer::hasMoves() { return findFirstMove().has_value(); }

@@ -42,6 +42,12 @@ public:
     // A cell whose right or lower neighbour is caged is not tried at all,
     // so some exchanges the player could make are not counted.
     static std::optional<Move> findFirstMove();
+    // Every exchange the player can make that the move cycle may accept:
+    // two orthogonal neighbours, each a piece without a blocker, whose
+    // exchange leaves a run (its runs in `groups`) or moves a power-up. In
+    // board order: by column, then row, the rightward try before the
+    // downward one. Unlike findFirstMove, caged neighbours rule nothing out.
+    static std::vector<Move> candidateMoves();
 
     // The first fault of a board (rows of code texts) that the builder would
     // have to guess at: an empty board, rows of different lengths, a code

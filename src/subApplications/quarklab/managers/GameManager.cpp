@@ -4,7 +4,9 @@
 
 #include "subApplications/quarklab/managers/GameManager.hpp"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
@@ -101,12 +103,31 @@ struct Subscription {
     rt::Callback callback;
     bool removed = false;
 };
-std::map<std::string, std::vector<std::shared_ptr<Subscription>>> subscriptions;
+using SubscriptionList = std::vector<std::unique_ptr<Subscription>>;
+std::map<std::string, SubscriptionList, std::less<>> subscriptions;
+// Dispatches under way. While one runs, removed entries stay in their list
+// (marked) and lists are released only when the outermost one ends, so that
+// the running dispatches can go on by index.
+int dispatching = 0;
+bool compactPending = false;
+std::vector<std::map<std::string, SubscriptionList, std::less<>>> released;
+
+void compact() {
+    for (auto& [type, list] : subscriptions)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& s) { return s->removed; }), list.end());
+    released.clear();
+    compactPending = false;
+}
 
 } // namespace
 
 void GameManager::releaseDispatcher() {
-    subscriptions.clear();
+    if (dispatching > 0) {
+        released.push_back(std::move(subscriptions));
+        subscriptions.clear();
+    } else {
+        subscriptions.clear();
+    }
     _dispatcher.reset();
 }
 
@@ -114,8 +135,8 @@ void GameManager::addEventListener(const std::string& type, rt::Callback listene
     if (!_dispatcher) _dispatcher = std::make_unique<rt::EventDispatcher>();
     auto& list = subscriptions[type];
     for (const auto& s : list)
-        if (s->callback == listener) return;
-    list.push_back(std::make_shared<Subscription>(Subscription{std::move(listener), false}));
+        if (!s->removed && s->callback == listener) return;
+    list.push_back(std::make_unique<Subscription>(Subscription{std::move(listener), false}));
 }
 
 void GameManager::removeEventListener(const std::string& type, const rt::Callback& listener) {
@@ -123,9 +144,12 @@ void GameManager::removeEventListener(const std::string& type, const rt::Callbac
     if (it == subscriptions.end()) return;
     auto& list = it->second;
     for (auto s = list.begin(); s != list.end(); ++s)
-        if ((*s)->callback == listener) {
+        if (!(*s)->removed && (*s)->callback == listener) {
             (*s)->removed = true;
-            list.erase(s);
+            if (dispatching > 0)
+                compactPending = true;
+            else
+                list.erase(s);
             return;
         }
 }
@@ -145,12 +169,16 @@ void GameManager::swapAtoms(int col1, int row1, int col2, int row2) {
 }
 
 void GameManager::dispatchGameEvent(const char* type) {
-    auto it = subscriptions.find(type);
+    auto it = subscriptions.find(std::string_view(type));
     if (it == subscriptions.end() || it->second.empty()) return;
-    const auto snapshot = it->second;
+    // Listeners added by a listener are called from the next dispatch on.
+    SubscriptionList& list = it->second;
+    const std::size_t count = list.size();
     GameEvent e(type);
-    for (const auto& s : snapshot)
-        if (!s->removed) s->callback(e);
+    ++dispatching;
+    for (std::size_t i = 0; i < count && i < list.size(); ++i)
+        if (Subscription* sub = list[i].get(); !sub->removed) sub->callback(e);
+    if (--dispatching == 0 && (compactPending || !released.empty())) compact();
 }
 
 void GameManager::dispatch(const char* type) { dispatchGameEvent(type); }
@@ -201,20 +229,6 @@ void GameManager::queueTileEffect(Tile& tile) {
         tileEffect(tile);
     else
         BlittingManager::addItem(tile);
-}
-
-Atom* GameManager::atomAt(int col, int row) {
-    if (col < 0 || row < 0 || col >= static_cast<int>(_atoms.size())) return nullptr;
-    const auto& column = _atoms[col];
-    if (row >= static_cast<int>(column.size())) return nullptr;
-    return column[row].get();
-}
-
-Tile* GameManager::tileAt(int col, int row) {
-    if (col < 0 || row < 0 || col >= static_cast<int>(_tiles.size())) return nullptr;
-    const auto& column = _tiles[col];
-    if (row >= static_cast<int>(column.size())) return nullptr;
-    return column[row].get();
 }
 
 void GameManager::reset() {

@@ -167,8 +167,17 @@ public:
     static void queueTileEffect(Tile& tile);
     static bool isFlaskKind(int type);
 
-    static Atom* atomAt(int col, int row);
-    static Tile* tileAt(int col, int row);
+    // The piece or cell at (col, row); none outside the board.
+    static Atom* atomAt(int col, int row) {
+        if (col < 0 || row < 0 || col >= static_cast<int>(_atoms.size())) return nullptr;
+        const auto& column = _atoms[static_cast<std::size_t>(col)];
+        return row < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(row)].get() : nullptr;
+    }
+    static Tile* tileAt(int col, int row) {
+        if (col < 0 || row < 0 || col >= static_cast<int>(_tiles.size())) return nullptr;
+        const auto& column = _tiles[static_cast<std::size_t>(col)];
+        return row < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(row)].get() : nullptr;
+    }
 
     static void reset();
     // Drops the event dispatcher and every listener added to it (the game

@@ -185,6 +185,36 @@ TEST_F(EngineTest, RunsAreFoundOnWideAndTallBoards) {
     EXPECT_EQ(tall[0]->size(), 3u);
 }
 
+// The greedy player's candidates: every exchange of two free pieces that
+// leaves a run or moves a power-up, in board order; a caged neighbour rules
+// nothing out here.
+TEST_F(EngineTest, CandidateMovesAreTheExchangesThatRunOrMoveAPowerUp) {
+    const struct {
+        const char* name;
+        std::vector<std::string> codes, kinds;
+        bool powerUpAtOrigin;
+        std::vector<std::vector<int>> moves;
+    } cases[] = {
+        {"cage beside a downward exchange", {"3,3,3,16", "3,3,3,3"}, {"0010", "2301"}, false, {{2, 0, 2, 1}}},
+        {"slimed piece", {"3,3,3", "3,3,18"}, {"001", "230"}, false, {}},
+        {"nothing forms", {"3,3,3", "3,3,3"}, {"012", "345"}, false, {}},
+        {"power-up", {"3,3,3", "3,3,3"}, {"012", "345"}, true, {{0, 0, 1, 0}, {0, 0, 0, 1}}},
+        {"two runs, board order", {"3,3,3,3", "3,3,3,3"}, {"0010", "2301"}, false, {{2, 0, 3, 0}, {2, 0, 2, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        craft(c.codes, c.kinds);
+        if (c.powerUpAtOrigin) GM::placePowerUp(GM::_atoms[0][0], PowerUpType::UNSTABLE);
+        std::vector<std::vector<int>> moves;
+        for (const auto& m : GameInitializer::candidateMoves()) {
+            moves.push_back({m.col1, m.row1, m.col2, m.row2});
+            EXPECT_EQ(m.groups.empty(), c.powerUpAtOrigin);
+        }
+        EXPECT_EQ(moves, c.moves);
+        GM::reset();
+    }
+}
+
 TEST_F(EngineTest, MoveFinderCountsOnlyExchangesThePlayerCanMake) {
     const struct {
         const char* name;

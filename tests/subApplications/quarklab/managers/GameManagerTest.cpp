@@ -833,3 +833,50 @@ TEST_F(PlayTest, BoostersInPlay) {
 
 } // namespace
 } // namespace quarklab::test
+
+namespace quarklab::test {
+namespace {
+
+// The board-wide listeners: subscription order, a second subscription
+// ignored, and a dispatch that calls only those subscribed when it began
+// and not removed since, whatever its listeners change on the way.
+TEST(GameManagerEvents, ListenersRunInOrderAndChangesDuringADispatchWaitForTheNext) {
+    std::vector<std::string> calls;
+    rt::Callback a, b, c, late;
+    a = rt::Callback::fromFunction([&](rt::Event&) {
+        calls.push_back("a");
+        GM::removeEventListener("ev", b);   // b is skipped by this dispatch
+        GM::addEventListener("ev", late);   // late runs from the next one
+        GM::addEventListener("ev", b);      // b subscribes again, at the end
+    });
+    b = rt::Callback::fromFunction([&](rt::Event&) { calls.push_back("b"); });
+    c = rt::Callback::fromFunction([&](rt::Event&) { calls.push_back("c"); });
+    late = rt::Callback::fromFunction([&](rt::Event&) { calls.push_back("late"); });
+    GM::addEventListener("ev", a);
+    GM::addEventListener("ev", b);
+    GM::addEventListener("ev", c);
+    GM::addEventListener("ev", a);  // already there
+    GM::dispatchGameEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    calls.clear();
+    GM::removeEventListener("ev", a);
+    GM::dispatchGameEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "late", "b"}));
+
+    // Released during a dispatch: that dispatch ends, later ones call nobody.
+    calls.clear();
+    rt::Callback releasing = rt::Callback::fromFunction([&](rt::Event&) {
+        calls.push_back("release");
+        GM::releaseDispatcher();
+    });
+    GM::releaseDispatcher();
+    GM::addEventListener("ev", releasing);
+    GM::addEventListener("ev", c);
+    GM::dispatchGameEvent("ev");
+    GM::dispatchGameEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"release", "c"}));
+    GM::releaseDispatcher();
+}
+
+} // namespace
+} // namespace quarklab::test

@@ -173,8 +173,11 @@ void AchievementLogic::share(const std::string& kind, std::function<void()> next
                                     }));
     pending->wait->start();
     services.postWall(
-        [weak](const rt::json::Value&) {
-            if (auto p = weak.lock()) p->finish();
+        [weak, kind](const rt::json::Value& answer) {
+            auto p = weak.lock();
+            if (!p || !p->next) return;
+            trace("wall post " + kind + (answer.is_boolean() && answer.get<bool>() ? ": posted" : ": not posted"));
+            p->finish();
         },
         createPostData(kind));
 }

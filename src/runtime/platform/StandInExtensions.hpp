@@ -1,22 +1,24 @@
 #pragma once
-// Stand-ins of the social network for sdk-cli (this machine has neither the
-// device extension nor a hosting page): fakes that answer at once, on the
-// loop, as a player who signs in and has the given friends.
+// Stand-ins of the social network (this machine has neither the device
+// extension nor a hosting page): fakes that answer at once, on the loop, as
+// a player who signs in and has the given friends. sdk-cli and the tests use
+// them; the device launcher installs the social network one.
 
 #include <string>
 #include <vector>
 
 #include "runtime/platform/FakeExtensions.hpp"
 
-namespace sdkcli {
+namespace rt::platform {
 
 // The device extension: sign-in succeeds; "me" is {id, name}; "me/friends"
-// lists the friend ids.
-class StandInSocialNetwork : public rt::platform::FakeSocialNetwork {
+// lists the friend ids; a feed dialog is posted at once.
+class StandInSocialNetwork : public FakeSocialNetwork {
 public:
     StandInSocialNetwork(std::string socialId, std::vector<std::string> friends);
     void login(const std::vector<std::string>& permissions) override;
     void requestGraph(const std::string& path) override;
+    void showFeedDialog(const FeedPost& post) override;
     void logout() override;
 
 private:
@@ -27,7 +29,7 @@ private:
 // The hosting page: "login" answers "onLogin" with a signed request for the
 // social id; "getFLinAPP" answers "getFriendsList"; "getProfile" answers
 // "getFBProfile".
-class StandInPageBridge : public rt::platform::FakePageBridge {
+class StandInPageBridge : public FakePageBridge {
 public:
     StandInPageBridge(std::string socialId, std::vector<std::string> friends);
     Json call(const std::string& functionName, const Json& args) override;
@@ -41,4 +43,4 @@ private:
     std::vector<std::string> friends_;
 };
 
-}  // namespace sdkcli
+}  // namespace rt::platform

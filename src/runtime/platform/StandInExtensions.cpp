@@ -1,10 +1,8 @@
-#include "tools/sdk-cli/StandIns.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 
 #include "runtime/data/Base64.hpp"
 
-namespace sdkcli {
-
-namespace sp = rt::platform;
+namespace rt::platform {
 
 namespace {
 
@@ -34,6 +32,11 @@ void StandInSocialNetwork::requestGraph(const std::string& path) {
     answer(GRAPH_ANSWER, {{"path", path}, {"records", records}});
 }
 
+void StandInSocialNetwork::showFeedDialog(const FeedPost& post) {
+    FakeSocialNetwork::showFeedDialog(post);
+    answer(FEED_FINISHED, nlohmann::json::object());
+}
+
 void StandInSocialNetwork::logout() {
     FakeSocialNetwork::logout();
     signedInValue = false;
@@ -48,7 +51,7 @@ std::string StandInPageBridge::signedRequestFor(const std::string& userId) {
     return base64Url("stand-in-signature") + "." + base64Url(payload.dump());
 }
 
-sp::PageBridge::Json StandInPageBridge::call(const std::string& functionName, const Json& args) {
+PageBridge::Json StandInPageBridge::call(const std::string& functionName, const Json& args) {
     Json result = FakePageBridge::call(functionName, args);
     if (functionName == "login") {
         Json answer = {{"authResponse",
@@ -67,4 +70,4 @@ sp::PageBridge::Json StandInPageBridge::call(const std::string& functionName, co
     return result;
 }
 
-}  // namespace sdkcli
+}  // namespace rt::platform

@@ -219,8 +219,10 @@ int idleBench() {
             quarklab::BlittingManager::reset();
             quarklab::GameManager::reset();
         });
-        app.loop().callLater(kStartMs, [&] { before = cpuSeconds(); });
-        app.loop().callLater(kStartMs + kIdleMs, [&] { pct = 100.0 * (cpuSeconds() - before) / (kIdleMs / 1000.0); });
+        // On the loop's clock, as --run-for is: building the game may take a
+        // while on a loaded machine.
+        app.loop().schedule(kStartMs, [&] { before = cpuSeconds(); });
+        app.loop().schedule(kStartMs + kIdleMs, [&] { pct = 100.0 * (cpuSeconds() - before) / (kIdleMs / 1000.0); });
     });
     if (code != 0 || pct < 0) {
         std::fprintf(stderr, "game_bench: the game screen did not run in a window (exit %d)\n", code);

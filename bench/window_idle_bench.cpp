@@ -1,9 +1,11 @@
 // Idle cost of the device launcher in a window: an X display must be given
 // (scripts/bench starts a virtual one). The launcher runs on the real clock;
-// once its loading screen has gone the screen no longer changes, and the
-// benchmark measures 10 s of that idle screen:
+// once its loading screen has gone the title stands still, and the
+// benchmark measures 10 s of it; then, in a second run, 10 s of the area
+// selection, reached by a click on the title's Play button:
 //
 //   window idle_cpu_pct=P frames=N rss_mb=R
+//   window-areas idle_cpu_pct=P frames=N rss_mb=R
 //
 // P: CPU time of the process over the 10 s, in % of one core; N: frames
 // drawn in that time; R: peak resident memory of the run.
@@ -13,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Launch.hpp"
 
@@ -25,6 +29,10 @@ namespace {
 // and how long the idle screen is measured, in application milliseconds.
 constexpr int kIdleFromMs = 5000;
 constexpr int kIdleMs = 10000;
+// The click on Play (the centre of the title's button, in stage
+// coordinates), and when the area selection has surely settled.
+constexpr const char* kPlayClick = "5000 move 384 895\n5000 down 384 895\n5050 up 384 895\n";
+constexpr int kAreasIdleFromMs = 8000;
 
 struct Run {
     bool ok = false;
@@ -34,17 +42,20 @@ struct Run {
     std::string output;
 };
 
-// Runs the launcher for `runForMs`; with `measure`, CPU time is sampled at
-// kIdleFromMs and at the end.
-Run runFor(const std::string& launcher, const std::string& storage, int runForMs, bool measure) {
+// Runs the launcher for `runForMs` (with the scripted input, if any); with
+// `measureFromMs`, CPU time is sampled then and at the end.
+Run runFor(const std::string& launcher, const std::string& storage, const std::string& input, int runForMs,
+           int measureFromMs) {
     Run r;
-    bench::Launch run({launcher, "--run-for", std::to_string(runForMs), "--storage-dir", storage});
+    std::vector<std::string> args{launcher, "--run-for", std::to_string(runForMs), "--storage-dir", storage};
+    if (!input.empty()) args.insert(args.end(), {"--input", input});
+    bench::Launch run(args);
     if (!run.ok()) return r;
     // The loop starts shortly after the process; its clock is close enough
     // to the process's own.
     double before = 0;
-    if (measure) {
-        run.readLines([](const std::string&) { return false; }, kIdleFromMs);
+    if (measureFromMs > 0) {
+        run.readLines([](const std::string&) { return false; }, measureFromMs);
         before = run.cpuSeconds();
     }
     run.wait();
@@ -58,6 +69,25 @@ Run runFor(const std::string& launcher, const std::string& storage, int runForMs
     return r;
 }
 
+// One idle screen: the frames drawn up to the start of its idle part, then
+// a run to its end; false (and the launcher's output) when it did not run.
+bool measure(const char* name, const std::string& launcher, const std::filesystem::path& storage,
+             const std::string& input, int idleFromMs) {
+    const Run head = runFor(launcher, storage.string(), input, idleFromMs, 0);
+    const Run full = runFor(launcher, storage.string(), input, idleFromMs + kIdleMs, idleFromMs);
+    std::filesystem::remove_all(storage);
+    if (!head.ok || !full.ok) {
+        std::cerr << "window_idle_bench: the launcher did not run in a window; its output:\n"
+                  << (head.ok ? full.output : head.output);
+        return false;
+    }
+    const double pct = 100.0 * full.cpuIdle / (kIdleMs / 1000.0);
+    std::cout << name << " idle_cpu_pct=" << bench::fixed(pct, 2)
+              << " frames=" << std::max(0L, full.drawn - head.drawn) << " rss_mb=" << bench::fixed(full.rssMb, 1)
+              << std::endl;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,19 +96,13 @@ int main(int argc, char** argv) {
         std::cerr << "window_idle_bench: no X display (DISPLAY is unset)\n";
         return 1;
     }
-    const std::filesystem::path storage =
+    const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("idle-bench-" + std::to_string(::getpid()));
-    // Frames drawn up to the start of the idle part, then up to its end.
-    const Run head = runFor(launcher, storage.string(), kIdleFromMs, false);
-    const Run full = runFor(launcher, storage.string(), kIdleFromMs + kIdleMs, true);
-    std::filesystem::remove_all(storage);
-    if (!head.ok || !full.ok) {
-        std::cerr << "window_idle_bench: the launcher did not run in a window; its output:\n"
-                  << (head.ok ? full.output : head.output);
-        return 1;
-    }
-    const double pct = 100.0 * full.cpuIdle / (kIdleMs / 1000.0);
-    std::cout << "window idle_cpu_pct=" << bench::fixed(pct, 2) << " frames=" << std::max(0L, full.drawn - head.drawn)
-              << " rss_mb=" << bench::fixed(full.rssMb, 1) << "\n";
-    return 0;
+    const std::filesystem::path storage = scratch / "storage", input = scratch / "play.txt";
+    std::filesystem::create_directories(scratch);
+    std::ofstream(input) << kPlayClick;
+    const bool ok = measure("window", launcher, storage, "", kIdleFromMs) &&
+                    measure("window-areas", launcher, storage, input.string(), kAreasIdleFromMs);
+    std::filesystem::remove_all(scratch);
+    return ok ? 0 : 1;
 }

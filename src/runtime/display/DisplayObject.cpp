@@ -330,6 +330,8 @@ void forgetStage(DisplayObject& o) {
 
 void DisplayObject::setStageQuietly(Stage* s) { stage_ = s; }
 
+bool DisplayObject::anyListensToEnterFrame() { return !enterFrameListeners().empty(); }
+
 std::vector<std::shared_ptr<DisplayObject>> DisplayObject::liveObjectsListeningTo(const std::string& type) {
     std::vector<std::shared_ptr<DisplayObject>> out;
     if (type == Event::ENTER_FRAME) {

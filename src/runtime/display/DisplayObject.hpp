@@ -198,6 +198,8 @@ public:
     // Whether a listener of "enterFrame" is registered here; kept as the
     // listeners change, so a frame asks no dispatcher that has none.
     bool listensToEnterFrame() const { return listensToEnterFrame_; }
+    // Whether any live object listens to "enterFrame".
+    static bool anyListensToEnterFrame();
 
 protected:
     void listenersChanged(const std::string& type) override;

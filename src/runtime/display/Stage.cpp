@@ -115,13 +115,24 @@ namespace {
 // Whether a frame has work in the tree: a clip whose playhead moves, or an
 // object that listens to "enterFrame". A still screen has neither, and its
 // frame then makes no fixed list of the tree.
+bool playheadMoves(const DisplayObject& o) {
+    auto* clip = dynamic_cast<const MovieClip*>(&o);
+    return clip && clip->isPlaying() && clip->totalFrames() > 1;
+}
+
 bool frameMovesTree(const DisplayObject& o) {
-    if (o.listensToEnterFrame()) return true;
-    if (auto* clip = dynamic_cast<const MovieClip*>(&o); clip && clip->isPlaying() && clip->totalFrames() > 1)
-        return true;
+    if (o.listensToEnterFrame() || playheadMoves(o)) return true;
     if (const auto* c = o.asContainer())
         for (const auto& child : c->children())
             if (frameMovesTree(*child)) return true;
+    return false;
+}
+
+bool anyPlayheadMoves(const DisplayObject& o) {
+    if (playheadMoves(o)) return true;
+    if (const auto* c = o.asContainer())
+        for (const auto& child : c->children())
+            if (anyPlayheadMoves(*child)) return true;
     return false;
 }
 
@@ -149,7 +160,16 @@ void Stage::advanceFrame() {
         o->EventDispatcher::dispatchEvent(e);
     }
 
-    if (pointerSeen_) updateOver(pick(pointer_));
+    overMovedInFrame_ = false;
+    if (pointerSeen_) {
+        const InteractiveObject* before = over_;
+        updateOver(pick(pointer_));
+        overMovedInFrame_ = over_ != before;
+    }
+}
+
+bool Stage::wantsFrames() const {
+    return overMovedInFrame_ || DisplayObject::anyListensToEnterFrame() || anyPlayheadMoves(*this);
 }
 
 // ---------------------------------------------------------------- pointer

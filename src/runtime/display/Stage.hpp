@@ -54,6 +54,12 @@ public:
     // order, then listeners that are not on any stage). Finally the
     // pointer's over state is brought up to date with the moved scene.
     void advanceFrame();
+    // Whether the next frame has anything to do even if nothing else
+    // happens before it: a clip on this stage plays, an object (on a stage
+    // or not) listens to "enterFrame", or the last frame moved the pointer
+    // over another object (whose listeners may have changed the scene).
+    // Without any of these a frame changes nothing.
+    bool wantsFrames() const;
 
     // --- input ------------------------------------------------------------
     void pointerMove(double x, double y, Modifiers m = {});
@@ -127,6 +133,7 @@ private:
     std::int64_t lastClickMs_ = 0;
     int primaryTouch_ = -1;
     Drag drag_;
+    bool overMovedInFrame_ = false;
     std::uint64_t sceneRevision_ = 0;
 };
 

@@ -25,6 +25,14 @@ namespace rt::frontend {
 // set is due at origin + round(k * 1000 / fps), so 60 fps gives intervals of
 // 17, 16, 17 ... ms and no drift. A loop that fell behind (real clock)
 // skips the frames it missed instead of ticking them in a burst.
+//
+// After a frame that leaves nothing to do (App::frameWanted() is false) the
+// ticker sleeps: it keeps its place on the frame grid but arms no timer,
+// and the loop wakes it just before it next runs anything (a timer, input,
+// posted work). It then arms the first frame of the grid not before that
+// moment, exactly where the frame would have been had it never slept, so
+// everything that moves does so on the same frames. The frames it slept
+// through would have changed nothing.
 class App::FrameTicker {
 public:
     explicit FrameTicker(App& app) : app_(app) {}
@@ -39,7 +47,10 @@ public:
     void stop() {
         if (pending_) app_.loop().cancel(pending_);
         pending_ = 0;
+        if (sleeping_) app_.loop().cancelWake(sleeping_);
+        sleeping_ = 0;
     }
+    bool asleep() const { return sleeping_ != 0; }
 
 private:
     void arm(std::int64_t due) {
@@ -63,7 +74,19 @@ private:
             index_ = static_cast<std::int64_t>(std::floor((now - origin_) * fps_ / 1000.0)) + 1;
             due = dueOf(index_);
         }
-        arm(due);
+        if (!app_.sleepWhenStill() || app_.frameWanted()) arm(due);
+        else sleeping_ = app_.loop().wakeBeforeNextTask([this] { wake(); });
+    }
+    // The frames slept through changed nothing; the next one is the first
+    // that is not due before now.
+    void wake() {
+        sleeping_ = 0;
+        const std::int64_t now = app_.loop().now();
+        if (dueOf(index_) < now) {
+            index_ = static_cast<std::int64_t>(std::floor((now - origin_) * fps_ / 1000.0));
+            while (dueOf(index_) < now) ++index_;
+        }
+        arm(dueOf(index_));
     }
     std::int64_t dueOf(std::int64_t k) const { return origin_ + std::llround(k * 1000.0 / fps_); }
 
@@ -72,6 +95,7 @@ private:
     std::int64_t origin_ = 0;
     std::int64_t index_ = 0;
     EventLoop::TimerId pending_ = 0;
+    EventLoop::WakeId sleeping_ = 0;
 };
 
 App::App(RunOptions options, AppSetup setup) : options_(std::move(options)), setup_(std::move(setup)) {
@@ -238,6 +262,16 @@ void App::tick() {
     ++frames_;
     stage_->advanceFrame();
     if (frontend_) frontend_->frameDone(*this);
+}
+
+bool App::frameWanted() const { return stage_->wantsFrames() || (frontend_ && frontend_->wantsFrame()); }
+
+bool App::framesAsleep() const { return ticker_ && ticker_->asleep(); }
+
+bool App::sleepWhenStill() const {
+    // A window on the virtual clock keeps its frames: the clock would jump
+    // over the time it stands still, and to the end of the run.
+    return !setup_.tickEveryFrame && (options_.headless || !options_.virtualClock);
 }
 
 BitmapDataPtr App::renderStageBitmap() {

@@ -50,6 +50,9 @@ public:
     virtual Result<void, Error> open(App& app) = 0;
     virtual void frameDone(App& app) = 0;
     virtual void close(App& app) { (void)app; }
+    // Whether the next frame has work here even if nothing else happens
+    // before it (input taken during the last frame, a frame still to show).
+    virtual bool wantsFrame() const { return false; }
 };
 
 // Exit codes of a run.
@@ -67,6 +70,10 @@ struct AppSetup {
     // Arguments that no flag knows (RunOptions::rest) are an error unless
     // the program reads them itself.
     bool acceptOtherArguments = false;
+    // Ticks every frame, also while nothing can change; by default the
+    // frame ticker sleeps then (see frames()), except in a window on the
+    // virtual clock.
+    bool tickEveryFrame = false;
 };
 
 class App {
@@ -98,8 +105,15 @@ public:
     const std::filesystem::path& storageDir() const { return storageDir_; }
     std::uint64_t seed() const { return seed_; }
     const std::shared_ptr<SoundBackend>& soundBackend() const { return sound_; }
-    // Frames ticked so far.
+    // Frames ticked so far. A still screen ticks none: after a frame that
+    // leaves nothing to do the ticker sleeps until the loop runs something
+    // else, and then ticks on the same frame grid as before.
     std::uint64_t frames() const { return frames_; }
+    // Whether the next frame has work even if nothing else happens before
+    // it: the stage's (Stage::wantsFrames) or the front-end's.
+    bool frameWanted() const;
+    // Whether the frame ticker sleeps now.
+    bool framesAsleep() const;
 
     // The front-end run() uses; without one it makes the window or, with
     // --headless, the headless front-end.
@@ -138,6 +152,7 @@ private:
     void atTimeAfterFrame(std::int64_t ms, std::function<void()> work);
     void replay(const InputStep& step);
     void tick();
+    bool sleepWhenStill() const;
 
     RunOptions options_;
     AppSetup setup_;

@@ -212,7 +212,10 @@ void WindowFrontend::frameDone(App& app) {
     updateCursor();
     // Events the display connection delivered while the frame was shown
     // wait in SDL's queue, where watching the connection does not see them.
+    // What they change is for the next frame.
+    const std::uint64_t before = handled_;
     if (drawing && connectionWatch_) pumpEvents();
+    inputAfterFrame_ = handled_ != before;
 }
 
 void WindowFrontend::draw() {
@@ -318,6 +321,7 @@ void WindowFrontend::flushPendingKey() {
 
 void WindowFrontend::handleEvent(const SDL_Event& e) {
     if (!app_) return;
+    ++handled_;
     Stage& stage = app_->stage();
     // A key press is held back until the text it types (the next event, when
     // it types any) is known, so that keyDown carries its character.

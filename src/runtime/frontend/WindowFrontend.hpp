@@ -25,8 +25,8 @@
 // SDL events are taken when the display connection has something to read
 // (watched by the App's loop), after every frame, and, on video drivers
 // whose connection cannot be watched, every few milliseconds by a timer.
-// A still screen therefore wakes the process for nothing but its frames
-// and its input.
+// Between input and changes on the stage the process sleeps: the App's
+// frame ticker stops on a still screen, and nothing else wakes it.
 
 #include <SDL.h>
 
@@ -60,6 +60,9 @@ public:
     Result<void, Error> open(App& app) override;
     void frameDone(App& app) override;
     void close(App& app) override;
+    // After input taken while the last frame was shown, or a refit that
+    // still has to be drawn.
+    bool wantsFrame() const override { return dirty_ || inputAfterFrame_; }
 
     // Takes every pending SDL event.
     void pumpEvents();
@@ -106,6 +109,8 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0;
     int fittedStageWidth_ = 0, fittedStageHeight_ = 0;
     bool dirty_ = true;
+    bool inputAfterFrame_ = false;
+    std::uint64_t handled_ = 0;  // SDL events handled so far
     std::uint64_t lastRevision_ = 0;
     std::uint64_t drawn_ = 0;
     EventLoop::TimerId pump_ = 0;

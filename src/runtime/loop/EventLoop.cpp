@@ -87,6 +87,21 @@ void EventLoop::updateFd(WatchId id, short events) {
 
 void EventLoop::unwatchFd(WatchId id) { watches_.erase(id); }
 
+EventLoop::WakeId EventLoop::wakeBeforeNextTask(Task wake) {
+    const WakeId id = nextWake_++;
+    sleepers_.emplace(id, std::move(wake));
+    return id;
+}
+
+void EventLoop::cancelWake(WakeId id) { sleepers_.erase(id); }
+
+void EventLoop::wakeSleepers() {
+    if (sleepers_.empty()) return;
+    std::map<WakeId, Task> waking;
+    waking.swap(sleepers_);
+    for (auto& [id, wake] : waking) wake();
+}
+
 EventLoop::Hold::Hold(EventLoop* loop) : loop_(loop) {
     if (loop_) ++loop_->holds_;
 }
@@ -116,6 +131,7 @@ bool EventLoop::runPosted() {
     while (!round.empty()) {
         Task t = std::move(round.front());
         round.pop_front();
+        wakeSleepers();
         t();
     }
     return true;
@@ -123,6 +139,9 @@ bool EventLoop::runPosted() {
 
 bool EventLoop::runDueTimers(std::int64_t upTo) {
     bool ran = false;
+    // Sleepers wake before the limit is taken, so a timer they schedule for
+    // now still runs in this round.
+    if (!timers_.empty() && timers_.begin()->first.first <= upTo) wakeSleepers();
     // Timers scheduled while these run, with a due time already passed, run
     // in a later round.
     const std::uint64_t limit = nextTimer_;
@@ -133,6 +152,7 @@ bool EventLoop::runDueTimers(std::int64_t upTo) {
         Task t = std::move(it->second);
         timerDue_.erase(it->first.second);
         timers_.erase(it);
+        wakeSleepers();
         t();
         ran = true;
     }
@@ -160,6 +180,7 @@ bool EventLoop::pollOnce(int waitMs) {
         auto it = watches_.find(ids[i]);
         if (it == watches_.end()) continue;  // removed by an earlier callback
         FdCallback cb = it->second.cb;
+        wakeSleepers();
         cb(fds[i].fd, fds[i].revents);
         ran = true;
     }

@@ -61,6 +61,16 @@ public:
     void cancel(TimerId id);
     bool hasTimers() const { return !timers_.empty(); }
 
+    // Runs `wake` once, just before the loop next runs anything: posted
+    // work, a timer, the callback of a watched descriptor. What has nothing
+    // to do while the loop is idle (the frame ticker of a still screen)
+    // waits here instead of on a timer, and is back in place ahead of the
+    // work that may give it something to do. A timer scheduled by `wake`
+    // for the current time runs after the timers already due then.
+    using WakeId = std::uint64_t;
+    WakeId wakeBeforeNextTask(Task wake);
+    void cancelWake(WakeId id);
+
     WatchId watchFd(int fd, short events, FdCallback cb);
     void updateFd(WatchId id, short events);
     void unwatchFd(WatchId id);
@@ -117,6 +127,7 @@ private:
     bool runDueTimers(std::int64_t upTo);
     bool pollOnce(int waitMs);
     void takeForeignTasks();
+    void wakeSleepers();
     std::int64_t realNow() const;
 
     ClockMode mode_;
@@ -130,6 +141,8 @@ private:
     WatchId nextWatch_ = 1;
     int holds_ = 0;
     bool quit_ = false;
+    std::map<WakeId, Task> sleepers_;
+    WakeId nextWake_ = 1;
 
     std::mutex foreignMutex_;
     std::vector<Task> foreign_;

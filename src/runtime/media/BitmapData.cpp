@@ -80,12 +80,46 @@ std::shared_ptr<BitmapData> BitmapData::fromSurface(cairo_surface_t* surface, bo
     return std::shared_ptr<BitmapData>(new BitmapData(surface, transparent));
 }
 
+std::shared_ptr<BitmapData> BitmapData::deferred(int width, int height, bool transparent, MakePixels make) {
+    auto b = std::shared_ptr<BitmapData>(new BitmapData(nullptr, transparent));
+    if (!validSize(width, height) || !make) return b;
+    b->width_ = width;
+    b->height_ = height;
+    b->make_ = std::move(make);
+    return b;
+}
+
+void BitmapData::realize() const {
+    if (!make_) return;
+    const MakePixels make = std::move(make_);
+    make_ = nullptr;
+    cairo_surface_t* made = make();
+    const bool fits = made && cairo_surface_status(made) == CAIRO_STATUS_SUCCESS &&
+                      cairo_surface_get_type(made) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(made) == CAIRO_FORMAT_ARGB32 &&
+                      cairo_image_surface_get_width(made) == width_ && cairo_image_surface_get_height(made) == height_;
+    if (fits) {
+        surface_ = made;
+    } else {
+        if (made) cairo_surface_destroy(made);
+        surface_ = newSurface(width_, height_);
+    }
+    if (surface_ && !transparent_) {
+        cairo_surface_flush(surface_);
+        for (int y = 0; y < height_; ++y)
+            for (std::uint32_t* p = row(y), *e = p + width_; p != e; ++p) *p |= 0xFF000000u;
+        cairo_surface_mark_dirty(surface_);
+    }
+}
+
 cairo_surface_t* BitmapData::surface() const {
+    realize();
     if (surface_) cairo_surface_flush(surface_);
     return surface_;
 }
 
 void BitmapData::markChanged() {
+    realize();
     if (!surface_) return;
     cairo_surface_mark_dirty(surface_);
     ++revision_;
@@ -102,6 +136,7 @@ std::uint32_t* BitmapData::row(int y) const {
 }
 
 bool BitmapData::clip(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
+    realize();
     if (!surface_ || !(r.width > 0) || !(r.height > 0)) return false;
     auto clampTo = [](double v, int hi) { return int(std::clamp(std::round(v), 0.0, double(hi))); };
     x0 = clampTo(r.x, width_);
@@ -112,6 +147,11 @@ bool BitmapData::clip(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
 }
 
 void BitmapData::dispose() {
+    if (make_) {
+        make_ = nullptr;
+        width_ = height_ = 0;
+        ++revision_;
+    }
     if (!surface_) return;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
@@ -120,6 +160,7 @@ void BitmapData::dispose() {
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
+    realize();
     if (!surface_) return create(0, 0, transparent_);
     auto copy = create(width_, height_, transparent_, 0);
     if (copy->disposed()) return copy;
@@ -130,6 +171,7 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    realize();
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     cairo_surface_flush(surface_);
     return pixels::unpremultiply(row(y)[x]);
@@ -138,6 +180,7 @@ std::uint32_t BitmapData::getPixel32(int x, int y) const {
 std::uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFFu; }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    realize();
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (!transparent_) argb |= 0xFF000000u;
     cairo_surface_flush(surface_);
@@ -146,6 +189,7 @@ void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
+    realize();
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const std::uint32_t alpha = getPixel32(x, y) & 0xFF000000u;
     setPixel32(x, y, alpha | (rgb & 0xFFFFFFu));
@@ -163,6 +207,9 @@ void BitmapData::fillRect(const Rect& r, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, const Point& destPoint,
                             const BitmapData* alphaBitmap, const Point& alphaPoint, bool mergeAlpha) {
+    realize();
+    source.realize();
+    if (alphaBitmap) alphaBitmap->realize();
     if (!surface_ || !source.surface_) return;
     // Whole-pixel source area inside the source, then moved to the
     // destination and cut to this bitmap; the cut is carried back.
@@ -220,6 +267,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, co
 
 void BitmapData::draw(const BitmapData& source, const Matrix& m, const ColorTransform* ct, bool smoothing,
                       const Rect* clipRect) {
+    realize();
+    source.realize();
     if (!surface_ || !source.surface_ || !m.invertible()) return;
     // The source as painted: a private copy when it is this bitmap (cairo
     // cannot read and write one surface at once) or when a colour transform

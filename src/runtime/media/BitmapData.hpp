@@ -14,8 +14,13 @@
 //
 // revision() grows on every change, so renderers can keep caches keyed on
 // it. Code that paints on surface() directly calls markChanged() afterwards.
+//
+// A bitmap may be made with its pixels still to come (deferred()): they
+// are made on first use, by whatever needs them (drawing, reading,
+// writing); until then it holds its size and nothing else.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/events/Object.hpp"
@@ -43,6 +48,11 @@ public:
     // formats are converted. nullptr or a surface in error gives an empty
     // bitmap.
     static std::shared_ptr<BitmapData> fromSurface(cairo_surface_t* surface, bool transparent = true);
+    // A bitmap of a valid size whose pixels `make` gives on first use: an
+    // ARGB32 image surface of that size (a reference handed over), or
+    // nullptr, which leaves every pixel transparent.
+    using MakePixels = std::function<cairo_surface_t*()>;
+    static std::shared_ptr<BitmapData> deferred(int width, int height, bool transparent, MakePixels make);
 
     BitmapData(int width, int height, bool transparent, std::uint32_t fillColor);
     ~BitmapData() override;
@@ -54,7 +64,10 @@ public:
     bool transparent() const { return transparent_; }
     // (0, 0, width, height).
     Rect rect() const { return Rect{0, 0, double(width_), double(height_)}; }
-    bool disposed() const { return surface_ == nullptr; }
+    bool disposed() const { return surface_ == nullptr && !make_; }
+    // Whether the pixels exist yet (a deferred bitmap has none before its
+    // first use).
+    bool hasPixels() const { return surface_ != nullptr; }
 
     // The pixels, for renderers that paint from or into them. Flushed before
     // it is returned. nullptr after dispose().
@@ -102,12 +115,15 @@ public:
 
 private:
     BitmapData(cairo_surface_t* adopted, bool transparent);
+    // Makes the pixels of a deferred bitmap.
+    void realize() const;
     void changed();
     // Whole-pixel intersection of r with the bitmap: x0, y0, x1, y1.
     bool clip(const Rect& r, int& x0, int& y0, int& x1, int& y1) const;
     std::uint32_t* row(int y) const;
 
-    cairo_surface_t* surface_ = nullptr;
+    mutable cairo_surface_t* surface_ = nullptr;
+    mutable MakePixels make_;
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = true;

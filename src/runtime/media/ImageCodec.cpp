@@ -4,11 +4,14 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -77,6 +80,67 @@ ImageResult decodePng(std::span<const std::uint8_t> bytes) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x, p += 4) out.set(x, y, pixels::pack(p[3], p[0], p[1], p[2]));
     return ImageResult(out.finish());
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// What decoding a PNG would find wrong without decoding it: its header
+// (read by libpng), its size, and every chunk whole with a good checksum,
+// pixel data present and IEND last. Empty when nothing is.
+std::string checkPng(std::span<const std::uint8_t> b, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, b.data(), b.size()))
+        return std::string("PNG data is corrupt: ") + image.message;
+    png_image_free(&image);
+    if (!BitmapData::validSize(image.width, image.height)) return tooLarge("PNG", image.width, image.height);
+    width = int(image.width);
+    height = int(image.height);
+    bool pixels = false;
+    for (std::size_t pos = 8; pos + 12 <= b.size();) {
+        const std::uint32_t length = bigEndian32(&b[pos]);
+        if (length > b.size() - pos - 12) break;
+        if (crc32(&b[pos + 4], std::size_t(length) + 4) != bigEndian32(&b[pos + 8 + length]))
+            return "PNG data is corrupt: a chunk's checksum is wrong";
+        if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) pixels = true;
+        if (std::memcmp(&b[pos + 4], "IEND", 4) == 0)
+            return pixels ? std::string() : "PNG data is corrupt: it holds no pixel data";
+        pos += std::size_t(length) + 12;
+    }
+    return "PNG data is corrupt or truncated: it ends inside a chunk or before IEND";
+}
+
+ImageResult decodePngWhenUsed(std::span<const std::uint8_t> bytes) {
+    int w = 0, h = 0;
+    if (std::string fault = checkPng(bytes, w, h); !fault.empty()) return failure(std::move(fault));
+    auto kept = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    return ImageResult(BitmapData::deferred(w, h, true, [kept]() -> cairo_surface_t* {
+        ImageResult decoded = decodePng(*kept);
+        if (!decoded) {
+            std::cerr << "image: " << decoded.error().message << "; the picture stays transparent\n";
+            return nullptr;
+        }
+        cairo_surface_t* s = decoded.value()->surface();
+        return s ? cairo_surface_reference(s) : nullptr;
+    }));
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -316,6 +380,11 @@ ImageResult decodeImage(std::span<const std::uint8_t> bytes) {
     case ImageFormat::Unknown: break;
     }
     return failure(bytes.empty() ? "no picture data (empty)" : "not a PNG, JPEG or GIF picture");
+}
+
+ImageResult decodeImageWhenUsed(std::span<const std::uint8_t> bytes) {
+    if (detectImageFormat(bytes) == ImageFormat::Png) return decodePngWhenUsed(bytes);
+    return decodeImage(bytes);
 }
 
 Result<BitmapDataPtr, FileError> loadImageFile(const std::string& path) {

@@ -26,6 +26,13 @@ using ImageResult = Result<BitmapDataPtr, Error>;
 // PNG (with alpha), JPEG (opaque) or the first frame of a GIF (with its
 // transparent colour) into a new BitmapData.
 ImageResult decodeImage(std::span<const std::uint8_t> bytes);
+// The same, except that a PNG's pixels are decoded on the bitmap's first
+// use (drawing, reading or writing it), for pictures loaded long before
+// they are shown, or never shown. The data is checked now as far as that
+// needs no decoding: the header, the size and every chunk's checksum.
+// Damage those checks cannot see leaves the picture transparent at its
+// first use, with one line on stderr. Other formats decode at once.
+ImageResult decodeImageWhenUsed(std::span<const std::uint8_t> bytes);
 // Reads and decodes a file; the error names the path. The path is used as
 // given: callers resolve it inside the application folder first.
 Result<BitmapDataPtr, FileError> loadImageFile(const std::string& path);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/loop/EventLoop.hpp"
+#include "runtime/loop/LifeToken.hpp"
 #include "runtime/sound/SoundFormat.hpp"
 
 namespace rt {
@@ -23,6 +24,9 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr std::uint32_t kFrameBytes = 4; // 16-bit stereo
 constexpr int kInitialChannels = 16;
+constexpr int kBufferFrames = 1024;
+
+std::atomic<int> g_closeDelayMs{SdlMixerBackend::kCloseDelayMs};
 
 double bytesToMs(std::uint64_t bytes) { return double(bytes / kFrameBytes) * 1000.0 / kRate; }
 std::uint64_t msToBytes(double ms) { return std::uint64_t(std::floor(ms * kRate / 1000.0)) * kFrameBytes; }
@@ -65,6 +69,14 @@ std::weak_ptr<SdlMixerBackend> g_backend;
 
 void channelFinished(int channel);
 
+// Opens the device in the one format every chunk is decoded to; empty, or
+// why it cannot open.
+std::string openDevice() {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0)
+        return std::string("audio device: ") + Mix_GetError();
+    return {};
+}
+
 } // namespace
 
 struct SdlMixerBackend::Impl {
@@ -89,6 +101,59 @@ struct SdlMixerBackend::Impl {
     SoundId nextSound = 1;
     PlayId nextPlay = 1;
     bool open = true;
+
+    // While nothing plays the device is closed: its audio thread would
+    // otherwise wake for every buffer to mix silence. The next load or play
+    // opens it again in the same format, so the chunks stay good.
+    bool deviceOpen = true;
+    EventLoop* closeLoop = nullptr;
+    LifeToken::Watch closeLoopLife;
+    EventLoop::TimerId closeTimer = 0;
+
+    bool ensureOpen() {
+        cancelClose();
+        if (deviceOpen) return true;
+        if (!openDevice().empty()) return false;
+        deviceOpen = true;
+        std::size_t count = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            count = slots.size();
+        }
+        Mix_AllocateChannels(int(count));
+        Mix_ChannelFinished(channelFinished);
+        return true;
+    }
+
+    void cancelClose() {
+        if (closeTimer && closeLoopLife) closeLoop->cancel(closeTimer);
+        closeTimer = 0;
+        closeLoop = nullptr;
+    }
+
+    // Closes the device a while after the last play ended, once the
+    // device has played out what it was given (closing on silence gives no
+    // click).
+    void closeWhenIdle() {
+        if (!open || !deviceOpen || !plays.empty()) return;
+        cancelClose();
+        closeLoop = &EventLoop::current();
+        closeLoopLife = closeLoop->watch();
+        closeTimer = closeLoop->callLater(g_closeDelayMs.load(), [weak = self] {
+            if (auto impl = weak.lock()) {
+                impl->closeTimer = 0;
+                impl->closeDevice();
+            }
+        });
+    }
+
+    void closeDevice() {
+        if (!deviceOpen || !plays.empty()) return;
+        Mix_ChannelFinished(nullptr);
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        deviceOpen = false;
+    }
 
     void grow(int count) {
         Mix_AllocateChannels(count); // locks the audio thread out itself
@@ -147,6 +212,7 @@ struct SdlMixerBackend::Impl {
         if (it->second.partial) Mix_FreeChunk(it->second.partial);
         auto done = std::move(it->second.onComplete);
         plays.erase(it);
+        closeWhenIdle();
         if (done) done();
     }
 
@@ -156,14 +222,17 @@ struct SdlMixerBackend::Impl {
         if (p.partial) Mix_FreeChunk(p.partial);
         auto done = std::move(p.onComplete); // dropped after the play is gone
         plays.erase(it);
+        closeWhenIdle();
     }
 
     void shutdown() {
         if (!open) return;
         open = false;
+        cancelClose();
         Mix_ChannelFinished(nullptr);
         g_active = nullptr;
-        Mix_HaltChannel(-1);
+        // The mixer has no channels while the device is closed.
+        if (deviceOpen) Mix_HaltChannel(-1);
         std::vector<std::function<void()>> dropped;
         for (auto& [id, p] : plays) {
             if (p.partial) Mix_FreeChunk(p.partial);
@@ -172,7 +241,8 @@ struct SdlMixerBackend::Impl {
         plays.clear();
         for (auto& [id, chunk] : sounds) Mix_FreeChunk(chunk);
         sounds.clear();
-        Mix_CloseAudio();
+        if (deviceOpen) Mix_CloseAudio();
+        deviceOpen = false;
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -190,8 +260,7 @@ Result<std::shared_ptr<SdlMixerBackend>, Error> SdlMixerBackend::open() {
     auto fail = [](std::string why) { return Error{std::move(why)}; };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("SDL audio: ") + SDL_GetError());
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_OPUS); // formats missing here fail at load
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
-        std::string why = std::string("audio device: ") + Mix_GetError();
+    if (std::string why = openDevice(); !why.empty()) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
@@ -203,6 +272,7 @@ Result<std::shared_ptr<SdlMixerBackend>, Error> SdlMixerBackend::open() {
     Mix_ChannelFinished(channelFinished);
     std::shared_ptr<SdlMixerBackend> backend(new SdlMixerBackend(impl));
     g_backend = backend;
+    impl->closeWhenIdle();
     return backend;
 }
 
@@ -213,6 +283,12 @@ SdlMixerBackend::~SdlMixerBackend() { impl_->shutdown(); }
 SoundBackend::LoadResult SdlMixerBackend::load(std::span<const std::uint8_t> bytes) {
     const auto info = probeSound(bytes);
     if (!info) return info.error();
+    // Decoding converts to the open device's format.
+    if (!impl_->ensureOpen()) return Error{std::string("audio device: ") + Mix_GetError()};
+    struct IdleAfter {
+        Impl& m;
+        ~IdleAfter() { m.closeWhenIdle(); }
+    } idleAfter{*impl_};
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) return Error{std::string(soundFormatName(info->format)) + " data cannot be decoded: " + Mix_GetError()};
@@ -259,6 +335,11 @@ SoundBackend::PlayId SdlMixerBackend::play(SoundId sound, double startMs, int pl
     // plays the tail of the sound as a chunk of its own (sharing the data).
     Mix_Chunk* partial = offset ? Mix_QuickLoad_RAW(whole->abuf + offset, Uint32(whole->alen - offset)) : nullptr;
     if (offset && !partial) return 0;
+    if (!m.ensureOpen()) {
+        if (partial) Mix_FreeChunk(partial);
+        m.closeWhenIdle();
+        return 0;
+    }
     const int channel = m.reserve(id, loop);
     Mix_UnregisterAllEffects(channel);
     Mix_RegisterEffect(channel, measureBlock, nullptr, m.slots[std::size_t(channel)].get());
@@ -267,6 +348,7 @@ SoundBackend::PlayId SdlMixerBackend::play(SoundId sound, double startMs, int pl
         m.unreserve(channel, id);
         Mix_UnregisterAllEffects(channel);
         if (partial) Mix_FreeChunk(partial);
+        m.closeWhenIdle();
         return 0;
     }
     m.plays.emplace(id, Impl::Play{sound, channel, partial, startMs, whole->alen - offset, transform,
@@ -314,6 +396,10 @@ void SdlMixerBackend::setTransform(PlayId play, const SoundTransform& transform)
     const int channel = it->second.channel;
     if (channel >= 0 && impl_->slots[std::size_t(channel)]->play.load() == play) applyTransform(channel, transform);
 }
+
+bool SdlMixerBackend::deviceOpen() const { return impl_->deviceOpen; }
+
+void SdlMixerBackend::setCloseDelay(int ms) { g_closeDelayMs = std::max(0, ms); }
 
 int SdlMixerBackend::mixerChannels() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -5,6 +5,10 @@
 // chunks; each play takes a free mixer channel, and more channels are
 // allocated when all are busy.
 //
+// While nothing plays the device is closed (after kCloseDelayMs, when it has
+// played out what it had): the audio thread would otherwise wake for every
+// buffer of silence. A load or a play opens it again first.
+//
 // The mixer reports the end of a play on its audio thread; the backend only
 // posts that to the play's loop (postFromAnyThread), and the completion
 // callback runs there, unless the play was stopped in the meantime.
@@ -38,6 +42,12 @@ public:
     void setTransform(PlayId play, const SoundTransform& transform) override;
 
     int mixerChannels() const;
+    // Whether the audio device is open now.
+    bool deviceOpen() const;
+    // How long the device stays open after the last play ended.
+    static constexpr int kCloseDelayMs = 2000;
+    // Changes that for every backend (tests make it short).
+    static void setCloseDelay(int ms);
 
     struct Impl;
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,6 +80,63 @@ TEST(Loop, RealClockWaitsForTimers) {
     loop.run();
     EXPECT_TRUE(done);
     EXPECT_GE(loop.now() - start, 19);
+}
+
+TEST(Loop, SleepersWakeJustBeforeTheNextTaskOfAnyKind) {
+    struct Case {
+        const char* what;
+        // Gives the loop one task that logs "task".
+        std::function<void(rt::EventLoop&, std::vector<std::string>&, int fd)> give;
+    };
+    const Case cases[] = {
+        {"posted work", [](rt::EventLoop& l, auto& log, int) { l.post([&log] { log.push_back("task"); }); }},
+        {"a timer", [](rt::EventLoop& l, auto& log, int) { l.callLater(40, [&log] { log.push_back("task"); }); }},
+        {"another thread's work",
+         [](rt::EventLoop& l, auto& log, int) { l.postFromAnyThread([&log] { log.push_back("task"); }); }},
+        {"a ready descriptor",
+         [](rt::EventLoop& l, auto& log, int fd) {
+             l.watchFd(fd, POLLIN, [&log, &l](int f, short) {
+                 std::uint64_t v;
+                 (void)!::read(f, &v, sizeof v);
+                 log.push_back("task");
+                 l.quit();
+             });
+             std::uint64_t one = 1;
+             (void)!::write(fd, &one, sizeof one);
+         }},
+    };
+    for (const auto& c : cases) {
+        rt::EventLoop loop(rt::ClockMode::Virtual);
+        const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        std::vector<std::string> log;
+        loop.wakeBeforeNextTask([&] { log.push_back("woke at " + std::to_string(loop.now())); });
+        const auto cancelled = loop.wakeBeforeNextTask([&] { log.push_back("cancelled"); });
+        loop.cancelWake(cancelled);
+        c.give(loop, log, fd);
+        EXPECT_TRUE(log.empty()) << c.what;
+        loop.runUntil(100);
+        const std::string at = std::string(c.what) == "a timer" ? "40" : "0";
+        EXPECT_EQ(log, (std::vector<std::string>{"woke at " + at, "task"})) << c.what;
+        ::close(fd);
+    }
+
+    // Idle time wakes nobody; a timer the sleeper sets for the moment it
+    // wakes runs after the timers due then, but before their posted work.
+    rt::EventLoop loop(rt::ClockMode::Virtual);
+    std::vector<std::string> log;
+    loop.wakeBeforeNextTask([&] {
+        log.push_back("woke at " + std::to_string(loop.now()));
+        loop.schedule(loop.now(), [&] { log.push_back("sleeper's timer"); });
+    });
+    loop.advance(30);
+    EXPECT_TRUE(log.empty());
+    loop.callLater(10, [&] {
+        log.push_back("first");
+        loop.post([&] { log.push_back("posted"); });
+    });
+    loop.callLater(10, [&] { log.push_back("second"); });
+    loop.advance(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"woke at 40", "first", "second", "sleeper's timer", "posted"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -190,6 +191,64 @@ TEST(MovieClip, EnterFrameFollowsListenersAsTheyComeAndGo) {
     EXPECT_TRUE(first->listensToEnterFrame());
     first->removeAllEventListeners();
     EXPECT_FALSE(first->listensToEnterFrame());
+}
+
+TEST(MovieClip, AStageWantsFramesOnlyWhileAFrameCanChangeSomething) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::Stage&, std::vector<std::shared_ptr<rt::DisplayObject>>&)> build;
+        bool wanted;
+    };
+    auto clip = [](int frames, bool playing) {
+        auto c = std::make_shared<MovieClip>();
+        c->setTotalFrames(frames);
+        if (!playing) c->stop();
+        return c;
+    };
+    auto listener = [](rt::DisplayObject& o) {
+        o.addEventListener(rt::Event::ENTER_FRAME, rt::Callback::fromFunction([](rt::Event&) {}));
+    };
+    const Case cases[] = {
+        {"an empty stage", [](auto&, auto&) {}, false},
+        {"a stopped clip", [&](rt::Stage& s, auto&) { s.addChild(part("a"))->addChild(clip(3, false)); }, false},
+        {"a playing clip of one frame", [&](rt::Stage& s, auto&) { s.addChild(clip(1, true)); }, false},
+        {"a playing clip deep down", [&](rt::Stage& s, auto&) { s.addChild(part("a"))->addChild(clip(2, true)); },
+         true},
+        {"a playing clip off the stage", [&](rt::Stage&, auto& keep) { keep.push_back(clip(2, true)); }, false},
+        {"a frame listener on the stage", [&](rt::Stage& s, auto&) { listener(*s.addChild(part("a"))); }, true},
+        {"a frame listener off the stage",
+         [&](rt::Stage&, auto& keep) {
+             keep.push_back(part("off"));
+             listener(*keep.back());
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        rt::Stage stage;
+        std::vector<std::shared_ptr<rt::DisplayObject>> keep;
+        c.build(stage, keep);
+        stage.advanceFrame();
+        EXPECT_EQ(stage.wantsFrames(), c.wanted) << c.what;
+    }
+
+    // The scene moves under a still pointer: the frame that notices sends
+    // the pointer's events, whose listeners may change the scene again, so
+    // one more frame is wanted; then none.
+    rt::Stage stage;
+    auto target = part("target");
+    target->graphics().beginFill(0xFF0000);
+    target->graphics().drawRect(0, 0, 10, 10);
+    stage.addChild(target);
+    stage.pointerMove(50, 50);
+    stage.advanceFrame();
+    EXPECT_FALSE(stage.wantsFrames());
+    target->setX(45);
+    target->setY(45);
+    stage.advanceFrame();
+    EXPECT_EQ(stage.pointerOver(), target.get());
+    EXPECT_TRUE(stage.wantsFrames());
+    stage.advanceFrame();
+    EXPECT_FALSE(stage.wantsFrames());
 }
 
 TEST(SceneDump, OneLinePerObjectWithShortNumbers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/MovieClip.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/frontend/Frontends.hpp"
@@ -49,9 +50,11 @@ protected:
         fs::remove_all(dir);
         (void)rt::platform::select("desktop");
     }
+public:
     std::string file(const std::string& name) const { return (dir / name).string(); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
 
+protected:
     fs::path dir;
 };
 
@@ -209,6 +212,104 @@ TEST_F(AppTest, VirtualClockRunsGiveTheSameBytes) {
     const std::string a = once("a.png"), b = once("b.png");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// A scene where things start and stop moving at odd moments, by timers,
+// scripted input and posted work: what it shows and hears, as text, and
+// the bytes of its snapshots.
+struct SceneRun {
+    std::vector<std::string> log;
+    std::vector<std::string> snapshots;
+    std::uint64_t frames = 0;
+    std::uint64_t stillFrames = 0;  // ticked between 700 and 790 ms, where nothing moves
+};
+
+SceneRun runScene(AppTest& t, bool tickEveryFrame) {
+    SceneRun out;
+    t.write("input.txt", "600 move 10 10\n650 move 50 30\n");
+    RunOptions o = headless(1500);
+    o.inputFile = t.file("input.txt");
+    const std::int64_t shots[] = {250, 317, 610, 1105, 1200, 1500};
+    for (auto at : shots) o.snapshots.push_back({at, t.file("shot" + std::to_string(at) + ".png")});
+    App app(o, {.stageWidth = 60, .stageHeight = 40, .tickEveryFrame = tickEveryFrame});
+    app.stage().setColor(0x000000);
+    auto& loop = app.loop();
+    auto note = [&](const std::string& what) { out.log.push_back(what + "@" + std::to_string(loop.now())); };
+
+    // A button that lights up under the pointer.
+    auto button = box(app.stage(), "button", 0xFF0000, 0, 0, 20, 20);
+    auto paint = [b = button.get()](std::uint32_t rgb) {
+        b->graphics().clear();
+        b->graphics().beginFill(rgb);
+        b->graphics().drawRect(0, 0, 20, 20);
+    };
+    button->addEventListener(rt::MouseEvent::ROLL_OVER, rt::Callback::fromFunction([&, paint](rt::Event&) {
+        note("over");
+        paint(0x0000FF);
+    }));
+    button->addEventListener(rt::MouseEvent::ROLL_OUT, rt::Callback::fromFunction([&, paint](rt::Event&) {
+        note("out");
+        paint(0xFF0000);
+    }));
+    // A clip that stands still until 303 ms, then plays through once.
+    auto clip = std::make_shared<rt::MovieClip>();
+    const std::uint32_t colours[] = {0x00FF00, 0xFFFF00, 0x00FFFF, 0xFFFFFF};
+    for (int f = 1; f <= 4; ++f) {
+        auto cell = std::make_shared<rt::Sprite>();
+        cell->graphics().beginFill(colours[f - 1]);
+        cell->graphics().drawRect(30, 0, 10, 10);
+        clip->placeChild(cell, f, f);
+        clip->addFrameScript(f, [&, f] { note("clip " + std::to_string(f)); });
+    }
+    clip->addFrameScript(4, [c = clip.get()] { c->stop(); });
+    clip->stop();
+    app.stage().addChild(clip);
+    loop.callLater(303, [&, c = clip.get()] { c->play(); });
+    // Frame listeners off and on the stage, for a few frames each; the rate
+    // changes in between, while nothing moves.
+    std::vector<std::unique_ptr<rt::Callback>> listeners;  // outlive the run
+    auto listenFor = [&](rt::DisplayObject& who, int frames, const std::string& name) {
+        listeners.push_back(std::make_unique<rt::Callback>());
+        rt::Callback* cb = listeners.back().get();
+        *cb = rt::Callback::fromFunction([&, who = &who, left = std::make_shared<int>(frames), cb, name](rt::Event&) {
+            note(name);
+            if (--*left == 0) who->removeEventListener(rt::Event::ENTER_FRAME, *cb);
+        });
+        who.addEventListener(rt::Event::ENTER_FRAME, *cb);
+    };
+    auto offStage = std::make_shared<rt::Sprite>();
+    loop.callLater(205, [&] { listenFor(*offStage, 4, "off-stage frame"); });
+    loop.callLater(700, [&] { out.stillFrames = app.frames(); });
+    loop.callLater(790, [&] { out.stillFrames = app.frames() - out.stillFrames; });
+    loop.callLater(800, [&] { app.stage().setFrameRate(10); });
+    loop.callLater(1010, [&] { listenFor(*button, 3, "button frame"); });
+    // The button moves under the still pointer; the frame after notices.
+    loop.callLater(1101, [&] { loop.post([&] { button->setX(40); button->setY(20); }); });
+
+    EXPECT_EQ(app.run(), rt::frontend::ExitOk);
+    out.frames = app.frames();
+    for (auto at : shots) out.snapshots.push_back(readFile(t.file("shot" + std::to_string(at) + ".png")));
+    return out;
+}
+
+TEST_F(AppTest, AStillScreenTicksNoFramesYetEverythingMovesOnTheSameFrames) {
+    const SceneRun ticking = runScene(*this, true);
+    const SceneRun sleeping = runScene(*this, false);
+    EXPECT_EQ(sleeping.log, ticking.log);
+    ASSERT_EQ(sleeping.snapshots.size(), ticking.snapshots.size());
+    for (std::size_t i = 0; i < ticking.snapshots.size(); ++i) {
+        EXPECT_FALSE(ticking.snapshots[i].empty()) << i;
+        EXPECT_TRUE(sleeping.snapshots[i] == ticking.snapshots[i]) << "snapshot " << i;
+    }
+    // The scene's moments, on the frames they fall on.
+    EXPECT_EQ(ticking.log, (std::vector<std::string>{
+                               "off-stage frame@217", "off-stage frame@233", "off-stage frame@250",
+                               "off-stage frame@267", "clip 2@317", "clip 3@333", "clip 4@350", "over@600",
+                               "out@650", "button frame@1100", "button frame@1200", "over@1200",
+                               "button frame@1300"}));
+    EXPECT_EQ(ticking.stillFrames, 6u);  // 700 (after the timer of 700), 717 ... 783
+    EXPECT_LE(sleeping.stillFrames, 1u);
+    EXPECT_LT(sleeping.frames * 2, ticking.frames);
 }
 
 TEST_F(AppTest, QuitEndsTheRunWithItsCode) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +169,93 @@ TEST(ImageCodec, DecodesPngWithAlpha) {
         << "colours at low alpha keep the precision premultiplied storage leaves";
 }
 
+namespace {
+
+std::uint32_t chunkCrc(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A PNG's chunk with bytes of its data changed and its checksum made to
+// fit again: damage that only decoding finds.
+Bytes damageInside(Bytes png, const char* type) {
+    for (std::size_t pos = 8; pos + 12 <= png.size();) {
+        const std::size_t length = std::size_t(png[pos]) << 24 | png[pos + 1] << 16 | png[pos + 2] << 8 | png[pos + 3];
+        if (std::memcmp(&png[pos + 4], type, 4) == 0 && length > 2) {
+            png[pos + 8 + length / 2] ^= 0x5A;
+            png[pos + 8] ^= 0xFF;  // and the zlib header
+            const std::uint32_t crc = chunkCrc(&png[pos + 4], length + 4);
+            for (int i = 0; i < 4; ++i) png[pos + 8 + length + i] = std::uint8_t(crc >> (24 - 8 * i));
+            return png;
+        }
+        pos += length + 12;
+    }
+    ADD_FAILURE() << "no " << type << " chunk";
+    return png;
+}
+
+} // namespace
+
+TEST(ImageCodec, PngPixelsCanWaitForTheirFirstUse) {
+    const Bytes png = samplePng();
+    auto eager = rt::decodeImage(png);
+    ASSERT_TRUE(eager);
+    // Every way in makes the pixels, and they are the ones decoded at once.
+    const std::function<void(BitmapData&)> uses[] = {
+        [](BitmapData& b) { (void)b.getPixel32(1, 1); },
+        [](BitmapData& b) { (void)b.surface(); },
+        [](BitmapData& b) { (void)b.clone(); },
+        [](BitmapData& b) { b.fillRect(rt::Rect{0, 0, 1, 1}, 0xFFFF0000); },
+        [](BitmapData& b) {
+            auto other = BitmapData::create(3, 2);
+            other->copyPixels(b, b.rect(), rt::Point{});
+        },
+        [](BitmapData& b) {
+            auto other = BitmapData::create(3, 2);
+            other->draw(b);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(uses); ++i) {
+        auto lazy = rt::decodeImageWhenUsed(png);
+        ASSERT_TRUE(lazy) << lazy.error().describe();
+        BitmapData& b = *lazy.value();
+        EXPECT_FALSE(b.hasPixels()) << i;
+        EXPECT_FALSE(b.disposed()) << i;
+        EXPECT_EQ(b.width(), 3);
+        EXPECT_EQ(b.height(), 2);
+        EXPECT_TRUE(b.transparent());
+        const auto revision = b.revision();
+        uses[i](b);
+        EXPECT_TRUE(b.hasPixels()) << i;
+        if (i < 3) {
+            EXPECT_EQ(b.revision(), revision) << "making the pixels is no change, use " << i;
+            EXPECT_EQ(dump(b), dump(*eager.value())) << i;
+        }
+    }
+
+    // Disposed before any use: nothing is decoded.
+    auto unused = rt::decodeImageWhenUsed(png);
+    ASSERT_TRUE(unused);
+    unused.value()->dispose();
+    EXPECT_TRUE(unused.value()->disposed());
+    EXPECT_EQ(unused.value()->width(), 0);
+    EXPECT_EQ(unused.value()->getPixel32(0, 0), 0u);
+
+    // Damage that the checksums do not show: an error when decoded at
+    // once; left for later it loads, and its first use shows nothing.
+    const Bytes damaged = damageInside(png, "IDAT");
+    EXPECT_FALSE(rt::decodeImage(damaged));
+    auto late = rt::decodeImageWhenUsed(damaged);
+    ASSERT_TRUE(late) << late.error().describe();
+    EXPECT_EQ(late.value()->getPixel32(0, 0), 0u);
+    EXPECT_EQ(late.value()->width(), 3);
+    EXPECT_FALSE(late.value()->disposed());
+}
+
 TEST(ImageCodec, DecodesJpegOpaque) {
     struct Case {
         const char* name;
@@ -272,11 +360,12 @@ TEST(ImageCodec, BadInputGivesErrorsWithReasons) {
         {"gif header only", cut(gif, 6), "GIF"},
         {"gif too large", hugeGif, "too large"},
     };
-    for (const Case& c : cases) {
-        auto r = rt::decodeImage(c.bytes);
-        ASSERT_FALSE(r) << c.name;
-        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << c.name << ": " << r.error().message;
-    }
+    for (const Case& c : cases)
+        for (auto decode : {rt::decodeImage, rt::decodeImageWhenUsed}) {
+            auto r = decode(c.bytes);
+            ASSERT_FALSE(r) << c.name;
+            EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << c.name << ": " << r.error().message;
+        }
 
     auto missing = rt::loadImageFile("/nonexistent/dir/picture.png");
     ASSERT_FALSE(missing);
@@ -290,12 +379,16 @@ TEST(ImageCodec, SurvivesDamagedAndRandomInput) {
     std::mt19937 rng(1234);
     const Bytes samples[] = {samplePng(), sampleJpeg(), sampleGif(false), sampleGif(true)};
     auto check = [](const Bytes& b) {
-        auto r = rt::decodeImage(b);
-        if (r) {
-            ASSERT_NE(r.value(), nullptr);
-            EXPECT_FALSE(r.value()->disposed());
-        } else {
-            EXPECT_FALSE(r.error().message.empty());
+        for (auto decode : {rt::decodeImage, rt::decodeImageWhenUsed}) {
+            auto r = decode(b);
+            if (r) {
+                ASSERT_NE(r.value(), nullptr);
+                EXPECT_FALSE(r.value()->disposed());
+                (void)r.value()->getPixel32(0, 0);  // pixels left for their first use are made now
+                EXPECT_TRUE(r.value()->hasPixels());
+            } else {
+                EXPECT_FALSE(r.error().message.empty());
+            }
         }
     };
     for (const Bytes& s : samples) {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "SoundFixtures.hpp"
 #include "runtime/loop/EventLoop.hpp"
@@ -115,6 +118,59 @@ TEST_F(SdlMixerBackendTest, AllocatesMoreMixerChannelsWhenAllAreBusy) {
     }
     EXPECT_GE(backend->mixerChannels(), initial + 4);
     ASSERT_TRUE(runUntil([&] { return completed == initial + 4; }));
+}
+
+namespace {
+// Audio threads of this process (SDL names them "SDLAudio...").
+int audioThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("SDLAudio", 0) == 0) ++n;
+    }
+    return n;
+}
+} // namespace
+
+TEST_F(SdlMixerBackendTest, TheDeviceClosesWhileNothingPlaysAndOpensForTheNextSound) {
+    rt::SdlMixerBackend::setCloseDelay(40);
+    auto s = sound(makeWav(80, 22050, 1));
+    ASSERT_TRUE(s);
+    // Nothing plays: after the delay the device and its thread are gone.
+    ASSERT_TRUE(runUntil([&] { return !backend->deviceOpen(); }));
+    EXPECT_EQ(audioThreads(), 0);
+
+    for (int round = 0; round < 2; ++round) {
+        auto ch = s->play(0, 0, rt::SoundTransform{0.8, 0});
+        ASSERT_TRUE(ch) << round;
+        EXPECT_TRUE(backend->deviceOpen());
+        int completed = 0, threads = 0;
+        double peak = 0;
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE, rt::Callback::fromFunction([&](rt::Event&) { ++completed; }));
+        ASSERT_TRUE(runUntil([&] {
+            peak = std::max(peak, ch->leftPeak());
+            threads = std::max(threads, audioThreads());  // named by the thread itself, once it runs
+            return completed > 0;
+        })) << round;
+        EXPECT_EQ(threads, 1) << round;
+        EXPECT_GT(peak, 0.1) << "the whole sound is heard after the device opened again, round " << round;
+        // Another play before the delay is up keeps the device open.
+        if (round == 0) {
+            auto again = s->play(0, 0, rt::SoundTransform{0.1, 0});
+            ASSERT_TRUE(again);
+            ASSERT_TRUE(runUntil([&] { return !again->playing(); }));
+        }
+        ASSERT_TRUE(runUntil([&] { return !backend->deviceOpen(); })) << round;
+    }
+
+    // Loading needs the device's format: it opens the device, and the
+    // length comes out as before.
+    auto later = sound(makeWav(150, 44100, 2));
+    ASSERT_TRUE(later);
+    EXPECT_NEAR(later->length(), 150, 1);
+    ASSERT_TRUE(runUntil([&] { return !backend->deviceOpen(); }));
+    rt::SdlMixerBackend::setCloseDelay(rt::SdlMixerBackend::kCloseDelayMs);
 }
 
 TEST_F(SdlMixerBackendTest, DecodesMp3AndOgg) {

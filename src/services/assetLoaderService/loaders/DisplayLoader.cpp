@@ -32,7 +32,7 @@ void DisplayLoader::loadPicture(std::vector<std::uint8_t> bytes, std::string nam
     // gives its answers in the same order every time.
     if (loop.clockMode() == rt::ClockMode::Virtual) {
         later([this, bytes = std::move(bytes), name = std::move(name), size]() mutable {
-            rt::ImageResult image = rt::decodeImage(bytes);
+            rt::ImageResult image = rt::decodeImageWhenUsed(bytes);
             showPicture(image, size, name);
         });
         return;

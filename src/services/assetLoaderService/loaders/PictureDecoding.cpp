@@ -82,7 +82,7 @@ private:
     }
 
     void work(PictureDecode::Job& job, const std::shared_ptr<PictureDecode::Job>& keep) {
-        auto image = std::make_shared<rt::ImageResult>(rt::decodeImage(job.bytes));
+        auto image = std::make_shared<rt::ImageResult>(rt::decodeImageWhenUsed(job.bytes));
         std::vector<std::uint8_t>().swap(job.bytes);
         std::lock_guard lock(job.mutex);
         // The owner cancels under the same lock before it goes, so the loop

@@ -2,7 +2,9 @@
 // Decodes pictures on helper threads. An asset map starts all its files at
 // once, and dozens of pictures decoding one after another on the loop were
 // most of a sub-application's loading time; here they decode side by side
-// while the loop goes on with the other files.
+// while the loop goes on with the other files. A PNG is only checked here;
+// its pixels decode on first use (rt::decodeImageWhenUsed), most of them
+// long after loading, or never.
 //
 // The answer comes back on the loop that asked, as a posted task, and only
 // while the returned PictureDecode lives: dropping it (or cancel()) means

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ inline std::string readFile(const std::filesystem::path& p) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The shipped configuration text with its stand-in server address
+// (127.0.0.1:8408) turned to the one a test's server listens on.
+inline std::string withServerPort(const std::string& config, int port) {
+    return std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(port));
 }
 
 struct LauncherResult {

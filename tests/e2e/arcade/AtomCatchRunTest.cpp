@@ -95,7 +95,7 @@ protected:
     // server's address and a login.
     void configure(int port) {
         std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(port));
+        config = testsupport::withServerPort(config, port);
         config = std::regex_replace(config, std::regex("<initialViewToLoad>[0-9]+</initialViewToLoad>"),
                                     "<initialViewToLoad>4271</initialViewToLoad>");
         const std::string login = "\t<userName>ann</userName>\n\t<token>" + std::string(kToken) + "</token>\n\t<key>" +

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(server.start()) << "the stand-in game server did not come up";
         fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
         std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(server.port()));
+        config = testsupport::withServerPort(config, server.port());
         std::ofstream(dir / "app" / "flashvars.xml") << config;
     }
     void TearDown() override {

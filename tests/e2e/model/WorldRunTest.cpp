@@ -22,6 +22,7 @@
 
 #include "runtime/data/Json.hpp"
 #include "support/GameServerProcess.hpp"
+#include "support/LauncherRun.hpp"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     ASSERT_TRUE(server.start());
     seed(server);
     std::string config = readFile(dir / "app" / "flashvars.xml");
-    config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(server.port()));
+    config = testsupport::withServerPort(config, server.port());
     config = std::regex_replace(
         config, std::regex("</flashvars>"),
         "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n\t<userId>1</userId>\n</flashvars>");

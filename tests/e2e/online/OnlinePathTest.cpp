@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <regex>
 
 #include "e2e/game/PathDriver.hpp"
 #include "e2e/game/PlayerRows.hpp"
 #include "runtime/data/Json.hpp"
+#include "support/LauncherRun.hpp"
 #include "support/GameServerProcess.hpp"
 
 namespace wholepath {
@@ -99,7 +99,7 @@ protected:
     bool startServer() {
         if (!server.start()) return false;
         const std::string pointed =
-            std::regex_replace(flashvars, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(server.port()));
+            testsupport::withServerPort(flashvars, server.port());
         std::ofstream(dir / "app" / "flashvars.xml") << pointed;
         return true;
     }

@@ -42,7 +42,7 @@ protected:
     // The shipped configuration with the server's address and a login.
     void configure(int port, const std::string& password) {
         std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(port));
+        config = testsupport::withServerPort(config, port);
         const std::string login = "\t<userName>ann</userName>\n\t<password>" + password + "</password>\n</flashvars>";
         config = std::regex_replace(config, std::regex("</flashvars>"), login);
         std::ofstream(dir / "app" / "flashvars.xml") << config;

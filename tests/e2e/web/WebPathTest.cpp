@@ -11,12 +11,12 @@
 
 #include <sqlite3.h>
 
-#include <regex>
 #include <sstream>
 
 #include "e2e/game/PlayerPath.hpp"
 #include "runtime/data/Json.hpp"
 #include "support/GameServerProcess.hpp"
+#include "support/LauncherRun.hpp"
 
 namespace wholepath {
 namespace {
@@ -80,7 +80,7 @@ protected:
     // The copy's server addresses name `port`.
     void pointAt(int port) {
         std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = std::regex_replace(config, std::regex("127\\.0\\.0\\.1:8408"), "127.0.0.1:" + std::to_string(port));
+        config = testsupport::withServerPort(config, port);
         std::ofstream(dir / "app" / "flashvars.xml") << config;
     }
 };

@@ -33,8 +33,8 @@ inline AtomPtr draw(AtomList& candidates) {
     return chosen;
 }
 
-inline int randomBlast() {
-    return AtomSynthesizer::randRange(1, 2) == 1 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+inline PowerUpKind randomBlast() {
+    return AtomSynthesizer::randRange(1, 2) == 1 ? PowerUpKind::BlastHorizontal : PowerUpKind::BlastVertical;
 }
 
 // The cells of the square of half width `half` around the piece, column by

@@ -61,7 +61,7 @@ protected:
         rt::EventLoop::install(&loop);
         const std::string data = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/";
         References::configInfo = rt::json::parse(readFile(data + "configInfo.json")).value();
-        ASSERT_FALSE(readGameDefinitions(readFile(data + "gameInfo.json")));
+        ASSERT_TRUE(readGameDefinitions(readFile(data + "gameInfo.json")).ok());
         DataModel::init();
     }
     void TearDown() override {

@@ -76,6 +76,8 @@ struct Options {
 
 // Seeds of a report unless --seeds says otherwise.
 constexpr int REPORT_SEEDS = 20;
+// Timed rounds of --bench, after one untimed warm-up; the median is shown.
+constexpr int BENCH_ROUNDS = 5;
 
 const char* const PREGAME_BOOSTS[] = {"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"};
 
@@ -477,6 +479,69 @@ private:
     bool endPrinted_ = false;
 };
 
+// One timed round of --bench: the level from its start with the seed, the
+// move finder's first move each time (the level starts again when it ends),
+// until N moves were accepted. Moves per second of wall time, and whether
+// the engine got stuck.
+struct BenchRound {
+    double rate = 0;
+    bool stuck = false;
+};
+
+BenchRound benchRound(const Options& o, std::uint64_t seed) {
+    rt::Random::seed(seed);
+    rt::EventLoop loop(rt::ClockMode::Virtual);
+    rt::EventLoop::install(&loop);
+    BenchRound r;
+    {
+        Simulator sim(loop, o);
+        sim.start(false);
+        const auto t0 = std::chrono::steady_clock::now();
+        int played = 0;
+        while (sim.resolved() < *o.autoMoves && played < *o.autoMoves * 4) {
+            auto a = sim.nextAuto();
+            if (sim.finished(false) || !a) {
+                sim.restart();
+                continue;
+            }
+            ++played;
+            if (!sim.act(*a, false)) {
+                r.stuck = true;
+                break;
+            }
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.rate = s > 0 ? sim.resolved() / s : 0.0;
+        GameManager::stopTimers();
+        GameManager::stopBonusTimer();
+        AtomMover::stopAnimating();
+        GameManager::reset();
+    }
+    rt::EventLoop::install(nullptr);
+    return r;
+}
+
+// --bench: one untimed round to warm up, then BENCH_ROUNDS timed rounds
+// that play the same moves; prints the median as "m3sim moves_per_s=X".
+// A round where the engine got stuck ends the bench with its own figure
+// and status 3.
+int bench(const Options& o) {
+    const std::uint64_t seed = rt::Random::currentSeed();
+    std::vector<double> rates;
+    for (int round = 0; round <= BENCH_ROUNDS; ++round) {
+        const BenchRound r = benchRound(o, seed);
+        if (r.stuck) {
+            std::cerr << "m3sim: the engine stopped before the board settled\n";
+            std::printf("m3sim moves_per_s=%.0f\n", r.rate);
+            return 3;
+        }
+        if (round > 0) rates.push_back(r.rate);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::printf("m3sim moves_per_s=%.0f\n", rates[rates.size() / 2]);
+    return 0;
+}
+
 // One game of the report, as the copy that played it hands it back.
 struct GameResult {
     int won = 0;
@@ -653,38 +718,22 @@ int main(int argc, char** argv) {
                     std::to_string(GameInitializer::MAX_ROWS) + " rows");
     if (auto e = checkScriptInside(script, cols, rows); !e) return fail(e.error().describe());
     if (o.seed) rt::Random::seed(*o.seed);
+    if (o.bench) return bench(o);
 
     rt::EventLoop loop(rt::ClockMode::Virtual);
     rt::EventLoop::install(&loop);
-    if (o.trace && !o.bench) EngineTrace::sink = [](const Value& v) { print(v); };
+    if (o.trace) EngineTrace::sink = [](const Value& v) { print(v); };
 
     int status = 0;
     {
         Simulator sim(loop, o);
-        sim.start(!o.bench);
-        const bool lines = !o.bench;
+        sim.start(true);
+        const bool lines = true;
         auto stuck = [&] {
             std::cerr << "m3sim: the engine stopped before the board settled\n";
             status = 3;
         };
-        if (o.bench) {
-            const auto t0 = std::chrono::steady_clock::now();
-            int played = 0;
-            while (sim.resolved() < *o.autoMoves && played < *o.autoMoves * 4) {
-                auto a = sim.nextAuto();
-                if (sim.finished(false) || !a) {
-                    sim.restart();
-                    continue;
-                }
-                ++played;
-                if (!sim.act(*a, false)) {
-                    stuck();
-                    break;
-                }
-            }
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("m3sim moves_per_s=%.0f\n", s > 0 ? sim.resolved() / s : 0.0);
-        } else if (o.autoMoves) {
+        if (o.autoMoves) {
             for (int i = 0; i < *o.autoMoves && !sim.finished(lines); ++i) {
                 auto a = o.greedy ? sim.nextGreedy() : sim.nextAuto();
                 if (!a) break;

@@ -96,12 +96,7 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     LauncherSession session(dir / "session", {}, dir / "app", "DorvelCatWeb");
     LevelOneOptions options;
     // The web build asks to invite friends at the first area listing.
-    options.afterTitle.push_back({"invite prompt", [&](const SceneDump& d, std::int64_t ms) {
-                                      const Node* cancel = d.button("cancelButton");
-                                      if (!cancel) return false;
-                                      session.press(cancel->stage, ms + 1);
-                                      return true;
-                                  }});
+    options.afterTitle.push_back(pressStage(session, "invite prompt", {"cancelButton"}));
     // Every run starts the player anew, on the server too.
     options.beforeRun = [&] { server.sql("DELETE FROM saves;"); };
     const LevelOnePath path = playLevelOne(session, options);

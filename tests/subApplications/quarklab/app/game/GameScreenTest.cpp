@@ -45,7 +45,7 @@
 #include "utilities/mobileLayoutUtility/MobileLayoutUtility.hpp"
 #include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
 #include "utilities/nimboComponentLibrary/LibraryTestRig.hpp"
-#include "subApplications/quarklabApp/FakeHost.hpp"
+#include "subApplications/quarklab/app/host/FakeHost.hpp"
 
 namespace quarklab {
 namespace {

@@ -31,7 +31,7 @@
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/app/host/HostLink.hpp"
-#include "subApplications/quarklabApp/FakeHost.hpp"
+#include "subApplications/quarklab/app/host/FakeHost.hpp"
 #include "subApplications/quarklab/app/social/AchievementLogic.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"

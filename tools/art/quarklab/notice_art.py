@@ -29,7 +29,7 @@ from ui_art import bevel_panel, gloss, linear, rgb, rounded  # noqa: E402
 from title_art import GREY, YELLOW, pill_picture  # noqa: E402
 
 
-def ribbon(path, w=560, h=68):
+def ribbon(path, w=520, h=68):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
     # a pale label band: the title is written on it in the configured blue
@@ -38,7 +38,7 @@ def ribbon(path, w=560, h=68):
     surf.write_to_png(path)
 
 
-def inner_panel(path, w=410, h=200):
+def inner_panel(path, w=370, h=200):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
     rounded(ctx, 6, 8, w - 12, h - 12, 26)

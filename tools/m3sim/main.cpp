@@ -614,9 +614,9 @@ int report(Options o) {
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels)
             if (o.area == 0 || (area->id == o.area && level->id == o.level)) {
-                if (auto e = GameInitializer::boardFault(level->board))
+                if (auto e = GameInitializer::checkBoard(level->board); !e)
                     return fail("area " + std::to_string(area->id) + " level " + std::to_string(level->id) + ": " +
-                                *e);
+                                e.error().describe());
                 levels.push_back({area->id, level->id, level, std::vector<std::optional<GameResult>>(
                                                                   static_cast<std::size_t>(seeds))});
             }
@@ -710,7 +710,7 @@ int main(int argc, char** argv) {
         if (auto e = m3sim::loadBoardFile(o.board); !e) return fail(e.error().describe());
     const auto& board = DataModel::currentLevelInfo()->board;
     const std::string levelName = "area " + std::to_string(o.area) + " level " + std::to_string(o.level);
-    if (auto e = GameInitializer::boardFault(board)) return fail(levelName + ": " + *e);
+    if (auto e = GameInitializer::checkBoard(board); !e) return fail(levelName + ": " + e.error().describe());
     const int rows = static_cast<int>(board.size()), cols = static_cast<int>(board.front().size());
     if (cols > GameInitializer::MAX_COLUMNS || rows > GameInitializer::MAX_ROWS)
         return fail(levelName + ": the board has " + std::to_string(cols) + " columns and " + std::to_string(rows) +

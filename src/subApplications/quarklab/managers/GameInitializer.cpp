@@ -87,19 +87,19 @@ bool caged(int col, int row) {
 
 } // namespace
 
-std::optional<std::string> GameInitializer::boardFault(const std::vector<std::vector<std::string>>& board) {
-    if (board.empty()) return "the board has no rows";
+rt::Result<void, rt::Error> GameInitializer::checkBoard(const std::vector<std::vector<std::string>>& board) {
+    if (board.empty()) return rt::Error{"the board has no rows"};
     const std::size_t width = board.front().size();
     for (std::size_t r = 0; r < board.size(); ++r) {
         if (board[r].size() != width)
-            return "board row " + std::to_string(r) + " has " + std::to_string(board[r].size()) + " codes, row 0 has " +
-                   std::to_string(width);
+            return rt::Error{"board row " + std::to_string(r) + " has " + std::to_string(board[r].size()) +
+                             " codes, row 0 has " + std::to_string(width)};
         for (std::size_t c = 0; c < board[r].size(); ++c)
             if (!combination(board[r][c]))
-                return "board row " + std::to_string(r) + " column " + std::to_string(c) + ": code \"" + board[r][c] +
-                       "\" names no board combination";
+                return rt::Error{"board row " + std::to_string(r) + " column " + std::to_string(c) + ": code \"" +
+                                 board[r][c] + "\" names no board combination"};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::vector<std::shared_ptr<Tile>>>& GameInitializer::generateTiles() {

@@ -41,6 +41,32 @@ TEST_F(EngineTest, EveryBoardCodeGivesItsCellBlockerCounterAndPiece) {
     EXPECT_EQ(info.impedimentCounters().size(), 6u);
 }
 
+TEST_F(EngineTest, CheckBoardNamesTheFirstCellTheBuilderWouldGuessAt) {
+    load(oneLevel({"3"}));
+    using Board = std::vector<std::vector<std::string>>;
+    const struct {
+        Board board;
+        const char* fault;  // nullptr: the board is taken
+    } cases[] = {
+        {{{"3", "21"}, {"0", "3"}}, nullptr},
+        {{}, "the board has no rows"},
+        {{{"3", "3"}, {"3"}}, "board row 1 has 1 codes, row 0 has 2"},
+        {{{"3", "x"}}, "board row 0 column 1: code \"x\" names no board combination"},
+        {{{"3"}, {"22"}}, "board row 1 column 0: code \"22\" names no board combination"},
+        {{{"-1"}}, "code \"-1\" names no board combination"},
+        {{{""}}, "code \"\" names no board combination"},
+    };
+    for (const auto& c : cases) {
+        const auto checked = GameInitializer::checkBoard(c.board);
+        if (!c.fault) {
+            EXPECT_TRUE(checked.ok()) << checked.error().describe();
+            continue;
+        }
+        ASSERT_FALSE(checked.ok()) << c.fault;
+        EXPECT_NE(checked.error().describe().find(c.fault), std::string::npos) << checked.error().describe();
+    }
+}
+
 TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
     ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")).ok());
     ASSERT_TRUE(HeadlessGame::selectLevel(1, 1).ok());
@@ -279,7 +305,7 @@ TEST_F(EngineTest, EveryShippedLevelBuildsWithoutRunsAndWithAMove) {
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels) {
             ASSERT_TRUE(HeadlessGame::selectLevel(area->id, level->id).ok());
-            EXPECT_FALSE(GameInitializer::boardFault(level->board)) << area->id << ":" << level->id;
+            EXPECT_TRUE(GameInitializer::checkBoard(level->board).ok()) << area->id << ":" << level->id;
             for (std::uint64_t seed = 1; seed <= 8; ++seed) {
                 rt::Random::seed(seed);
                 game.buildLevel();

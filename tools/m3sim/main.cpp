@@ -646,7 +646,7 @@ int report(Options o) {
             const bool timeLevel = info.moves <= 0;
             std::printf("level area=%d level=%d type=%d limit=%s budget=%d target=%.0f wins=%d/%d win_rate=%.2f "
                         "mean_score=%.0f mean_stars=%.2f mean_left=%.2f\n",
-                        l.area, l.id, info.type, timeLevel ? "time" : "moves", timeLevel ? info.time : info.moves,
+                        l.area, l.id, kindCode(info.type), timeLevel ? "time" : "moves", timeLevel ? info.time : info.moves,
                         info.targets.empty() ? 0.0 : info.targets[0], wins, seeds,
                         static_cast<double>(wins) / seeds, static_cast<double>(score) / seeds,
                         static_cast<double>(stars) / seeds, wins ? static_cast<double>(left) / wins : 0.0);

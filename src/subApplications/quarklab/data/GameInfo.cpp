@@ -99,13 +99,13 @@ bool GameInfo::evaluate(bool showWin) {
         if (met) over = true;
     };
     switch (level->type) {
-    case LevelType::CLEAR_FORCE_CAGE: goal(cleared({"ForceCage_1", "ForceCage_2"}), "ForceCages"); break;
-    case LevelType::CLEAR_IMPEDIMENTS:
+    case LevelKind::ClearForceCage: goal(cleared({"ForceCage_1", "ForceCage_2"}), "ForceCages"); break;
+    case LevelKind::ClearImpediments:
         goal(cleared({"ForceCage_1", "ForceCage_2", "Smoke_5", "Smoke_6", "Radiation_1", "Radiation_2"}), "Impediments");
         break;
-    case LevelType::CLEAR_RADIATION: goal(cleared({"Radiation_1", "Radiation_2"}), "Radiation"); break;
-    case LevelType::CLEAR_SMOKE: goal(cleared({"Smoke_5", "Smoke_6"}), "Smoke"); break;
-    case LevelType::DROPERS: {
+    case LevelKind::ClearRadiation: goal(cleared({"Radiation_1", "Radiation_2"}), "Radiation"); break;
+    case LevelKind::ClearSmoke: goal(cleared({"Smoke_5", "Smoke_6"}), "Smoke"); break;
+    case LevelKind::Dropers: {
         bool met = true;
         for (const auto& d : dropers)
             if (d->quantity() > 0) {
@@ -115,7 +115,7 @@ bool GameInfo::evaluate(bool showWin) {
         goal(met, "Dropers", std::to_string(level->totalDroperCount()));
         break;
     }
-    case LevelType::SCORE:
+    case LevelKind::Score:
         conditions.push_back(checkScore());
         conditionPass = conditions.back().pass();
         break;

@@ -96,7 +96,7 @@ AtomList combine(const AtomPtr& firstAtom, const AtomPtr& secondAtom) {
         };
         AtomList gravitation;
         SingularityPowerUp::getSingularityComboAtoms(first, gravitation, secondAtom);
-        AtomMover::animateAtoms(AtomMoveType::TYPE_GRAVITATE, std::move(gravitation));
+        AtomMover::animateAtoms(MoveKind::Gravitate, std::move(gravitation));
     } else if (pair.has(K::Singularity) && pair.within(blasts | K::Unstable | K::Singularity)) {
         hostSequence("SequenceSingularityOther");
         const bool firstIsSingularity = first.powerType() == PowerUpKind::Singularity;

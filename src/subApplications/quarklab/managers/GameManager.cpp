@@ -90,7 +90,7 @@ void GameManager::init(IGameApplication* gameScreen) {
         _timeoutTimer = std::make_unique<rt::Timer>(COUNTDOWN_MS);
     else
         _timeoutTimer->reset();
-    AtomMover::init([](AtomList& atoms, const std::string& kind) { onSwapComplete(atoms, kind); },
+    AtomMover::init([](AtomList& atoms, MoveKind kind) { onSwapComplete(atoms, kind); },
                     [](AtomList& atoms) { onDestroyComplete(atoms); },
                     [](AtomList& atoms) { onFallComplete(atoms); });
 }

@@ -113,7 +113,7 @@ public:
     static void onTileOver(int col, int row);
     static void onTileUp(int col, int row);
 
-    static void onSwapComplete(AtomList& atoms, const std::string& kind);
+    static void onSwapComplete(AtomList& atoms, MoveKind kind);
     static void onDestroyComplete(AtomList& atoms);
     static void onFallComplete(AtomList& atoms);
 
@@ -158,7 +158,7 @@ public:
     static void queueAtEnd(AtomList entry);
     static void queueAtFront(AtomList entry);
     // Starts a batch of the move cycle (the move then counts as running).
-    static void startBatch(const std::string& kind, AtomList atoms);
+    static void startBatch(MoveKind kind, AtomList atoms);
     // When a move is running and nothing moves any more: refill, or the
     // settle step. Called after every report of the motion driver, so that
     // a move whose last activity reports nothing (a horizontal sweep's end,

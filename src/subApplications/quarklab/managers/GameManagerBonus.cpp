@@ -36,7 +36,7 @@ bool GameManager::blowExistingPowerUps(bool addBonus) {
             auto* p = asPowerUp(a);
             if (a && a->ready() && p && !p->hasTriggered()) {
                 enableTiles(false);
-                startBatch(AtomMoveType::TYPE_DESTROY, AtomList{a});
+                startBatch(MoveKind::Destroy, AtomList{a});
                 return true;
             }
         }

@@ -270,7 +270,7 @@ bool GameManager::checkDestroy(AtomList list) {
     }
 
     enableTiles(false);
-    startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroyAtoms));
+    startBatch(MoveKind::Destroy, std::move(destroyAtoms));
     _atom1.reset();
     _atom2.reset();
     return true;

@@ -247,7 +247,7 @@ TEST_F(EffectTest, AMoveThatFiresABlastShowsItsEffectsAndSettles) {
     GM::startGameTimer();
     GM::enableTiles(false);
     auto blast = GM::placePowerUp(GM::_atoms[0][1], PowerUpKind::BlastHorizontal);
-    GM::startBatch("destroy", {blast});
+    GM::startBatch(MoveKind::Destroy, {blast});
     const std::int64_t limit = loop.now() + 60000;
     while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit) {
         ASSERT_TRUE(loop.runOnce(0));
@@ -395,7 +395,7 @@ TEST_F(BrokenEffectTest, AGroupThatDoesNotLoadIsReportedAndTheLevelGoesOnWithout
     GM::startGameTimer();
     GM::enableTiles(false);
     auto blast = GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::BlastHorizontal);
-    GM::startBatch("destroy", {blast});
+    GM::startBatch(MoveKind::Destroy, {blast});
     const std::int64_t limit = loop.now() + 60000;
     while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit)
         ASSERT_TRUE(loop.runOnce(0));

@@ -134,7 +134,7 @@ protected:
         AtomList list;
         for (auto [c, r] : cells) list.push_back(GM::_atoms[c][r]);
         GM::enableTiles(false);
-        GM::startBatch("destroy", list);
+        GM::startBatch(MoveKind::Destroy, list);
         settle();
     }
 };
@@ -426,20 +426,21 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
     load(oneLevel({"3,3,3"}, R"(,"dropers":[{"type":"DropFlask1","quantity":12,"typeIndex":6}])"));
     const struct {
         const char* name;
-        int type, moves, score;
+        LevelKind type;
+        int moves, score;
         std::vector<std::pair<const char*, int>> counters;
         bool over, bonus, result, won;
         int stars;
     } cases[] = {
-        {"score level with moves left", LevelType::SCORE, 5, 900, {}, false, false, false, false, 0},
-        {"score level out of moves", LevelType::SCORE, 0, 200, {}, true, true, false, false, 2},
-        {"score level below the pass score", LevelType::SCORE, 0, 99, {}, true, false, true, false, 0},
-        {"smoke cleared with moves left", LevelType::CLEAR_SMOKE, 3, 150, {{"Smoke_5", 0}}, true, true, false, false, 1},
-        {"smoke left, out of moves", LevelType::CLEAR_SMOKE, 0, 900, {{"Smoke_6", 1}}, true, false, true, false, 0},
-        {"cages cleared", LevelType::CLEAR_FORCE_CAGE, 2, 300, {{"ForceCage_1", 0}}, true, true, false, false, 3},
-        {"radiation left", LevelType::CLEAR_RADIATION, 4, 300, {{"Radiation_2", 1}}, false, false, false, false, 0},
-        {"impediments: one smoke left", LevelType::CLEAR_IMPEDIMENTS, 0, 300, {{"Smoke_5", 1}}, true, false, true, false, 0},
-        {"flasks still to bring down", LevelType::DROPERS, 0, 300, {}, true, false, true, false, 0},
+        {"score level with moves left", LevelKind::Score, 5, 900, {}, false, false, false, false, 0},
+        {"score level out of moves", LevelKind::Score, 0, 200, {}, true, true, false, false, 2},
+        {"score level below the pass score", LevelKind::Score, 0, 99, {}, true, false, true, false, 0},
+        {"smoke cleared with moves left", LevelKind::ClearSmoke, 3, 150, {{"Smoke_5", 0}}, true, true, false, false, 1},
+        {"smoke left, out of moves", LevelKind::ClearSmoke, 0, 900, {{"Smoke_6", 1}}, true, false, true, false, 0},
+        {"cages cleared", LevelKind::ClearForceCage, 2, 300, {{"ForceCage_1", 0}}, true, true, false, false, 3},
+        {"radiation left", LevelKind::ClearRadiation, 4, 300, {{"Radiation_2", 1}}, false, false, false, false, 0},
+        {"impediments: one smoke left", LevelKind::ClearImpediments, 0, 300, {{"Smoke_5", 1}}, true, false, true, false, 0},
+        {"flasks still to bring down", LevelKind::Dropers, 0, 300, {}, true, false, true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,14 +463,14 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
         if (game.resultShown) {
             EXPECT_EQ(game.resultStars, c.stars);
         }
-        if (c.type == LevelType::DROPERS) {
+        if (c.type == LevelKind::Dropers) {
             EXPECT_EQ(game.resultConditions.at(0).conditionText(), "Bring down all 12 flasks");
             EXPECT_EQ(game.resultConditions.at(1).conditionText(), "Score at least 100 points");
         }
         GM::stopBonusTimer();
     }
     // After a bought extension a met goal does not end the level while moves are left.
-    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    DataModel::currentLevelInfo()->type = LevelKind::ClearSmoke;
     game.buildLevel();
     GM::_gameInfo->hasExtended = true;
     GM::_gameInfo->setMovesLeft(2);

@@ -441,6 +441,10 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
         {"radiation left", LevelKind::ClearRadiation, 4, 300, {{"Radiation_2", 1}}, false, false, false, false, 0},
         {"impediments: one smoke left", LevelKind::ClearImpediments, 0, 300, {{"Smoke_5", 1}}, true, false, true, false, 0},
         {"flasks still to bring down", LevelKind::Dropers, 0, 300, {}, true, false, true, false, 0},
+        // A goal number of the level file that names no goal asks for
+        // nothing: the level only ends when its moves are gone.
+        {"unknown goal with moves left", static_cast<LevelKind>(9), 3, 900, {}, false, false, false, false, 0},
+        {"unknown goal out of moves", static_cast<LevelKind>(9), 0, 900, {}, true, false, true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

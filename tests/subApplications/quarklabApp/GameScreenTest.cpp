@@ -586,7 +586,7 @@ TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissin
     auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     EXPECT_DOUBLE_EQ(screen->background()->closeButton()->alpha(), 0);
     screen->onCloseButtonClicked();
     EXPECT_TRUE(questions.empty());
@@ -755,7 +755,7 @@ TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
 
     // The lost level's sequence comes from the controller, with the result.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     loop.runUntil(loop.now() + ScreenHandler::RESULT_DELAY_MS + 10);
     ASSERT_EQ(result->shown, 1);
     EXPECT_EQ(h.sequences.back(), "lose");

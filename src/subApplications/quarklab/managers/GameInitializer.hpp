@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "subApplications/quarklab/game/Atom.hpp"
-#include "subApplications/quarklab/game/Droper.hpp"
+#include "subApplications/quarklab/data/Droper.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 
 namespace quarklab {

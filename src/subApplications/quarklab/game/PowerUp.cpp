@@ -1,7 +1,6 @@
 #include "subApplications/quarklab/game/PowerUp.hpp"
 
 #include "subApplications/quarklab/constants/AssetName.hpp"
-#include "subApplications/quarklab/constants/AtomMoveType.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/LevelConfig.hpp"

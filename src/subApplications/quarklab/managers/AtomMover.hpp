@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/loop/Timer.hpp"
-#include "subApplications/quarklab/constants/AtomMoveType.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
 #include "subApplications/quarklab/transport/AnimationMapData.hpp"
 #include "subApplications/quarklab/transport/PowerUpMapData.hpp"
@@ -17,6 +17,7 @@
 namespace quarklab {
 
 class PowerUp;
+
 
 class AtomMover {
 public:

@@ -45,8 +45,8 @@ Value boardToJson() {
             const Tile* t = GameManager::tileAt(c, r);
             const Atom* a = GameManager::atomAt(c, r);
             Value cell = Value::object();
-            cell["t"] = t ? t->type() : 0;
-            cell["b"] = (t && t->blocker()) ? t->blocker()->type() : 0;
+            cell["t"] = t ? kindCode(t->type()) : TileType::BLANK;
+            cell["b"] = (t && t->blocker()) ? kindCode(t->blocker()->type()) : kindCode(BlockerKind::None);
             cell["k"] = a ? Value(a->type()) : Value(nullptr);
             cell["p"] = a ? a->powerType() : 0;
             row.push_back(std::move(cell));
@@ -109,7 +109,7 @@ rt::Result<void, rt::Error> loadBoardText(const std::string& text, const std::st
             if (cell.contains("k") && !cell["k"].is_null()) {
                 const auto k = intOf(cell["k"]);
                 if (!k || ((*k < 0 || *k >= kinds) && *k != singularity)) return rt::Error{cw + ": \"k\" is not a piece kind of the level"};
-                if (*t == TileType::BLANK || BlockerType::isSmoke(*b)) return rt::Error{cw + ": a blank or smoke cell cannot hold a piece"};
+                if (static_cast<TileKind>(*t) == TileKind::Blank || isSmoke(static_cast<BlockerKind>(*b))) return rt::Error{cw + ": a blank or smoke cell cannot hold a piece"};
                 kind = *k;
                 g.any = true;
             }

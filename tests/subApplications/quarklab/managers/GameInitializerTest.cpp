@@ -26,9 +26,10 @@ TEST_F(EngineTest, EveryBoardCodeGivesItsCellBlockerCounterAndPiece) {
     ASSERT_EQ(GM::_totalRows, 1);
     for (int code = 0; code < 22; ++code) {
         const Tile* t = GM::tileAt(code, 0);
-        EXPECT_EQ(t->type(), expected[code].cell) << "code " << code;
-        EXPECT_EQ(t->blocker() ? t->blocker()->type() : 0, expected[code].blocker) << "code " << code;
-        const bool holdsPiece = expected[code].cell != TileType::BLANK && !BlockerType::isSmoke(expected[code].blocker);
+        EXPECT_EQ(kindCode(t->type()), expected[code].cell) << "code " << code;
+        EXPECT_EQ(t->blocker() ? kindCode(t->blocker()->type()) : 0, expected[code].blocker) << "code " << code;
+        const bool holdsPiece = expected[code].cell != TileType::BLANK &&
+                                expected[code].blocker != BlockerType::SMOKE_1 && expected[code].blocker != BlockerType::SMOKE_2;
         EXPECT_EQ(GM::atomAt(code, 0) != nullptr, holdsPiece) << "code " << code;
         EXPECT_EQ(t->x(), code * 66.0);  // TileWidth 64 + TileBuffer 2
     }
@@ -73,8 +74,8 @@ TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
     int blank = 0, plain = 0, pieces = 0;
     for (int c = 0; c < GM::_totalCols; ++c)
         for (int r = 0; r < GM::_totalRows; ++r) {
-            blank += GM::tileAt(c, r)->type() == TileType::BLANK;
-            plain += GM::tileAt(c, r)->type() == TileType::PLAIN;
+            blank += GM::tileAt(c, r)->type() == TileKind::Blank;
+            plain += GM::tileAt(c, r)->type() == TileKind::Plain;
             pieces += GM::atomAt(c, r) != nullptr;
         }
     EXPECT_EQ(GM::_totalCols, 9);

@@ -203,7 +203,7 @@ protected:
         };
         c.closePopups = [this] { ++popupsClosed; };
         c.loadEffectAssets = [](const std::string&, int, EffectAssetsLoaded done) {
-            rt::EventLoop::current().post([done] { done(nullptr, "no effects in this test"); });
+            rt::EventLoop::current().post([done] { done(rt::Error{"no effects in this test"}); });
         };
         if (auto styler = style->textStyler())
             c.styleText = [styler](rt::TextField& field) { styler->formatTextField(&field); };
@@ -687,11 +687,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // The effect player's own map, under the path prefix of the core.
     std::shared_ptr<IEffectAssets> sheets;
     std::string error = "no answer";
-    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
-                           sheets = std::move(a);
-                           error = e;
-                       });
+    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246, [&](EffectAssetsAnswer a) {
+        if (a) sheets = a.value();
+        else error = a.error().describe();
+    });
     settle();
     ASSERT_TRUE(sheets) << error;
     EXPECT_TRUE(sheets->picture("triggerBlastHSheet"));
@@ -700,10 +699,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // A map that is not there answers once, with the reason.
     int answers = 0;
     c.loadEffectAssets("./subApplications/Quarklab/sharedAssets/none@assetMap.json", 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
+                       [&](EffectAssetsAnswer a) {
                            ++answers;
-                           EXPECT_FALSE(a);
-                           EXPECT_FALSE(e.empty());
+                           ASSERT_FALSE(a.ok());
+                           EXPECT_FALSE(a.error().describe().empty());
                        });
     settle();
     EXPECT_EQ(answers, 1);

@@ -388,7 +388,11 @@ def ls_icon():
                              shape("plate", [{"roundRect": [0, 0, 110, 40, 14], "fill": {"color": "#FFFBE6", "alpha": 0.92},
                                               "line": {"width": 2, "color": "#7A3300"}}]),
                              {"type": "sprite", "name": "petHolder_mc", "x": 5, "y": 5, "children": [
-                                 shape("frame", [{"roundRect": [-1, -1, 32, 32, 6], "fill": "#6C5BD6"}])]},
+                                 # a player's silhouette until the friend's picture covers it
+                                 shape("frame", [{"roundRect": [-1, -1, 32, 32, 6], "fill": "#6C5BD6"},
+                                                 {"circle": [15, 11, 7], "fill": "#D9D2FF"},
+                                                 {"path": "M 4 30 Q 4 19 15 19 Q 26 19 26 30 Z",
+                                                  "fill": "#D9D2FF"}])]},
                              {"type": "text", "name": "name_txt", "x": 40, "y": 8, "width": 66, "height": 24, "text": "",
                               "format": {"font": "Impact", "size": 16, "color": "#241266"}}]},
         "friendRequestMarker": {"type": "clip", "comment": "Gifts waiting: a parcel; frame 2 adds the note.", "frames": [

@@ -881,6 +881,15 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), box));
         }
+        // The booster holders (the variant's own art in the variant's
+        // slots) stand apart, clear of the play button.
+        for (int i = 1; i <= 4; ++i) {
+            SCOPED_TRACE(i);
+            const auto slot = bounds(*named(screen->previewHolder().get(), "boost" + std::to_string(i)));
+            EXPECT_FALSE(overlap(slot, bounds(*named(screen->previewHolder().get(), "play_btn"))));
+            if (i < 4)
+                EXPECT_FALSE(overlap(slot, bounds(*named(screen->previewHolder().get(), "boost" + std::to_string(i + 1)))));
+        }
         const auto previewDump = rt::dumpScene(*stage);
         for (const char* name : {"play_btn", "close_btn", "boost1"}) EXPECT_TRUE(pressable(previewDump, name)) << name;
         snapshot(std::string("area_preview_") + size.name);

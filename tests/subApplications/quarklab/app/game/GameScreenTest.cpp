@@ -836,6 +836,9 @@ TEST_F(GameScreenTest, SnapshotsAtPhoneTabletAndWebSizes) {
         snapshot(std::string(c.name) + "_quip");
         const auto& comments = *screen->commentsPanel();
         EXPECT_LE(bounds(*comments.topField()).x + bounds(*comments.topField()).width, c.w + 1) << c.name;
+        // Both bands span the screen from edge to edge.
+        for (const auto* band : {comments.topPanel().get(), comments.bottomPanel().get()})
+            EXPECT_GE(bounds(*band).x + bounds(*band).width, c.w - 1) << c.name << " " << band->name();
         loop.runUntil(loop.now() + 4000);
         screen->showEndLevelComment(1, true);
         snapshot(std::string(c.name) + "_end");

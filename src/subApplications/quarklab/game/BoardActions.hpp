@@ -42,13 +42,13 @@ public:
 
     // --- what firing power-ups do ---------------------------------------------
     // Puts a power-up of `kind` made from the piece in the piece's cell.
-    virtual std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind) = 0;
+    virtual std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, PowerUpKind kind) = 0;
     virtual void queueAtEnd(AtomList entry) = 0;
     virtual void queueAtFront(AtomList entry) = 0;
     // Starts a motion of the kind (an AtomMoveType) on the pieces.
     virtual void animateAtoms(const std::string& kind, AtomList atoms) = 0;
     // The overlay picture of a power type; none without one.
-    virtual std::shared_ptr<rt::BitmapData> getStaticGraphic(int powerType) const = 0;
+    virtual std::shared_ptr<rt::BitmapData> getStaticGraphic(PowerUpKind powerType) const = 0;
     virtual void setUnstableScore(int pieces) = 0;
     virtual void setSingularityScore(int typePieces, int areaPieces) = 0;
     // The blockers and impediments hit by a power-up's area around the piece.

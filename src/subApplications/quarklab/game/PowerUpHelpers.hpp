@@ -34,8 +34,8 @@ inline AtomPtr draw(AtomList& candidates) {
 }
 
 // One draw in 1..2 (floor(r * 2) + 1): 1 gives a horizontal blast.
-inline int randomBlast() {
-    return std::floor(rt::random() * 2) == 0 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+inline PowerUpKind randomBlast() {
+    return std::floor(rt::random() * 2) == 0 ? PowerUpKind::BlastHorizontal : PowerUpKind::BlastVertical;
 }
 
 // The cells of the square of half width `half` around the piece, column by

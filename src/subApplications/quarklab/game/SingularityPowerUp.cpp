@@ -42,15 +42,15 @@ AtomList convertColour(SingularityPowerUp& singularity, int colour, int count, b
     const int c = count == -1 ? n : std::min(std::max(0, count), n);
     for (int i = 0; i < c; ++i) {
         AtomPtr a = draw(candidates);
-        const int kind = a->powerType();
-        const bool blast = kind == PowerUpType::BLAST_HORIZONTAL || kind == PowerUpType::BLAST_VERTICAL;
-        if (toUnstable ? kind != PowerUpType::UNSTABLE : !blast)
-            board().placePowerUp(a, toUnstable ? PowerUpType::UNSTABLE : randomBlast());
+        const PowerUpKind kind = a->powerType();
+        const bool blast = isBlast(kind);
+        if (toUnstable ? kind != PowerUpKind::Unstable : !blast)
+            board().placePowerUp(a, toUnstable ? PowerUpKind::Unstable : randomBlast());
         const AtomPtr& now = board().atoms()[a->col][a->row];
         auto* p = dynamic_cast<PowerUp*>(now.get());
         if (!p) continue;
         markQueued(*p);
-        if (toUnstable) p->setPowerType(ComboType::CONVERT_UNSTABLE_SINGULARITY);
+        if (toUnstable) p->setPowerType(PowerUpKind::ConvertUnstableSingularity);
         p->destroyType = DestroyType::POWER_UP;
         queue.push_back({now});
     }

@@ -56,9 +56,9 @@ void UnstablePowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& carrier, AtomLis
         }
     const int k = std::min(std::max(0, LevelConfig::current().combo.unstableUnstableConvertCount), static_cast<int>(candidates.size()));
     for (int i = 0; i < k; ++i) {
-        auto p = board().placePowerUp(draw(candidates), PowerUpType::UNSTABLE);
+        auto p = board().placePowerUp(draw(candidates), PowerUpKind::Unstable);
         markQueued(*p);
-        p->setPowerType(ComboType::CONVERT_UNSTABLE_UNSTABLE);
+        p->setPowerType(PowerUpKind::ConvertUnstableUnstable);
         p->destroyType = DestroyType::POWER_UP;
         queue.push_back({p});
     }

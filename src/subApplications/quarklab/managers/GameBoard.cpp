@@ -25,13 +25,13 @@ public:
     Tile* tileAt(int col, int row) const override { return GM::tileAt(col, row); }
     const GameInfo* gameInfo() const override { return GM::_gameInfo.get(); }
 
-    std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind) override { return GM::placePowerUp(atom, kind); }
+    std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, PowerUpKind kind) override { return GM::placePowerUp(atom, kind); }
     void queueAtEnd(AtomList entry) override { GM::queueAtEnd(std::move(entry)); }
     void queueAtFront(AtomList entry) override { GM::queueAtFront(std::move(entry)); }
     void animateAtoms(const std::string& kind, AtomList atoms) override {
         AtomMover::animateAtoms(kind, std::move(atoms));
     }
-    std::shared_ptr<rt::BitmapData> getStaticGraphic(int powerType) const override {
+    std::shared_ptr<rt::BitmapData> getStaticGraphic(PowerUpKind powerType) const override {
         return BlittingManager::getStaticGraphic(powerType);
     }
     void setUnstableScore(int pieces) override { ScoreManager::setUnstableScore(pieces); }

@@ -32,7 +32,7 @@ AtomPtr GameManager::_atom1;
 AtomPtr GameManager::_atom2;
 AtomList GameManager::_hintAtoms;
 std::vector<Tile*> GameManager::_hintTiles;
-std::vector<int> GameManager::powerTypes;
+std::vector<PowerUpKind> GameManager::powerTypes;
 int GameManager::bonusCount = 0;
 AtomList GameManager::destroyedDropers;
 std::unique_ptr<rt::Timer> GameManager::_hintTimer;

@@ -21,9 +21,9 @@ using namespace gm;
 
 namespace {
 
-int kindCost(int kind) {
-    if (kind == PowerUpType::UNSTABLE) return 3;
-    if (kind == PowerUpType::SINGULARITY) return 5;
+int kindCost(PowerUpKind kind) {
+    if (kind == PowerUpKind::Unstable) return 3;
+    if (kind == PowerUpKind::Singularity) return 5;
     return 1;
 }
 
@@ -81,15 +81,15 @@ bool GameManager::blowExistingPowerUps(bool addBonus) {
     return false;
 }
 
-void GameManager::createBonusList(std::vector<int>& list, int m) {
+void GameManager::createBonusList(std::vector<PowerUpKind>& list, int m) {
     for (;;) {
-        const int blast = rt::random() > 0.5 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+        const PowerUpKind blast = rt::random() > 0.5 ? PowerUpKind::BlastHorizontal : PowerUpKind::BlastVertical;
         if (m <= 0) return;
         if (m == 1) {
             list.push_back(blast);
             return;
         }
-        int kind;
+        PowerUpKind kind;
         if (m <= 4) {
             kind = blast;
             m -= 1;
@@ -98,14 +98,14 @@ void GameManager::createBonusList(std::vector<int>& list, int m) {
                 kind = blast;
                 m -= 1;
             } else {
-                kind = PowerUpType::UNSTABLE;
+                kind = PowerUpKind::Unstable;
                 m -= 3;
             }
         } else if (rt::random() > 0.5) {
-            kind = PowerUpType::SINGULARITY;
+            kind = PowerUpKind::Singularity;
             m -= 5;
         } else {
-            kind = PowerUpType::UNSTABLE;
+            kind = PowerUpKind::Unstable;
             m -= 3;
         }
         list.push_back(kind);
@@ -133,7 +133,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
             const int row = AtomSynthesizer::randRange(0, _totalRows - 1);
             const AtomPtr a = _atoms[col][row];
             if (a && a->ready() && !a->isPowerUp()) {
-                const int kind = powerTypes.back();
+                const PowerUpKind kind = powerTypes.back();
                 powerTypes.pop_back();
                 placePowerUp(a, kind);
                 if (_gameInfo) _gameInfo->setMovesLeft(_gameInfo->movesLeft() - kindCost(kind));

@@ -439,8 +439,8 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     for (const auto& column : GM::_atoms)
         for (const auto& a : column) {
             if (!a) continue;
-            if (a->powerType() == PowerUpType::SINGULARITY) ++singularities;
-            if (a->powerType() == PowerUpType::BLAST_HORIZONTAL || a->powerType() == PowerUpType::BLAST_VERTICAL)
+            if (a->powerType() == PowerUpKind::Singularity) ++singularities;
+            if (a->powerType() == PowerUpKind::BlastHorizontal || a->powerType() == PowerUpKind::BlastVertical)
                 ++blasts;
         }
     EXPECT_EQ(blasts, static_cast<int>(Config::number("BoostData", "BlastCount", 0)));

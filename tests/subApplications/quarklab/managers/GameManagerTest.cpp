@@ -455,12 +455,12 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
         for (const auto& [k, v] : c.counters) info.setImpedimentCount(k, v);
         info.setMovesLeft(c.moves);
         info.setScore(c.score);
-        EXPECT_EQ(info.evaluate(false), c.over);
+        EXPECT_EQ(GM::evaluateLevel(false), c.over);
         EXPECT_EQ(info.bonusMode(), c.bonus);
         EXPECT_EQ(game.resultShown, c.result);
         if (c.bonus) {
             GM::powerTypes.clear();
-            info.evaluate(true);
+            GM::evaluateLevel(true);
             EXPECT_TRUE(game.resultShown);
             EXPECT_TRUE(game.resultWon);
         }
@@ -478,9 +478,72 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
     game.buildLevel();
     GM::_gameInfo->hasExtended = true;
     GM::_gameInfo->setMovesLeft(2);
-    EXPECT_FALSE(GM::_gameInfo->evaluate(false));
+    EXPECT_FALSE(GM::evaluateLevel(false));
     GM::_gameInfo->setMovesLeft(-3);
     EXPECT_EQ(GM::_gameInfo->movesLeft(), 0) << "moves left never go below 0";
+}
+
+// The level state only decides; the engine plays the star sound, stops the
+// level and starts the bonus or shows the result.
+TEST_F(PlayTest, TheLevelStateDecidesAndTheEngineActsOnIt) {
+    load(oneLevel({"3,3,3"}));
+    game.buildLevel();
+    std::vector<std::string> heard;
+    EngineTrace::sink = [&heard](const rt::json::Value& v) {
+        if (v["event"] == "sound" || v["event"] == "state") heard.push_back(v.value("id", v.value("state", "")));
+    };
+    auto& info = *GM::_gameInfo;
+    GM::restartHintTimer();
+    const struct {
+        const char* name;
+        int moves, score;
+        bool showWin;
+        LevelOutcome outcome;
+        const char* starSound;
+        int stars;
+    } looks[] = {
+        {"moves left: the first star's sound", 5, 150, false, LevelOutcome::GoOn, "star1", 0},
+        {"out of moves with the goal met", 0, 250, false, LevelOutcome::Bonus, "star2", 2},
+        {"the bonus runs, no result asked for", 0, 250, false, LevelOutcome::BonusRunning, nullptr, 2},
+        {"the result after the bonus", 0, 250, true, LevelOutcome::Won, nullptr, 2},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        info.setMovesLeft(l.moves);
+        info.setScore(l.score);
+        const LevelDecision d = info.evaluate(l.showWin);
+        EXPECT_EQ(d.outcome, l.outcome);
+        EXPECT_EQ(d.over(), l.outcome != LevelOutcome::GoOn);
+        EXPECT_STREQ(d.starSound ? d.starSound : "", l.starSound ? l.starSound : "");
+        if (d.over()) {
+            EXPECT_EQ(d.stars, l.stars);
+        }
+    }
+    EXPECT_TRUE(info.bonusMode());
+    EXPECT_TRUE(heard.empty()) << "the decision plays and traces nothing";
+    EXPECT_FALSE(game.resultShown);
+    EXPECT_TRUE(GM::_hintTimer->running()) << "the decision stops no timer";
+
+    // Acted on: the sound, the level's stop and the result with 0 stars.
+    game.buildLevel();
+    heard.clear();
+    GM::_gameInfo->setMovesLeft(3);
+    GM::_gameInfo->setScore(120);
+    EXPECT_FALSE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, std::vector<std::string>{"star1"});
+    GM::restartHintTimer();
+    GM::_gameInfo->setMovesLeft(0);
+    GM::_gameInfo->setScore(60);
+    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    GM::_gameInfo->setImpedimentCount("Smoke_5", 1);
+    EXPECT_TRUE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, (std::vector<std::string>{"star1", "lost"}));
+    EXPECT_FALSE(GM::_hintTimer->running());
+    EXPECT_TRUE(game.resultShown);
+    EXPECT_FALSE(game.resultWon);
+    EXPECT_EQ(game.resultStars, 0);
+    ASSERT_EQ(game.resultConditions.size(), 2u);
+    EXPECT_FALSE(game.resultConditions[0].pass());
 }
 
 TEST_F(PlayTest, BonusPlacesOnePowerUpEveryTwoSeconds) {

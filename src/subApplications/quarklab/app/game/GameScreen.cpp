@@ -522,7 +522,7 @@ void GameScreen::loadEffectAssets(const std::string& mapPath, int viewId, Effect
     if (ctx_.loadEffectAssets)
         ctx_.loadEffectAssets(mapPath, viewId, std::move(done));
     else
-        done(nullptr, "no effect assets in this game");
+        done(rt::Error{"no effect assets in this game"});
 }
 
 std::shared_ptr<rt::Sound> GameScreen::getSound(const std::string& soundId) {

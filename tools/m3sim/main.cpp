@@ -415,11 +415,11 @@ public:
                 info.setTimeLeft(info.timeLeft() + static_cast<int>(Config::number("BoostData", "AddTime", 0)));
             } else if (name == "Singular Singularity") {
                 for (int i = 0; i < static_cast<int>(Config::number("BoostData", "SingularityCount", 0)); ++i)
-                    GameManager::createRandomPowerUpFromAtom(PowerUpType::SINGULARITY);
+                    GameManager::createRandomPowerUpFromAtom(PowerUpKind::Singularity);
             } else if (name == "Blast Off") {
                 for (int i = 0; i < static_cast<int>(Config::number("BoostData", "BlastCount", 0)); ++i)
-                    GameManager::createRandomPowerUpFromAtom(rt::random() < 0.5 ? PowerUpType::BLAST_HORIZONTAL
-                                                                                : PowerUpType::BLAST_VERTICAL);
+                    GameManager::createRandomPowerUpFromAtom(rt::random() < 0.5 ? PowerUpKind::BlastHorizontal
+                                                                                : PowerUpKind::BlastVertical);
             }
         }
     }

@@ -118,7 +118,7 @@ void AnimationMapData::destroyStep(double now) {
         auto* p = dynamic_cast<PowerUp*>(a.get());
         const Tile* t = GameManager::tileAt(a->col, a->row);
         const bool blocked = t && t->blocker();
-        if (!blocked && !(p && p->secondaryType != -1)) {
+        if (!blocked && !(p && p->secondaryType)) {
             a->setScaleX(1 - ratio);
             a->setScaleY(1 - ratio);
             a->setAlpha(1 - ratio);
@@ -127,7 +127,7 @@ void AnimationMapData::destroyStep(double now) {
             if (!p->triggered) {
                 p->triggered = true;
                 AtomMover::animatePowerUp(*p);
-            } else if (p->powerType() == ComboType::COMBO_SINGULARITY_SINGULARITY) {
+            } else if (p->powerType() == PowerUpKind::ComboSingularitySingularity) {
                 singularityCombo = p;
             }
         }
@@ -284,33 +284,33 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         BlittingManager::addTriggeredAnimation(kind, powerUp.col, powerUp.row);
     };
     if (EngineTrace::on())
-        EngineTrace::emit({{"event", "fire"}, {"kind", powerUp.powerType()}, {"cell", {powerUp.col, powerUp.row}}});
+        EngineTrace::emit({{"event", "fire"}, {"kind", kindCode(powerUp.powerType())}, {"cell", {powerUp.col, powerUp.row}}});
     switch (powerUp.powerType()) {
-    case PowerUpType::BLAST_HORIZONTAL:
-    case PowerUpType::BLAST_VERTICAL:
+    case PowerUpKind::BlastHorizontal:
+    case PowerUpKind::BlastVertical:
         SoundManager::playSound(AssetName::SFX_TRIGGER_BLAST);
-        effect(powerUp.powerType() == PowerUpType::BLAST_HORIZONTAL ? BlitType::TRIGGER_BLAST_HORIZONTAL
+        effect(powerUp.powerType() == PowerUpKind::BlastHorizontal ? BlitType::TRIGGER_BLAST_HORIZONTAL
                                                                     : BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
-    case PowerUpType::UNSTABLE:
+    case PowerUpKind::Unstable:
         effect(BlitType::TRIGGER_UNSTABLE);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
         break;
-    case PowerUpType::SINGULARITY:
+    case PowerUpKind::Singularity:
         SoundManager::playSound(AssetName::SFX_TRIGGER_SINGULARITY);
         comment(CommentType::USE_HAIR_BALL);
         effect(BlitType::TRIGGER_SINGULARITY);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
         break;
-    case ComboType::COMBO_BLAST:
+    case PowerUpKind::ComboBlast:
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_BLAST);
         comment(CommentType::COMBO);
         effect(BlitType::TRIGGER_BLAST_HORIZONTAL);
         effect(BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
-    case ComboType::COMBO_BLAST_UNSTABLE: {
+    case PowerUpKind::ComboBlastUnstable: {
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_UNSTABLE);
         comment(CommentType::COMBO);
         AtomList destroy;
@@ -320,11 +320,11 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         GameManager::queueAtFront(queue.empty() ? AtomList{} : std::move(queue.front()));
         effect(BlitType::TRIGGER_COMBO_BLAST_UNSTABLE);
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
-        powerUp.setComboType(ComboType::COMBO_BLAST);
+        powerUp.setComboType(PowerUpKind::ComboBlast);
         animatePowerUp(powerUp);
         break;
     }
-    case ComboType::COMBO_BLAST_SINGULARITY: {
+    case PowerUpKind::ComboBlastSingularity: {
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_SINGULARITY);
         comment(CommentType::COMBO_HAIR_BALL);
         effect(BlitType::TRIGGER_UNSTABLE);
@@ -333,7 +333,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
         break;
     }
-    case ComboType::COMBO_UNSTABLE_UNSTABLE: {
+    case PowerUpKind::ComboUnstableUnstable: {
         SoundManager::playSound(AssetName::SFX_COMBO_UNSTABLE_UNSTABLE);
         comment(CommentType::COMBO);
         effect(BlitType::TRIGGER_COMBO_UNSTABLE_UNSTABLE);
@@ -344,7 +344,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
         break;
     }
-    case ComboType::COMBO_UNSTABLE_SINGULARITY: {
+    case PowerUpKind::ComboUnstableSingularity: {
         comment(CommentType::COMBO_HAIR_BALL);
         effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
@@ -352,8 +352,8 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
         break;
     }
-    case ComboType::CONVERT_UNSTABLE_UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_SINGULARITY: {
+    case PowerUpKind::ConvertUnstableUnstable:
+    case PowerUpKind::ConvertUnstableSingularity: {
         effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         UnstablePowerUp::getDestroyAtomsFromConvert(powerUp, destroy);
@@ -382,11 +382,11 @@ void AtomMover::startBlastRoutine(PowerUp& powerUp) {
         (horizontal ? _blastMapsH : _blastMapsV).push_back(sweep);
         if (!timer->running()) timer->start();
     };
-    if (powerUp.powerType() == ComboType::COMBO_BLAST) {
+    if (powerUp.powerType() == PowerUpKind::ComboBlast) {
         make(true);
         make(false);
     } else {
-        make(powerUp.powerType() != PowerUpType::BLAST_VERTICAL);
+        make(powerUp.powerType() != PowerUpKind::BlastVertical);
     }
 }
 

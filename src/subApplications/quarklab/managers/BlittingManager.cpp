@@ -223,13 +223,13 @@ void BlittingManager::removeItem(const void*) {
     }
 }
 
-std::shared_ptr<rt::BitmapData> BlittingManager::getStaticGraphic(int powerType) {
+std::shared_ptr<rt::BitmapData> BlittingManager::getStaticGraphic(PowerUpKind powerType) {
     switch (powerType) {
-    case PowerUpType::BLAST_HORIZONTAL: return _staticBlastHor;
-    case PowerUpType::BLAST_VERTICAL: return _staticBlastVer;
-    case PowerUpType::UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_SINGULARITY: return _staticUnstable;
+    case PowerUpKind::BlastHorizontal: return _staticBlastHor;
+    case PowerUpKind::BlastVertical: return _staticBlastVer;
+    case PowerUpKind::Unstable:
+    case PowerUpKind::ConvertUnstableUnstable:
+    case PowerUpKind::ConvertUnstableSingularity: return _staticUnstable;
     default: return nullptr;
     }
 }

@@ -87,7 +87,7 @@ bool GameManager::checkBreakBooster(int col, int row) {
     if (!a) return false;
     const auto& level = DataModel::currentLevelInfo();
     auto* p = asPowerUp(a);
-    if (p && p->powerType() == PowerUpType::SINGULARITY) {
+    if (p && p->powerType() == PowerUpKind::Singularity) {
         useBooster("Atom Smasher");
         enableTiles(false);
         p->triggered = true;

@@ -136,7 +136,7 @@ void GameManager::resumeIfIdle() {
 void GameManager::settle() {
     endMove();
     if (!_gameInfo) return;
-    const bool over = _gameInfo->evaluate(false);
+    const bool over = evaluateLevel(false);
     if (!over) {
         if (!GameInitializer::hasMoves()) {
             hostSequence("SequenceShuffle");
@@ -151,11 +151,11 @@ void GameManager::settle() {
     }
     if (_gameInfo->bonusMode()) {
         if (!blowExistingPowerUps(false) && powerTypes.empty() && AtomMover::isCascadingDone())
-            _gameInfo->evaluate(true);
+            evaluateLevel(true);
     }
 }
 
-void GameManager::createRandomPowerUpFromAtom(int kind) {
+void GameManager::createRandomPowerUpFromAtom(PowerUpKind kind) {
     AtomList candidates;
     for (int c = 0; c < _totalCols; ++c)
         for (int r = 0; r < _totalRows; ++r) {
@@ -167,7 +167,7 @@ void GameManager::createRandomPowerUpFromAtom(int kind) {
     placePowerUp(candidates[std::min(at, candidates.size() - 1)], kind);
 }
 
-std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, int kind) {
+std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, PowerUpKind kind) {
     // The caller may pass the board's own slot, which the power-up takes.
     const AtomPtr atom = replaced;
     auto p = AtomSynthesizer::createPowerUpFromAtom(*atom, kind);

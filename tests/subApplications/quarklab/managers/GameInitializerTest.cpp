@@ -231,7 +231,7 @@ TEST_F(EngineTest, CandidateMovesAreTheExchangesThatRunOrMoveAPowerUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         craft(c.codes, c.kinds);
-        if (c.powerUpAtOrigin) GM::placePowerUp(GM::_atoms[0][0], PowerUpType::UNSTABLE);
+        if (c.powerUpAtOrigin) GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::Unstable);
         std::vector<std::vector<int>> moves;
         for (const auto& m : GameInitializer::candidateMoves()) {
             moves.push_back({m.col1, m.row1, m.col2, m.row2});

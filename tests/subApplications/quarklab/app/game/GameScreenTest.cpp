@@ -439,8 +439,8 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     for (const auto& column : GM::_atoms)
         for (const auto& a : column) {
             if (!a) continue;
-            if (a->powerType() == PowerUpType::SINGULARITY) ++singularities;
-            if (a->powerType() == PowerUpType::BLAST_HORIZONTAL || a->powerType() == PowerUpType::BLAST_VERTICAL)
+            if (a->powerType() == PowerUpKind::Singularity) ++singularities;
+            if (a->powerType() == PowerUpKind::BlastHorizontal || a->powerType() == PowerUpKind::BlastVertical)
                 ++blasts;
         }
     EXPECT_EQ(blasts, static_cast<int>(Config::number("BoostData", "BlastCount", 0)));
@@ -586,7 +586,7 @@ TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissin
     auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     EXPECT_DOUBLE_EQ(screen->background()->closeButton()->alpha(), 0);
     screen->onCloseButtonClicked();
     EXPECT_TRUE(questions.empty());
@@ -754,7 +754,7 @@ TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
 
     // The lost level's sequence comes from the controller, with the result.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     loop.runUntil(loop.now() + ScreenHandler::RESULT_DELAY_MS + 10);
     ASSERT_EQ(result->shown, 1);
     EXPECT_EQ(h.sequences.back(), "lose");
@@ -836,6 +836,9 @@ TEST_F(GameScreenTest, SnapshotsAtPhoneTabletAndWebSizes) {
         snapshot(std::string(c.name) + "_quip");
         const auto& comments = *screen->commentsPanel();
         EXPECT_LE(bounds(*comments.topField()).x + bounds(*comments.topField()).width, c.w + 1) << c.name;
+        // Both bands span the screen from edge to edge.
+        for (const auto* band : {comments.topPanel().get(), comments.bottomPanel().get()})
+            EXPECT_GE(bounds(*band).x + bounds(*band).width, c.w - 1) << c.name << " " << band->name();
         loop.runUntil(loop.now() + 4000);
         screen->showEndLevelComment(1, true);
         snapshot(std::string(c.name) + "_end");

@@ -48,7 +48,7 @@
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/utils/EngineState.hpp"
+#include "subApplications/quarklab/managers/EngineState.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
@@ -314,8 +314,8 @@ bool Quarklab::getGameInfoSuccess(const rt::json::Value&) {
         fail("the game definitions gameInfo.json are missing");
         return false;
     }
-    if (auto fault = readGameDefinitions(info.text())) {
-        fail("gameInfo.json cannot be used: " + *fault);
+    if (auto read = readGameDefinitions(info.text()); !read) {
+        fail("gameInfo.json cannot be used: " + read.error().describe());
         return false;
     }
     return true;

@@ -2,17 +2,17 @@
 
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
 using skins::listEntry;
 using skins::replaceSkin;
 
-void Blocker::setType(int type) {
+void Blocker::setType(BlockerKind type) {
     type_ = type;
-    auto* game = GameManager::_gameScreen;
-    replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", type - 1)) : nullptr);
+    auto* game = References::gameScreen;
+    replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", kindCode(type) - 1)) : nullptr);
 }
 
 } // namespace quarklab

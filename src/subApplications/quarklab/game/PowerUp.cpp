@@ -7,9 +7,7 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/SingularityPowerUp.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/game/BoardActions.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -20,7 +18,7 @@ void PowerUp::setPowerType(int powerType) {
 }
 
 void PowerUp::drawSkin() {
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     if (!game) return;
     if (overlay_ && overlay_->parent()) removeChild(overlay_.get());
     overlay_.reset();
@@ -28,7 +26,7 @@ void PowerUp::drawSkin() {
     if (powerType_ != PowerUpType::SINGULARITY && type_ != singularityType) {
         // A plain piece of its colour under the overlay of its power type.
         Atom::drawSkin();
-        if (auto picture = BlittingManager::getStaticGraphic(powerType_)) {
+        if (auto picture = BoardActions::get().getStaticGraphic(powerType_)) {
             overlay_ = std::make_shared<rt::Bitmap>(picture, true);
             overlay_->setX(-overlay_->width() / 2);
             overlay_->setY(-overlay_->height() / 2);
@@ -52,8 +50,6 @@ void PowerUp::drawSkin() {
 
 namespace {
 
-using GM = GameManager;
-
 bool trueColour(int type) {
     const auto& level = DataModel::currentLevelInfo();
     return level && level->isColour(type);
@@ -61,7 +57,7 @@ bool trueColour(int type) {
 
 void hostSequence(const char* key) {
     const HostSequence* s = LevelConfig::current().hostSequence(key);
-    if (GM::_gameScreen && s) GM::_gameScreen->doHostSequence(s->name, s->priority);
+    if (References::gameScreen && s) References::gameScreen->doHostSequence(s->name, s->priority);
 }
 
 // Two swapped power-ups: the combination named by the OR of their kinds.
@@ -95,7 +91,7 @@ AtomList combine(const AtomPtr& firstAtom, const AtomPtr& secondAtom) {
         };
         AtomList gravitation;
         SingularityPowerUp::getSingularityComboAtoms(first, gravitation, secondAtom);
-        AtomMover::animateAtoms(AtomMoveType::TYPE_GRAVITATE, std::move(gravitation));
+        BoardActions::get().animateAtoms(AtomMoveType::TYPE_GRAVITATE, std::move(gravitation));
         break;
     }
     case 9:
@@ -116,8 +112,8 @@ AtomList combine(const AtomPtr& firstAtom, const AtomPtr& secondAtom) {
             SingularityPowerUp::getBlastComboAtoms(singularity, out, queue);
         }
         singularity.queued = true;
-        for (auto& entry : queue) GM::queueAtEnd(std::move(entry));
-        GM::queueAtFront({singularityAtom});
+        for (auto& entry : queue) BoardActions::get().queueAtEnd(std::move(entry));
+        BoardActions::get().queueAtFront({singularityAtom});
         break;
     }
     default: break;  // a piece already in a combined role

@@ -5,11 +5,9 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
+#include "subApplications/quarklab/game/BoardActions.hpp"
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/transport/PowerUpMapData.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -26,34 +24,34 @@ Tile::Tile() {
     addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
     addEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
     addEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
-    GameManager::addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-    GameManager::addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-    GameManager::addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
     subscribed_ = true;
 }
 
 Tile::~Tile() {
     if (subscribed_) {
-        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
     }
 }
 
-void Tile::setType(int type) {
+void Tile::setType(TileKind type) {
     type_ = type;
-    if (type == TileType::BLANK)
+    if (type == TileKind::Blank)
         disable();
     else
         enable();
     hinted_ = false;
-    drawSkin(listEntry("TileSkins", type));
+    drawSkin(listEntry("TileSkins", kindCode(type)));
 }
 
 void Tile::setBlocker(std::shared_ptr<Blocker> blocker) {
     if (!blocker && blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
     blocker_ = std::move(blocker);
-    if (type_ != TileType::BLANK) enable();
+    if (type_ != TileKind::Blank) enable();
 }
 
 void Tile::enable() {
@@ -70,7 +68,7 @@ void Tile::disable() {
 
 void Tile::toggleHint(bool on) {
     hinted_ = on;
-    drawSkin(on ? std::string("HighlightedTile") : listEntry("TileSkins", type_));
+    drawSkin(on ? std::string("HighlightedTile") : listEntry("TileSkins", kindCode(type_)));
 }
 
 void Tile::setDelay(int delay) {
@@ -94,9 +92,9 @@ void Tile::destroy() {
     removeEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
     removeEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
     if (subscribed_) {
-        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
         subscribed_ = false;
     }
     if (blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
@@ -109,11 +107,11 @@ void Tile::describe(rt::Description& d) const {
     rt::Sprite::describe(d);
     d.extra.emplace_back("col", std::to_string(col));
     d.extra.emplace_back("row", std::to_string(row));
-    d.extra.emplace_back("type", std::to_string(type_));
+    d.extra.emplace_back("type", std::to_string(kindCode(type_)));
 }
 
 void Tile::drawSkin(const std::string& assetName) {
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     replaceSkin(*this, skin_, (game && !assetName.empty()) ? game->getScaledAsset(assetName) : nullptr);
 }
 
@@ -126,20 +124,20 @@ void Tile::onGameEvent(rt::Event& e) {
     if (type == disableType) {
         disable();
     } else if (type == enableType) {
-        if (type_ != TileType::BLANK) enable();
+        if (type_ != TileKind::Blank) enable();
     } else if (type == smokeResetType) {
-        if (blocker_ && BlockerType::isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
+        if (blocker_ && isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
     }
 }
 
 void Tile::onPress(rt::Event&) {
-    if (inputEnabled_) GameManager::onTilePress(col, row);
+    if (inputEnabled_) BoardActions::get().onTilePress(col, row);
 }
 void Tile::onOver(rt::Event&) {
-    if (inputEnabled_) GameManager::onTileOver(col, row);
+    if (inputEnabled_) BoardActions::get().onTileOver(col, row);
 }
 void Tile::onUp(rt::Event&) {
-    if (inputEnabled_) GameManager::onTileUp(col, row);
+    if (inputEnabled_) BoardActions::get().onTileUp(col, row);
 }
 
 } // namespace quarklab

@@ -93,12 +93,12 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
     const std::string prefix = "subApplications/";
     const std::string relative = mapPath.rfind(prefix, 0) == 0 ? mapPath.substr(prefix.size()) : mapPath;
     rt::EventLoop::current().post([root, relative, done = std::move(done)] {
-        if (root.empty()) return done(nullptr, "no deployment folder");
+        if (root.empty()) return done(rt::Error{"no deployment folder"});
         const auto text = readFileText(root + "/" + relative);
-        if (!text) return done(nullptr, text.error().describe());
+        if (!text) return done(text.error());
         auto map = rt::json::parse(*text);
         if (!map || !map->is_object() || !map->contains("AssetMap") || !(*map)["AssetMap"].is_object())
-            return done(nullptr, relative + " is not an asset map");
+            return done(rt::Error{relative + " is not an asset map"});
         auto assets = std::make_shared<FileEffectAssets>();
         const auto& sections = (*map)["AssetMap"];
         auto entries = [&](const char* section, auto&& take) {
@@ -116,7 +116,7 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
         entries("Text", [&](const std::string& name, const std::string& path) {
             if (auto t = readFileText(path)) assets->texts[name] = std::move(t).value();
         });
-        done(assets, "");
+        done(std::shared_ptr<IEffectAssets>(std::move(assets)));
     });
 }
 
@@ -169,7 +169,7 @@ rt::Result<void, rt::Error> HeadlessGame::loadDefinitions(const std::string& con
     AtomSynthesizer::reset();
     ScoreManager::reset();
     References::configInfo = std::move(*config);
-    if (auto e = readGameDefinitions(gameInfoText)) return rt::Error{*e};
+    if (auto read = readGameDefinitions(gameInfoText); !read) return read.error();
     References::configInfo["TileWidth"] = TILE_SIZE;
     References::configInfo["TileHeight"] = TILE_SIZE;
     References::configInfo["ApplicationViewId"] = APPLICATION_VIEW_ID;

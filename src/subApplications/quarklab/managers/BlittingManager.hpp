@@ -13,11 +13,11 @@
 
 #include "runtime/loop/Timer.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/transport/BlitData.hpp"
 
 namespace quarklab {
 
-class IEffectAssets;
 class Tile;
 
 class BlittingManager {
@@ -63,7 +63,7 @@ public:
     static void reset();
 
 private:
-    static void onGroupHandled(std::shared_ptr<IEffectAssets> assets, const std::string& error, int attempt);
+    static void onGroupHandled(EffectAssetsAnswer answer, int attempt);
     static void startTimerIfNeeded();
     static bool anyItem();
     static int delayOf(const char* key);

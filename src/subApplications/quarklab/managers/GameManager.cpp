@@ -13,6 +13,7 @@
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
@@ -24,7 +25,7 @@ int GameManager::_totalCols = 0;
 int GameManager::_totalRows = 0;
 std::vector<AtomList> GameManager::_queuedAtoms;
 std::shared_ptr<GameInfo> GameManager::_gameInfo;
-IGameApplication* GameManager::_gameScreen = nullptr;
+IGameApplication*& GameManager::_gameScreen = References::gameScreen;
 BoosterMode GameManager::boosterMode = BoosterMode::Normal;
 SwapDirection GameManager::_swapDirection = SwapDirection::Horizontal;
 AtomPtr GameManager::_atom1;

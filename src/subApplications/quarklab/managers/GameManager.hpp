@@ -51,7 +51,8 @@ public:
     static int _totalRows;
     static std::vector<AtomList> _queuedAtoms;
     static std::shared_ptr<GameInfo> _gameInfo;
-    static IGameApplication* _gameScreen;
+    // The same pointer as References::gameScreen.
+    static IGameApplication*& _gameScreen;
     static BoosterMode boosterMode;
     static SwapDirection _swapDirection;
     static AtomPtr _atom1;
@@ -129,6 +130,11 @@ public:
     static void glowHint(rt::Event&);
     static void clearHint();
 
+    // Acts on the level state's decision (GameInfo::evaluate): plays the
+    // star sound; when the level is over, stops purchases, the quit button,
+    // the boosters, the hint and countdown timers and the background track,
+    // then starts the bonus or opens the result. True when the level is over.
+    static bool evaluateLevel(bool showWin = false);
     static bool blowExistingPowerUps(bool addBonus = true);
     static void createBonusList(std::vector<int>& list, int moves);
     static void addBonusPowerUps();

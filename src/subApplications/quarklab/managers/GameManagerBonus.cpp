@@ -1,5 +1,6 @@
-// GameManager: the end-of-level bonus (moves left become power-ups, then
-// every power-up left fires).
+// GameManager: the level's end (acting on the level state's decision) and
+// the end-of-level bonus (moves left become power-ups, then every power-up
+// left fires).
 
 #include "subApplications/quarklab/managers/GameManager.hpp"
 
@@ -9,7 +10,10 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
+#include "subApplications/quarklab/managers/SoundManager.hpp"
+#include "subApplications/quarklab/transport/WinLoseConditionData.hpp"
 
 namespace quarklab {
 
@@ -24,6 +28,40 @@ int kindCost(int kind) {
 }
 
 } // namespace
+
+bool GameManager::evaluateLevel(bool showWin) {
+    if (!_gameInfo) return false;
+    const LevelDecision decision = _gameInfo->evaluate(showWin);
+    if (decision.starSound) SoundManager::playSound(decision.starSound);
+    if (!decision.over()) return false;
+    if (_gameScreen) {
+        _gameScreen->disablePurchasing();
+        _gameScreen->disableCloseGameButton(true);
+        _gameScreen->disableBoosts();
+    }
+    stopTimers();
+    SoundManager::stopBGSound();
+    switch (decision.outcome) {
+    case LevelOutcome::Bonus:
+        trace("bonus");
+        hostSequence("SequenceBonus");
+        blowExistingPowerUps(true);
+        break;
+    case LevelOutcome::Won:
+    case LevelOutcome::Lost:
+        trace(decision.outcome == LevelOutcome::Won ? "won" : "lost");
+        BlittingManager::stopAndClear();
+        if (_gameScreen) {
+            std::vector<WinLoseConditionData> conditions;
+            for (const auto& c : decision.conditions) conditions.emplace_back(c.pass, c.text, c.data);
+            _gameScreen->createWinLoseScreen(conditions, decision.stars);
+        }
+        break;
+    case LevelOutcome::BonusRunning:
+    case LevelOutcome::GoOn: break;
+    }
+    return true;
+}
 
 bool GameManager::blowExistingPowerUps(bool addBonus) {
     if (addBonus) {
@@ -85,7 +123,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
         // Out of tries: the kinds still waiting are dropped, so that the
         // level goes on to its result.
         powerTypes.clear();
-        if (!blowExistingPowerUps(false) && AtomMover::isCascadingDone() && _gameInfo) _gameInfo->evaluate(true);
+        if (!blowExistingPowerUps(false) && AtomMover::isCascadingDone() && _gameInfo) evaluateLevel(true);
         return;
     }
     const auto& level = DataModel::currentLevelInfo();
@@ -110,7 +148,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
             blowExistingPowerUps(false);
         } else if (!blowExistingPowerUps(false) && _gameInfo && _gameInfo->timeLeft() <= 0 &&
                    AtomMover::isCascadingDone()) {
-            _gameInfo->evaluate(true);
+            evaluateLevel(true);
         }
         return;
     }

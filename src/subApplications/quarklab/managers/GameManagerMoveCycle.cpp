@@ -136,7 +136,7 @@ void GameManager::resumeIfIdle() {
 void GameManager::settle() {
     endMove();
     if (!_gameInfo) return;
-    const bool over = _gameInfo->evaluate(false);
+    const bool over = evaluateLevel(false);
     if (!over) {
         if (!GameInitializer::hasMoves()) {
             hostSequence("SequenceShuffle");
@@ -151,7 +151,7 @@ void GameManager::settle() {
     }
     if (_gameInfo->bonusMode()) {
         if (!blowExistingPowerUps(false) && powerTypes.empty() && AtomMover::isCascadingDone())
-            _gameInfo->evaluate(true);
+            evaluateLevel(true);
     }
 }
 

@@ -276,12 +276,12 @@ TEST_F(PlayTest, CascadesScoreWithTheMultiplierUpToItsCap) {
 TEST_F(PlayTest, BlockerTransitionsScoresAndCounters) {
     const struct {
         int code;        // cell (1,0)
-        int blockerAfter;
+        BlockerKind blockerAfter;
         int score;       // formation 60 + cage 100 + radiation 50 + smoke 100
         int cage1, cage2;
-    } cases[] = {{17, BlockerType::FORCE_CAGE_1, 310, 1, 0},
-                 {16, 0, 310, 0, 0},
-                 {18, BlockerType::SLIME_1, 210, 0, 0}};
+    } cases[] = {{17, BlockerKind::ForceCage1, 310, 1, 0},
+                 {16, BlockerKind::None, 310, 0, 0},
+                 {18, BlockerKind::Slime1, 210, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         play({"2," + std::to_string(c.code) + ",3,21", row(4), row(4)}, {"001.", "2304", "4525"});
@@ -290,9 +290,9 @@ TEST_F(PlayTest, BlockerTransitionsScoresAndCounters) {
         EXPECT_EQ(score(), c.score);
         EXPECT_EQ(top(), "503./2314/4525") << "the blocked piece stays; new pieces fill around it";
         const Tile* blocked = GM::tileAt(1, 0);
-        EXPECT_EQ(blocked->blocker() ? blocked->blocker()->type() : 0, c.blockerAfter);
-        EXPECT_EQ(GM::tileAt(0, 0)->type(), TileType::RADIATION_1);
-        EXPECT_EQ(GM::tileAt(3, 0)->blocker()->type(), BlockerType::SMOKE_1);
+        EXPECT_EQ(blocked->blocker() ? blocked->blocker()->type() : BlockerKind::None, c.blockerAfter);
+        EXPECT_EQ(GM::tileAt(0, 0)->type(), TileKind::Radiation1);
+        EXPECT_EQ(GM::tileAt(3, 0)->blocker()->type(), BlockerKind::Smoke1);
         EXPECT_FALSE(GM::tileAt(3, 0)->blocker()->isSetOnThisDestroy) << "cleared after the batch";
         auto& info = *GM::_gameInfo;
         EXPECT_EQ(info.getImpedimentCount("ForceCage_1"), c.cage1);
@@ -310,7 +310,7 @@ TEST_F(PlayTest, TwoHitsOnADoubleSmokeInOneBatchTakeOneLevel) {
     auto a = GM::_atoms[0][0], b = GM::_atoms[2][0];
     a->destroyType = b->destroyType = DestroyType::MATCH;
     TileManager::processDestroyedAtoms({a, b});
-    EXPECT_EQ(GM::tileAt(1, 0)->blocker()->type(), BlockerType::SMOKE_1);
+    EXPECT_EQ(GM::tileAt(1, 0)->blocker()->type(), BlockerKind::Smoke1);
     EXPECT_EQ(score(), 100);
     // A piece destroyed by a power-up does not hit the smoke beside it.
     GM::dispatchGameEvent("resetSmokeBlocker");
@@ -450,12 +450,12 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
         for (const auto& [k, v] : c.counters) info.setImpedimentCount(k, v);
         info.setMovesLeft(c.moves);
         info.setScore(c.score);
-        EXPECT_EQ(info.evaluate(false), c.over);
+        EXPECT_EQ(GM::evaluateLevel(false), c.over);
         EXPECT_EQ(info.bonusMode(), c.bonus);
         EXPECT_EQ(game.resultShown, c.result);
         if (c.bonus) {
             GM::powerTypes.clear();
-            info.evaluate(true);
+            GM::evaluateLevel(true);
             EXPECT_TRUE(game.resultShown);
             EXPECT_TRUE(game.resultWon);
         }
@@ -473,9 +473,72 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
     game.buildLevel();
     GM::_gameInfo->hasExtended = true;
     GM::_gameInfo->setMovesLeft(2);
-    EXPECT_FALSE(GM::_gameInfo->evaluate(false));
+    EXPECT_FALSE(GM::evaluateLevel(false));
     GM::_gameInfo->setMovesLeft(-3);
     EXPECT_EQ(GM::_gameInfo->movesLeft(), 0) << "moves left never go below 0";
+}
+
+// The level state only decides; the engine plays the star sound, stops the
+// level and starts the bonus or shows the result.
+TEST_F(PlayTest, TheLevelStateDecidesAndTheEngineActsOnIt) {
+    load(oneLevel({"3,3,3"}));
+    game.buildLevel();
+    std::vector<std::string> heard;
+    EngineTrace::sink = [&heard](const rt::json::Value& v) {
+        if (v["event"] == "sound" || v["event"] == "state") heard.push_back(v.value("id", v.value("state", "")));
+    };
+    auto& info = *GM::_gameInfo;
+    GM::restartHintTimer();
+    const struct {
+        const char* name;
+        int moves, score;
+        bool showWin;
+        LevelOutcome outcome;
+        const char* starSound;
+        int stars;
+    } looks[] = {
+        {"moves left: the first star's sound", 5, 150, false, LevelOutcome::GoOn, "star1", 0},
+        {"out of moves with the goal met", 0, 250, false, LevelOutcome::Bonus, "star2", 2},
+        {"the bonus runs, no result asked for", 0, 250, false, LevelOutcome::BonusRunning, nullptr, 2},
+        {"the result after the bonus", 0, 250, true, LevelOutcome::Won, nullptr, 2},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        info.setMovesLeft(l.moves);
+        info.setScore(l.score);
+        const LevelDecision d = info.evaluate(l.showWin);
+        EXPECT_EQ(d.outcome, l.outcome);
+        EXPECT_EQ(d.over(), l.outcome != LevelOutcome::GoOn);
+        EXPECT_STREQ(d.starSound ? d.starSound : "", l.starSound ? l.starSound : "");
+        if (d.over()) {
+            EXPECT_EQ(d.stars, l.stars);
+        }
+    }
+    EXPECT_TRUE(info.bonusMode());
+    EXPECT_TRUE(heard.empty()) << "the decision plays and traces nothing";
+    EXPECT_FALSE(game.resultShown);
+    EXPECT_TRUE(GM::_hintTimer->running()) << "the decision stops no timer";
+
+    // Acted on: the sound, the level's stop and the result with 0 stars.
+    game.buildLevel();
+    heard.clear();
+    GM::_gameInfo->setMovesLeft(3);
+    GM::_gameInfo->setScore(120);
+    EXPECT_FALSE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, std::vector<std::string>{"star1"});
+    GM::restartHintTimer();
+    GM::_gameInfo->setMovesLeft(0);
+    GM::_gameInfo->setScore(60);
+    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    GM::_gameInfo->setImpedimentCount("Smoke_5", 1);
+    EXPECT_TRUE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, (std::vector<std::string>{"star1", "lost"}));
+    EXPECT_FALSE(GM::_hintTimer->running());
+    EXPECT_TRUE(game.resultShown);
+    EXPECT_FALSE(game.resultWon);
+    EXPECT_EQ(game.resultStars, 0);
+    ASSERT_EQ(game.resultConditions.size(), 2u);
+    EXPECT_FALSE(game.resultConditions[0].pass());
 }
 
 TEST_F(PlayTest, BonusPlacesOnePowerUpEveryTwoSeconds) {
@@ -818,13 +881,13 @@ TEST_F(PlayTest, BoostersInPlay) {
         EXPECT_EQ(GM::boosterMode, c.modeAfter);
         EXPECT_EQ(GM::_gameInfo->movesLeft(), c.movesLeft);
         if (!c.top.empty()) EXPECT_EQ(top(), c.top);
-        if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::FORCE_CAGE_1);
+        if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerKind::ForceCage1);
         if (std::string(c.name) == "flask") EXPECT_EQ(GM::_atom1.get(), GM::atomAt(0, 0));
         // Before the first swap since start-up the multiplier is 0: the
         // cage clear scores, the radiation clear does not.
         if (std::string(c.name) == "cage") EXPECT_EQ(score(), 100);
         if (std::string(c.name) == "piece" || std::string(c.name) == "run after a first break") EXPECT_EQ(score(), 0);
-        if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::SLIME_1);
+        if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerKind::Slime1);
         GM::consumeBooster = nullptr;
         GM::boosterMode = BoosterMode::Normal;
         GM::reset();

@@ -154,7 +154,7 @@ void GameScreen::startGame(bool newTiles) {
             if (!tile) continue;
             tilesHolder_->addChild(tile);
             if (tile->blocker()) blockersHolder_->addChild(tile->blocker());
-            if (tile->type() != TileType::BLANK) {
+            if (tile->type() != TileKind::Blank) {
                 const double w = tile->width(), h = tile->height();
                 g.beginFill(0x000000, 1);
                 g.drawRect(tile->x() - w / 2, tile->y() - h / 2, w + 2, h + 2);
@@ -522,7 +522,7 @@ void GameScreen::loadEffectAssets(const std::string& mapPath, int viewId, Effect
     if (ctx_.loadEffectAssets)
         ctx_.loadEffectAssets(mapPath, viewId, std::move(done));
     else
-        done(nullptr, "no effect assets in this game");
+        done(rt::Error{"no effect assets in this game"});
 }
 
 std::shared_ptr<rt::Sound> GameScreen::getSound(const std::string& soundId) {

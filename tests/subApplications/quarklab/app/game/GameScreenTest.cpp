@@ -203,7 +203,7 @@ protected:
         };
         c.closePopups = [this] { ++popupsClosed; };
         c.loadEffectAssets = [](const std::string&, int, EffectAssetsLoaded done) {
-            rt::EventLoop::current().post([done] { done(nullptr, "no effects in this test"); });
+            rt::EventLoop::current().post([done] { done(rt::Error{"no effects in this test"}); });
         };
         if (auto styler = style->textStyler())
             c.styleText = [styler](rt::TextField& field) { styler->formatTextField(&field); };
@@ -246,7 +246,7 @@ protected:
         int n = 0;
         for (const auto& column : GM::_tiles)
             for (const auto& t : column)
-                if (t && t->type() != TileType::BLANK) ++n;
+                if (t && t->type() != TileKind::Blank) ++n;
         return n;
     }
 
@@ -304,7 +304,7 @@ TEST_F(GameScreenTest, TheLevelIsBuiltIntoItsLayersAndPlacedOnADevice) {
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     for (const auto& column : GM::_tiles)
         for (const auto& t : column)
-            if (t && t->type() != TileType::BLANK) {
+            if (t && t->type() != TileKind::Blank) {
                 left = std::min(left, t->x() - w / 2);
                 top = std::min(top, t->y() - h / 2);
                 right = std::max(right, t->x() - w / 2 + w + 2);
@@ -586,7 +586,7 @@ TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissin
     auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     EXPECT_DOUBLE_EQ(screen->background()->closeButton()->alpha(), 0);
     screen->onCloseButtonClicked();
     EXPECT_TRUE(questions.empty());
@@ -687,11 +687,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // The effect player's own map, under the path prefix of the core.
     std::shared_ptr<IEffectAssets> sheets;
     std::string error = "no answer";
-    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
-                           sheets = std::move(a);
-                           error = e;
-                       });
+    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246, [&](EffectAssetsAnswer a) {
+        if (a) sheets = a.value();
+        else error = a.error().describe();
+    });
     settle();
     ASSERT_TRUE(sheets) << error;
     EXPECT_TRUE(sheets->picture("triggerBlastHSheet"));
@@ -700,10 +699,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // A map that is not there answers once, with the reason.
     int answers = 0;
     c.loadEffectAssets("./subApplications/Quarklab/sharedAssets/none@assetMap.json", 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
+                       [&](EffectAssetsAnswer a) {
                            ++answers;
-                           EXPECT_FALSE(a);
-                           EXPECT_FALSE(e.empty());
+                           ASSERT_FALSE(a.ok());
+                           EXPECT_FALSE(a.error().describe().empty());
                        });
     settle();
     EXPECT_EQ(answers, 1);
@@ -755,7 +754,7 @@ TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
 
     // The lost level's sequence comes from the controller, with the result.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     loop.runUntil(loop.now() + ScreenHandler::RESULT_DELAY_MS + 10);
     ASSERT_EQ(result->shown, 1);
     EXPECT_EQ(h.sequences.back(), "lose");

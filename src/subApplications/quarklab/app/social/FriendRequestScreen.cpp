@@ -11,7 +11,6 @@
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Loader.hpp"
 #include "runtime/display/MouseEvent.hpp"
-#include "runtime/events/Event.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "runtime/text/TextField.hpp"
@@ -326,15 +325,7 @@ FriendRequestScreen::FriendRequestScreen(FriendHelpContext context)
     // usable screen included, like the game's other dims.
     dim_ = std::make_shared<rt::Shape>();
     dim_->setName("dim");
-    drawStageDim(dim_->graphics(), *dim_, DIM_COLOR, DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
-    {
-        const auto alive = life_.watch();
-        dim_->addEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                   if (alive)
-                                       drawStageDim(dim_->graphics(), *dim_, DIM_COLOR, DIM_ALPHA, ctx_.screenWidth,
-                                                    ctx_.screenHeight);
-                               }));
-    }
+    keepStageDim(dim_->graphics(), *dim_, DIM_COLOR, DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     auto dimHolder = std::make_shared<rt::Sprite>();
     dimHolder->setName("dimHolder");
     dimHolder->addChild(dim_);

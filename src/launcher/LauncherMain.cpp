@@ -11,6 +11,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/net/CurlLibrary.hpp"
 #include "runtime/platform/Extensions.hpp"
 
 namespace launcher {
@@ -45,6 +46,10 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
+        // The framework's first server request (the device data service's
+        // reachability probe, before the framework reports ready) needs the
+        // network library: it loads beside the splash and the configuration.
+        rt::beginLoadingNetworkLibrary();
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;

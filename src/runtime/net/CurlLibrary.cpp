@@ -11,6 +11,8 @@
 
 #define CURL_DISABLE_TYPECHECK 1
 
+#include "runtime/net/CurlLibrary.hpp"
+
 #include <dlfcn.h>
 
 #include <sys/select.h>
@@ -22,6 +24,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 // The definitions stay inside this library: libcurl's own calls to its
 // public functions must reach libcurl, not these.
@@ -193,3 +196,27 @@ CURLMsg* curl_multi_info_read(CURLM* m, int* queued) {
 } // extern "C"
 
 #pragma GCC visibility pop
+
+namespace rt {
+
+void beginLoadingNetworkLibrary() {
+    // Joined at exit, so a process that ends early never unmaps code the
+    // load is still running.
+    struct Loader {
+        std::thread thread;
+        ~Loader() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static std::once_flag begun;
+    std::call_once(begun, [] {
+        if (void* linked = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+            dlclose(linked);
+            return;
+        }
+        static Loader loader;
+        loader.thread = std::thread([] { (void)curl(); });
+    });
+}
+
+} // namespace rt

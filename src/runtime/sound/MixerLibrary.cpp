@@ -14,10 +14,12 @@
 #include <mutex>
 #include <string>
 
+// The definitions stay inside this library: SDL_mixer's own calls to its
+// public functions must reach SDL_mixer, not these. SDL's headers mark
+// every function for export; with DECLSPEC empty the pragma holds.
+#define DECLSPEC
 #include <SDL.h>
 
-// The definitions stay inside this library: SDL_mixer's own calls to its
-// public functions must reach SDL_mixer, not these.
 #pragma GCC visibility push(hidden)
 #include <SDL_mixer.h>
 

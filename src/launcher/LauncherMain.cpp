@@ -13,6 +13,7 @@
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/net/CurlLibrary.hpp"
 #include "runtime/platform/Extensions.hpp"
+#include "runtime/text/FontRegistry.hpp"
 
 namespace launcher {
 
@@ -46,9 +47,11 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
-        // The framework's first server request (the device data service's
-        // reachability probe, before the framework reports ready) needs the
-        // network library: it loads beside the splash and the configuration.
+        // Read beside the splash: the font configuration, which the loading
+        // screen's first text needs, and the network library, which the
+        // framework's first server request needs (the device data service's
+        // reachability probe, before the framework reports ready).
+        rt::FontRegistry::beginLoadingConfiguration();
         rt::beginLoadingNetworkLibrary();
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;

@@ -13,6 +13,9 @@
 
 #include "runtime/net/CurlLibrary.hpp"
 
+#include "runtime/loop/Aside.hpp"
+#include "runtime/modules/LateLibrary.hpp"
+
 #include <dlfcn.h>
 
 #include <sys/select.h>
@@ -24,7 +27,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 // The definitions stay inside this library: libcurl's own calls to its
 // public functions must reach libcurl, not these.
@@ -65,11 +67,10 @@ const Curl& curl() {
     static Curl c;
     static std::once_flag once;
     std::call_once(once, [] {
-        c.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        static const auto* library = new rt::detail::LateLibrary(kLibrary);  // never destroyed
+        c.handle = library->handle();
         if (!c.handle) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "network: %s cannot be loaded (%s); every transfer fails\n", kLibrary,
-                         why ? why : "unknown reason");
+            std::fprintf(stderr, "network: %s; every transfer fails\n", library->problem().c_str());
             return;
         }
         c.ok = bind(c.handle, "curl_global_init", c.global_init) && bind(c.handle, "curl_easy_init", c.easy_init) &&
@@ -200,22 +201,13 @@ CURLMsg* curl_multi_info_read(CURLM* m, int* queued) {
 namespace rt {
 
 void beginLoadingNetworkLibrary() {
-    // Joined at exit, so a process that ends early never unmaps code the
-    // load is still running.
-    struct Loader {
-        std::thread thread;
-        ~Loader() {
-            if (thread.joinable()) thread.join();
-        }
-    };
     static std::once_flag begun;
     std::call_once(begun, [] {
         if (void* linked = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
             dlclose(linked);
             return;
         }
-        static Loader loader;
-        loader.thread = std::thread([] { (void)curl(); });
+        runAside([] { (void)curl(); });
     });
 }
 

@@ -15,12 +15,11 @@
 // reason in the error text (SDL_GetError), the constructors give null and
 // the rest do nothing.
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <string>
+
+#include "runtime/modules/LateLibrary.hpp"
 
 // SDL's headers mark every function for export; with DECLSPEC empty the
 // pragma below keeps these definitions inside this library.
@@ -31,24 +30,11 @@
 
 namespace {
 
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
-
-struct Sdl {
-    void* handle = nullptr;
-    std::string problem;
-};
-
-const Sdl& sdl() {
-    static Sdl s;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        s.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!s.handle) {
-            const char* why = dlerror();
-            s.problem = std::string(kLibrary) + " cannot be loaded (" + (why ? why : "unknown reason") + ")";
-        }
-    });
-    return s;
+// Never destroyed: the window or the device may close after static
+// destruction began.
+const rt::detail::LateLibrary& sdl() {
+    static const auto* library = new rt::detail::LateLibrary("libSDL2-2.0.so.0");
+    return *library;
 }
 
 // The error text while the library is missing (SDL keeps its own once it
@@ -61,31 +47,14 @@ std::string& missingError() {
 // The library's own function of that name, or null.
 template <class F>
 F* function(const char* name) {
-    const Sdl& s = sdl();
-    if (!s.handle) {
-        missingError() = s.problem;
-        return nullptr;
-    }
-    auto* f = reinterpret_cast<F*>(dlsym(s.handle, name));
-    if (!f) missingError() = std::string(kLibrary) + " lacks " + name;
-    return f;
+    return sdl().function<F>(name, missingError());
 }
 
 } // namespace
 
-// Each forwarder looks its function up once; `failed` is what it gives
-// when the library is not there.
-#define DORVEL_SDL_FORWARD(Result, name, failed, params, args)                  \
-    Result name params {                                                         \
-        static auto* const real = function<Result params>(#name);               \
-        if (!real) return failed;                                                \
-        return real args;                                                        \
-    }
-#define DORVEL_SDL_FORWARD_VOID(name, params, args)                              \
-    void name params {                                                           \
-        static auto* const real = function<void params>(#name);                 \
-        if (real) real args;                                                     \
-    }
+#define DORVEL_SDL_FORWARD(Result, name, failed, params, args) \
+    DORVEL_LATE_FORWARD(function, Result, name, failed, params, args)
+#define DORVEL_SDL_FORWARD_VOID(name, params, args) DORVEL_LATE_FORWARD_VOID(function, name, params, args)
 
 extern "C" {
 

@@ -32,6 +32,7 @@ Settings settingsFromConfig(const std::function<std::optional<std::string>(const
     };
     positive("sdkReplyTimeoutMs", settings.replyTimeoutMs);
     positive("sdkSocialTimeoutMs", settings.socialTimeoutMs);
+    positive("sdkPurchaseTimeoutMs", settings.purchaseTimeoutMs);
     if (auto request = flashVar("sdkTestSignedRequest")) settings.testSignedRequest = *request;
     return settings;
 }

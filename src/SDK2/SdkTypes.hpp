@@ -46,6 +46,10 @@ struct Settings {
     // How long a question to the social network (sign-in aside: the player
     // may take their time) may stay without an answer.
     int socialTimeoutMs = 30000;
+    // How long the hosting page's payment may stay without an answer before
+    // it ends as a failed payment. A person pays there, which can take a
+    // while: the wait is long.
+    int purchaseTimeoutMs = 600000;
     // The signed request of the test login; empty: no test login. It is
     // honoured only in an in-house build (see inHouseBuild()) during a run
     // that is not live.
@@ -55,8 +59,9 @@ struct Settings {
     bool live = true;
 };
 
-// The settings from the launcher configuration: sdkReplyTimeoutMs and
-// sdkSocialTimeoutMs (positive whole numbers; others keep the defaults),
+// The settings from the launcher configuration: sdkReplyTimeoutMs,
+// sdkSocialTimeoutMs and sdkPurchaseTimeoutMs (positive whole numbers;
+// others keep the defaults),
 // sdkTestSignedRequest, and whether the run is live.
 Settings settingsFromConfig(const std::function<std::optional<std::string>(const std::string&)>& flashVar, bool live);
 

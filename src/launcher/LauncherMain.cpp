@@ -7,12 +7,12 @@
 #include "launcher/DorvelCat.hpp"
 #include "launcher/DorvelCatWeb.hpp"
 #include "launcher/ErrorNotice.hpp"
-#include "launcher/StandInHostingPage.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/net/CurlLibrary.hpp"
 #include "runtime/platform/Extensions.hpp"
+#include "runtime/platform/StandInExtensions.hpp"
 #include "runtime/text/FontRegistry.hpp"
 
 namespace launcher {
@@ -41,8 +41,10 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     chooseDefaultProfile(argc, argv, build);
     const bool standInPage = build == Build::Web && !rt::platform::pageBridge()->available();
     // This machine has no web page around the web build: the stand-in page
-    // signs its player in.
-    if (standInPage) rt::platform::setPageBridge(std::make_shared<StandInHostingPage>(STAND_IN_PLAYER_ID));
+    // signs its player in; it has no payments and no posts.
+    if (standInPage)
+        rt::platform::setPageBridge(std::make_shared<rt::platform::StandInPageBridge>(
+            STAND_IN_PLAYER_ID, std::vector<std::string>{}, rt::platform::StandInPageBridge::Payments::Declined));
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;

@@ -96,7 +96,8 @@ TEST(Gateway, TheServerChooserCountsOnlyInInHouseRunsThatAreNotLive) {
 
 TEST(Settings, TheConfigurationGivesTimeOutsAndTheTestSignedRequest) {
     std::map<std::string, std::string> config = {
-        {"sdkReplyTimeoutMs", "1500"}, {"sdkSocialTimeoutMs", "-3"}, {"sdkTestSignedRequest", "a.b"}};
+        {"sdkReplyTimeoutMs", "1500"}, {"sdkSocialTimeoutMs", "-3"}, {"sdkPurchaseTimeoutMs", "900000"},
+        {"sdkTestSignedRequest", "a.b"}};
     auto lookup = [&](const std::string& key) -> std::optional<std::string> {
         auto it = config.find(key);
         return it == config.end() ? std::nullopt : std::optional<std::string>(it->second);
@@ -104,11 +105,13 @@ TEST(Settings, TheConfigurationGivesTimeOutsAndTheTestSignedRequest) {
     sdk::Settings s = sdk::settingsFromConfig(lookup, false);
     EXPECT_EQ(s.replyTimeoutMs, 1500);
     EXPECT_EQ(s.socialTimeoutMs, 30000) << "a bad value keeps the default";
+    EXPECT_EQ(s.purchaseTimeoutMs, 900000);
     EXPECT_EQ(s.testSignedRequest, "a.b");
     EXPECT_FALSE(s.live);
     sdk::Settings none = sdk::settingsFromConfig(nullptr, true);
     EXPECT_TRUE(none.testSignedRequest.empty()) << "no built-in test signed request";
     EXPECT_TRUE(none.live);
+    EXPECT_EQ(none.purchaseTimeoutMs, 600000) << "long enough for a person to pay";
 }
 
 TEST(SdkAnswer, AnObjectWithAnErrorIsTheErrorAndEverythingElseTheReply) {

@@ -130,8 +130,14 @@ TEST_F(SdkCli, AStepWithoutSessionFailsWithTheNotLoggedInError) {
 
 TEST_F(SdkCli, ACallWithoutAnswerEndsAfterTheTimeOut) {
     start("{\"rules\":[{\"match\":\"ListGameData\",\"action\":\"silence\"}]}");
-    CliRun run = runCli(gateway + " --timeout-ms 500 login-device list 0");
+    // The time-out is the tool's one for every call: long enough that the
+    // login, which is answered, is never cut short on a loaded machine.
+    CliRun run = runCli(gateway + " --timeout-ms 6000 login-device list 0");
     EXPECT_EQ(run.exitCode, 1) << run.raw;
+    auto steps = ofEvent(run, "step");
+    ASSERT_EQ(steps.size(), 2u) << run.raw;
+    EXPECT_EQ(steps[0]["ok"], true) << "the login is answered";
+    EXPECT_EQ(steps[1]["ok"], false);
     auto callbacks = ofEvent(run, "callback");
     ASSERT_EQ(callbacks.size(), 2u);
     EXPECT_EQ(callbacks[1]["value"]["error"], sdk::errors::NO_REPLY);

@@ -44,9 +44,12 @@ protected:
         sp::setPageBridge(b);
         return b;
     }
+    // Time-outs shorter than the live ones but long enough that a loaded
+    // machine's slow answer is not taken for none; a test of a time-out
+    // sets its own.
     sdk::SDK& make(bool device, sdk::Settings settings = {}, sdk::Callback autoLogin = {}) {
-        if (settings.replyTimeoutMs == 30000) settings.replyTimeoutMs = 3000;
-        if (settings.socialTimeoutMs == 30000) settings.socialTimeoutMs = 3000;
+        if (settings.replyTimeoutMs == 30000) settings.replyTimeoutMs = 10000;
+        if (settings.socialTimeoutMs == 30000) settings.socialTimeoutMs = 10000;
         accessor = std::make_shared<sdk::ServiceAccessor>();
         accessor->DEVICE_DATA_SERVICE = deviceData;
         sdkObj = std::make_unique<sdk::SDK>(accessor, 1, device ? sdk::MARKET_ANDROID : sdk::MARKET_WEB, device, gateway,
@@ -296,7 +299,8 @@ TEST_F(SdkFlows, SessionCallsBeforeLoginAndAfterLogOutEndWithAnErrorAndSendNothi
         };
         return list;
     };
-    scope.runFor(100);  // the probe and the version check
+    // The probe and the version check go out by themselves first.
+    ASSERT_TRUE(scope.runUntil([&] { return sync->versionCheckSent(); }));
     const auto before = sentNames(sent);
     for (auto& call : calls()) EXPECT_EQ(waitReply(scope, call), (Json{{"error", sdk::errors::NOT_LOGGED_IN}}));
     EXPECT_EQ(sentNames(sent), before);

@@ -1,6 +1,6 @@
 // The social agent and the friends manager on the recording fakes (virtual
 // clock): page calls and their arguments, the extension's events and the
-// pending-callback slot, the social time-out, and the friend ids.
+// pending-callback slot, the social and purchase time-outs, and the friend ids.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,30 @@ TEST_F(SocialAgent, APageAnswerAfterTheTimeOutIsDropped) {
     scope.loop.drain();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["error"], sdk::errors::SOCIAL_NO_ANSWER);
+}
+
+TEST_F(SocialAgent, AnUnansweredPaymentEndsAsAFailedOneAfterThePurchaseTimeOut) {
+    facebookAgent agent(false, "", nullptr, 1000, 600000);
+    agent.purchase("gold", record());
+    // A person may take long to pay: the social time-out does not end it.
+    scope.loop.advance(599999);
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(agent.hasPendingCallback());
+    scope.loop.advance(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (Json{{"status", "failed"}})) << "what the page answers for a failed payment";
+    EXPECT_FALSE(agent.hasPendingCallback());
+    // The page's answer after that calls nothing.
+    page->callFromPage("purchase", nlohmann::json::array({{{"status", "completed"}, {"signed_request", "a.b"}}}));
+    scope.loop.drain();
+    EXPECT_EQ(got.size(), 1u);
+    // An answer in time disarms it.
+    agent.purchase("gold", record());
+    page->callFromPage("purchase", nlohmann::json::array({{{"status", "completed"}, {"signed_request", "a.b"}}}));
+    scope.loop.drain();
+    scope.loop.advance(600000);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1]["status"], "completed");
 }
 
 TEST_F(SocialAgent, TheFeedDialogAnswersTrueOrFalse) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/media/ImageCodec.hpp"
+#include "support/TempFolderTest.hpp"
 
 extern char** environ;
 
@@ -95,19 +96,13 @@ const char* kInput =
     "750 down 384 1090\n"
     "800 up 384 1090\n";
 
-class RuntimeDemo : public ::testing::Test {
+class RuntimeDemo : public testsupport::TempFolderTest {
 protected:
-    RuntimeDemo() {
-        dir = fs::temp_directory_path() /
-              ("e2e-demo-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+    RuntimeDemo() : TempFolderTest("e2e-demo") {
         fs::create_directories(dir / "a");
         fs::create_directories(dir / "b");
         std::ofstream(dir / "input.txt") << kInput;
     }
-    ~RuntimeDemo() override { fs::remove_all(dir); }
-
     DemoRun play(const std::string& sub) {
         const fs::path out = dir / sub;
         return runDemo(out, {"--headless", "--virtual-clock", "--run-for", "1000", "--input",
@@ -115,8 +110,6 @@ protected:
                              "--snapshot", "1000:" + (out / "end.png").string(), "--dump-scene",
                              "1000:" + (out / "scene.txt").string(), "--storage-dir", (out / "storage").string()});
     }
-
-    fs::path dir;
 };
 
 TEST_F(RuntimeDemo, DragAndClickShowInTheFrameAndTheSceneDump) {

@@ -1,6 +1,7 @@
 #include "BoardJson.hpp"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -44,8 +45,8 @@ Value boardToJson() {
             const Tile* t = GameManager::tileAt(c, r);
             const Atom* a = GameManager::atomAt(c, r);
             Value cell = Value::object();
-            cell["t"] = t ? t->type() : 0;
-            cell["b"] = (t && t->blocker()) ? t->blocker()->type() : 0;
+            cell["t"] = t ? kindCode(t->type()) : TileType::BLANK;
+            cell["b"] = (t && t->blocker()) ? kindCode(t->blocker()->type()) : kindCode(BlockerKind::None);
             cell["k"] = a ? Value(a->type()) : Value(nullptr);
             cell["p"] = a ? a->powerType() : 0;
             row.push_back(std::move(cell));
@@ -55,20 +56,20 @@ Value boardToJson() {
     return rows;
 }
 
-std::optional<std::string> loadBoardFile(const std::string& path) {
+rt::Result<void, rt::Error> loadBoardFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the board file " + path;
+    if (!in) return rt::Error{"cannot read the board file " + path};
     std::ostringstream ss;
     ss << in.rdbuf();
     return loadBoardText(ss.str(), path);
 }
 
-std::optional<std::string> loadBoardText(const std::string& text, const std::string& path) {
+rt::Result<void, rt::Error> loadBoardText(const std::string& text, const std::string& path) {
     auto parsed = rt::json::parse(text);
-    if (!parsed) return "the board file " + path + " is not valid JSON: " + parsed.error().describe();
+    if (!parsed) return rt::Error{"the board file " + path + " is not valid JSON: " + parsed.error().describe()};
     const Value& rows = *parsed;
     const std::string where = "the board file " + path;
-    if (!rows.is_array() || rows.empty()) return where + " is not a non-empty list of rows";
+    if (!rows.is_array() || rows.empty()) return rt::Error{where + " is not a non-empty list of rows"};
 
     // Cell type and blocker -> board code.
     const auto& table = Config::get("BoardCombinations");
@@ -89,33 +90,33 @@ std::optional<std::string> loadBoardText(const std::string& text, const std::str
     const std::size_t width = rows.front().is_array() ? rows.front().size() : 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string rw = where + ": row " + std::to_string(r);
-        if (!rows[r].is_array() || rows[r].empty()) return rw + " is not a non-empty list of cells";
-        if (rows[r].size() != width) return rw + " has " + std::to_string(rows[r].size()) + " cells, row 0 has " + std::to_string(width);
+        if (!rows[r].is_array() || rows[r].empty()) return rt::Error{rw + " is not a non-empty list of cells"};
+        if (rows[r].size() != width) return rt::Error{rw + " has " + std::to_string(rows[r].size()) + " cells, row 0 has " + std::to_string(width)};
         std::vector<std::string> codes;
         std::vector<std::pair<int, int>> cells;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const Value& cell = rows[r][c];
             const std::string cw = rw + " column " + std::to_string(c);
-            if (!cell.is_object() || !cell.contains("t")) return cw + " is not a cell object with \"t\"";
+            if (!cell.is_object() || !cell.contains("t")) return rt::Error{cw + " is not a cell object with \"t\""};
             const auto t = intOf(cell["t"]);
             const auto b = cell.contains("b") ? intOf(cell["b"]) : std::optional<int>(0);
-            if (!t || *t < 0 || *t > 3) return cw + ": \"t\" is not a cell type 0..3";
-            if (!b || *b < 0 || *b > 6) return cw + ": \"b\" is not a blocker type 0..6";
+            if (!t || *t < 0 || *t > 3) return rt::Error{cw + ": \"t\" is not a cell type 0..3"};
+            if (!b || *b < 0 || *b > 6) return rt::Error{cw + ": \"b\" is not a blocker type 0..6"};
             const auto code = codeOf(*t, *b);
-            if (!code) return cw + ": no board combination for cell type " + std::to_string(*t) + " and blocker " + std::to_string(*b);
+            if (!code) return rt::Error{cw + ": no board combination for cell type " + std::to_string(*t) + " and blocker " + std::to_string(*b)};
             codes.push_back(std::to_string(*code));
             int kind = -1, power = 0;
             if (cell.contains("k") && !cell["k"].is_null()) {
                 const auto k = intOf(cell["k"]);
-                if (!k || ((*k < 0 || *k >= kinds) && *k != singularity)) return cw + ": \"k\" is not a piece kind of the level";
-                if (*t == TileType::BLANK || BlockerType::isSmoke(*b)) return cw + ": a blank or smoke cell cannot hold a piece";
+                if (!k || ((*k < 0 || *k >= kinds) && *k != singularity)) return rt::Error{cw + ": \"k\" is not a piece kind of the level"};
+                if (static_cast<TileKind>(*t) == TileKind::Blank || isSmoke(static_cast<BlockerKind>(*b))) return rt::Error{cw + ": a blank or smoke cell cannot hold a piece"};
                 kind = *k;
                 g.any = true;
             }
             if (cell.contains("p")) {
                 const auto p = intOf(cell["p"]);
-                if (!p || (*p != 0 && *p != 1 && *p != 2 && *p != 4 && *p != 8)) return cw + ": \"p\" is not a power type 0, 1, 2, 4 or 8";
-                if (*p != 0 && kind < 0) return cw + ": a power type needs a piece kind";
+                if (!p || (*p != 0 && *p != 1 && *p != 2 && *p != 4 && *p != 8)) return rt::Error{cw + ": \"p\" is not a power type 0, 1, 2, 4 or 8"};
+                if (*p != 0 && kind < 0) return rt::Error{cw + ": a power type needs a piece kind"};
                 power = *p;
             }
             cells.emplace_back(kind, power);
@@ -125,7 +126,7 @@ std::optional<std::string> loadBoardText(const std::string& text, const std::str
     }
     if (level) level->board = std::move(board);
     given = std::move(g);
-    return std::nullopt;
+    return {};
 }
 
 void placePieces() {

@@ -27,7 +27,8 @@ std::string inQuotes(std::string_view text) {
     return out + "\"";
 }
 
-std::optional<std::string> readScriptText(const std::string& text, std::vector<Action>& out) {
+rt::Result<std::vector<Action>, rt::Error> readScriptText(const std::string& text) {
+    std::vector<Action> out;
     std::istringstream in(text);
     std::string line;
     int n = 0;
@@ -44,7 +45,9 @@ std::optional<std::string> readScriptText(const std::string& text, std::vector<A
         Action a;
         a.line = n;
         const std::string where = "script line " + std::to_string(n) + ": ";
-        auto fault = [&](const std::string& what) { return where + what + "; the line reads " + inQuotes(line); };
+        auto fault = [&](const std::string& what) {
+            return rt::Error{where + what + "; the line reads " + inQuotes(line)};
+        };
         if (words[0] == "swap") {
             if (words.size() != 5 || !parseWhole(words[1], a.c1) || !parseWhole(words[2], a.r1) ||
                 !parseWhole(words[3], a.c2) || !parseWhole(words[4], a.r2))
@@ -75,13 +78,13 @@ std::optional<std::string> readScriptText(const std::string& text, std::vector<A
         }
         out.push_back(a);
     }
-    return std::nullopt;
+    return out;
 }
 
-std::optional<std::string> readScript(const std::string& path, std::vector<Action>& out) {
+rt::Result<std::vector<Action>, rt::Error> readScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the script " + path;
-    return readScriptText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), out);
+    if (!in) return rt::Error{"cannot read the script " + path};
+    return readScriptText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 }  // namespace m3sim

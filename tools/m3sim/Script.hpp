@@ -4,10 +4,11 @@
 // "#" are skipped.
 
 #include <charconv>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/data/Result.hpp"
 
 namespace m3sim {
 
@@ -31,10 +32,10 @@ bool parseWhole(std::string_view s, T& out) {
 // bytes, quotes and backslashes escaped, long texts cut.
 std::string inQuotes(std::string_view text);
 
-// Reads the script's lines into out; the fault of the first faulty line
+// The actions of the script's lines, or the fault of the first faulty line
 // ("script line N: ...").
-std::optional<std::string> readScriptText(const std::string& text, std::vector<Action>& out);
+rt::Result<std::vector<Action>, rt::Error> readScriptText(const std::string& text);
 // The same for a file; a file that cannot be read is a fault too.
-std::optional<std::string> readScript(const std::string& path, std::vector<Action>& out);
+rt::Result<std::vector<Action>, rt::Error> readScript(const std::string& path);
 
 }  // namespace m3sim

@@ -76,6 +76,8 @@ struct Options {
 
 // Seeds of a report unless --seeds says otherwise.
 constexpr int REPORT_SEEDS = 20;
+// Timed rounds of --bench, after one untimed warm-up; the median is shown.
+constexpr int BENCH_ROUNDS = 5;
 
 const char* const PREGAME_BOOSTS[] = {"Head Start", "Singular Singularity", "Blast Off", "Bonus Time"};
 
@@ -97,7 +99,8 @@ int fail(const std::string& message) {
     return 2;
 }
 
-std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
+rt::Result<Options, rt::Error> parseArgs(int argc, char** argv) {
+    Options o;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -107,44 +110,44 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
         };
         if (a == "--app") {
             auto v = value();
-            if (!v) return "--app needs a folder";
+            if (!v) return rt::Error{"--app needs a folder"};
             o.app = *v;
         } else if (a == "--level") {
             auto v = value();
-            if (!v) return "--level needs AREA:LEVEL";
+            if (!v) return rt::Error{"--level needs AREA:LEVEL"};
             const auto colon = v->find(':');
             if (colon == std::string_view::npos || !parseWhole(v->substr(0, colon), o.area) ||
                 !parseWhole(v->substr(colon + 1), o.level))
-                return "--level needs AREA:LEVEL (two whole numbers), not \"" + std::string(*v) + "\"";
+                return rt::Error{"--level needs AREA:LEVEL (two whole numbers), not \"" + std::string(*v) + "\""};
             haveLevel = true;
         } else if (a == "--seed") {
             auto v = value();
             std::uint64_t n = 0;
-            if (!v || !parseWhole(*v, n)) return "--seed needs a whole number of 0 or more";
+            if (!v || !parseWhole(*v, n)) return rt::Error{"--seed needs a whole number of 0 or more"};
             o.seed = n;
         } else if (a == "--board") {
             auto v = value();
-            if (!v) return "--board needs a file";
+            if (!v) return rt::Error{"--board needs a file"};
             o.board = *v;
         } else if (a == "--script") {
             auto v = value();
-            if (!v) return "--script needs a file";
+            if (!v) return rt::Error{"--script needs a file"};
             o.script = *v;
         } else if (a == "--auto") {
             auto v = value();
             int n = 0;
-            if (!v || !parseWhole(*v, n) || n < 0) return "--auto needs a whole number of moves, 0 or more";
+            if (!v || !parseWhole(*v, n) || n < 0) return rt::Error{"--auto needs a whole number of moves, 0 or more"};
             o.autoMoves = n;
         } else if (a == "--pregame") {
             auto v = value();
-            if (!v || v->empty()) return "--pregame needs NAME[,NAME...]";
+            if (!v || v->empty()) return rt::Error{"--pregame needs NAME[,NAME...]"};
             std::string_view rest = *v;
             for (;;) {
                 const auto comma = rest.find(',');
                 const std::string name(rest.substr(0, comma));
                 if (std::find(std::begin(PREGAME_BOOSTS), std::end(PREGAME_BOOSTS), name) == std::end(PREGAME_BOOSTS))
-                    return "--pregame: unknown pre-game boost \"" + name +
-                           "\" (Head Start, Singular Singularity, Blast Off, Bonus Time)";
+                    return rt::Error{"--pregame: unknown pre-game boost \"" + name +
+                                     "\" (Head Start, Singular Singularity, Blast Off, Bonus Time)"};
                 o.pregame.push_back(name);
                 if (comma == std::string_view::npos) break;
                 rest = rest.substr(comma + 1);
@@ -152,11 +155,12 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--seeds") {
             auto v = value();
             int n = 0;
-            if (!v || !parseWhole(*v, n) || n < 1) return "--seeds needs a whole number of 1 or more";
+            if (!v || !parseWhole(*v, n) || n < 1) return rt::Error{"--seeds needs a whole number of 1 or more"};
             o.seeds = n;
         } else if (a == "--jobs") {
             auto v = value();
-            if (!v || !parseWhole(*v, o.jobs) || o.jobs < 1) return "--jobs needs a whole number of 1 or more";
+            if (!v || !parseWhole(*v, o.jobs) || o.jobs < 1)
+                return rt::Error{"--jobs needs a whole number of 1 or more"};
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--greedy") {
@@ -166,38 +170,38 @@ std::optional<std::string> parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--bench") {
             o.bench = true;
         } else {
-            return "unknown argument \"" + std::string(a) + "\"";
+            return rt::Error{"unknown argument \"" + std::string(a) + "\""};
         }
     }
-    if (o.app.empty()) return "--app DIR is required";
+    if (o.app.empty()) return rt::Error{"--app DIR is required"};
     if (o.report) {
         if (!o.script.empty() || o.autoMoves || !o.board.empty() || o.bench || o.trace || o.greedy || o.seed ||
             !o.pregame.empty())
-            return "--report takes only --app, --seeds, --jobs and --level";
+            return rt::Error{"--report takes only --app, --seeds, --jobs and --level"};
         if (!haveLevel) o.area = o.level = 0;
-        return std::nullopt;
+        return o;
     }
-    if (o.seeds || o.jobs != 1) return "--seeds and --jobs need --report";
-    if (o.greedy && (!o.autoMoves || o.bench)) return "--greedy needs --auto N (and no --bench)";
-    if (!haveLevel) return "--level AREA:LEVEL is required";
-    if (!o.script.empty() && o.autoMoves) return "--script and --auto cannot be used together";
-    if (o.bench && !o.autoMoves) return "--bench needs --auto N";
-    return std::nullopt;
+    if (o.seeds || o.jobs != 1) return rt::Error{"--seeds and --jobs need --report"};
+    if (o.greedy && (!o.autoMoves || o.bench)) return rt::Error{"--greedy needs --auto N (and no --bench)"};
+    if (!haveLevel) return rt::Error{"--level AREA:LEVEL is required"};
+    if (!o.script.empty() && o.autoMoves) return rt::Error{"--script and --auto cannot be used together"};
+    if (o.bench && !o.autoMoves) return rt::Error{"--bench needs --auto N"};
+    return o;
 }
 
-// The first action of the script that names a cell outside a board of
-// cols x rows.
-std::optional<std::string> scriptOutside(const std::vector<Action>& script, int cols, int rows) {
+// Whether every cell the script names lies on a board of cols x rows; the
+// first action that names one outside otherwise.
+rt::Result<void, rt::Error> checkScriptInside(const std::vector<Action>& script, int cols, int rows) {
     for (const auto& a : script) {
         const int cells = a.kind == Action::Swap ? 2 : a.kind == Action::Booster ? a.cells : 0;
         const int xy[2][2] = {{a.c1, a.r1}, {a.c2, a.r2}};
         for (int i = 0; i < cells; ++i)
             if (xy[i][0] < 0 || xy[i][1] < 0 || xy[i][0] >= cols || xy[i][1] >= rows)
-                return "script line " + std::to_string(a.line) + ": cell " + std::to_string(xy[i][0]) + " " +
-                       std::to_string(xy[i][1]) + " is outside the board of " + std::to_string(cols) + " columns and " +
-                       std::to_string(rows) + " rows";
+                return rt::Error{"script line " + std::to_string(a.line) + ": cell " + std::to_string(xy[i][0]) +
+                                 " " + std::to_string(xy[i][1]) + " is outside the board of " + std::to_string(cols) +
+                                 " columns and " + std::to_string(rows) + " rows"};
     }
-    return std::nullopt;
+    return {};
 }
 
 void print(const Value& v) { std::cout << rt::json::stringify(v) << "\n"; }
@@ -475,6 +479,69 @@ private:
     bool endPrinted_ = false;
 };
 
+// One timed round of --bench: the level from its start with the seed, the
+// move finder's first move each time (the level starts again when it ends),
+// until N moves were accepted. Moves per second of wall time, and whether
+// the engine got stuck.
+struct BenchRound {
+    double rate = 0;
+    bool stuck = false;
+};
+
+BenchRound benchRound(const Options& o, std::uint64_t seed) {
+    rt::Random::seed(seed);
+    rt::EventLoop loop(rt::ClockMode::Virtual);
+    rt::EventLoop::install(&loop);
+    BenchRound r;
+    {
+        Simulator sim(loop, o);
+        sim.start(false);
+        const auto t0 = std::chrono::steady_clock::now();
+        int played = 0;
+        while (sim.resolved() < *o.autoMoves && played < *o.autoMoves * 4) {
+            auto a = sim.nextAuto();
+            if (sim.finished(false) || !a) {
+                sim.restart();
+                continue;
+            }
+            ++played;
+            if (!sim.act(*a, false)) {
+                r.stuck = true;
+                break;
+            }
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.rate = s > 0 ? sim.resolved() / s : 0.0;
+        GameManager::stopTimers();
+        GameManager::stopBonusTimer();
+        AtomMover::stopAnimating();
+        GameManager::reset();
+    }
+    rt::EventLoop::install(nullptr);
+    return r;
+}
+
+// --bench: one untimed round to warm up, then BENCH_ROUNDS timed rounds
+// that play the same moves; prints the median as "m3sim moves_per_s=X".
+// A round where the engine got stuck ends the bench with its own figure
+// and status 3.
+int bench(const Options& o) {
+    const std::uint64_t seed = rt::Random::currentSeed();
+    std::vector<double> rates;
+    for (int round = 0; round <= BENCH_ROUNDS; ++round) {
+        const BenchRound r = benchRound(o, seed);
+        if (r.stuck) {
+            std::cerr << "m3sim: the engine stopped before the board settled\n";
+            std::printf("m3sim moves_per_s=%.0f\n", r.rate);
+            return 3;
+        }
+        if (round > 0) rates.push_back(r.rate);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::printf("m3sim moves_per_s=%.0f\n", rates[rates.size() / 2]);
+    return 0;
+}
+
 // One game of the report, as the copy that played it hands it back.
 struct GameResult {
     int won = 0;
@@ -547,9 +614,9 @@ int report(Options o) {
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels)
             if (o.area == 0 || (area->id == o.area && level->id == o.level)) {
-                if (auto e = GameInitializer::boardFault(level->board))
+                if (auto e = GameInitializer::checkBoard(level->board); !e)
                     return fail("area " + std::to_string(area->id) + " level " + std::to_string(level->id) + ": " +
-                                *e);
+                                e.error().describe());
                 levels.push_back({area->id, level->id, level, std::vector<std::optional<GameResult>>(
                                                                   static_cast<std::size_t>(seeds))});
             }
@@ -626,59 +693,47 @@ int report(Options o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options o;
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
-    if (auto e = parseArgs(argc, argv, o)) return tools::badUsage("m3sim", *e, kSynopsis);
+    auto parsed = parseArgs(argc, argv);
+    if (!parsed) return tools::badUsage("m3sim", parsed.error().describe(), kSynopsis);
+    Options o = std::move(parsed).value();
     std::vector<Action> script;
-    if (!o.script.empty())
-        if (auto e = readScript(o.script, script)) return fail(*e);
+    if (!o.script.empty()) {
+        auto read = readScript(o.script);
+        if (!read) return fail(read.error().describe());
+        script = std::move(read).value();
+    }
     if (auto e = HeadlessGame::loadDeployment(o.app); !e) return fail(e.error().describe());
     if (o.report) return report(o);
     if (auto e = HeadlessGame::selectLevel(o.area, o.level); !e) return fail(e.error().describe());
     if (!o.board.empty())
-        if (auto e = m3sim::loadBoardFile(o.board)) return fail(*e);
+        if (auto e = m3sim::loadBoardFile(o.board); !e) return fail(e.error().describe());
     const auto& board = DataModel::currentLevelInfo()->board;
     const std::string levelName = "area " + std::to_string(o.area) + " level " + std::to_string(o.level);
-    if (auto e = GameInitializer::boardFault(board)) return fail(levelName + ": " + *e);
+    if (auto e = GameInitializer::checkBoard(board); !e) return fail(levelName + ": " + e.error().describe());
     const int rows = static_cast<int>(board.size()), cols = static_cast<int>(board.front().size());
     if (cols > GameInitializer::MAX_COLUMNS || rows > GameInitializer::MAX_ROWS)
         return fail(levelName + ": the board has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
                     " rows; a level has at most " + std::to_string(GameInitializer::MAX_COLUMNS) + " columns and " +
                     std::to_string(GameInitializer::MAX_ROWS) + " rows");
-    if (auto e = scriptOutside(script, cols, rows)) return fail(*e);
+    if (auto e = checkScriptInside(script, cols, rows); !e) return fail(e.error().describe());
     if (o.seed) rt::Random::seed(*o.seed);
+    if (o.bench) return bench(o);
 
     rt::EventLoop loop(rt::ClockMode::Virtual);
     rt::EventLoop::install(&loop);
-    if (o.trace && !o.bench) EngineTrace::sink = [](const Value& v) { print(v); };
+    if (o.trace) EngineTrace::sink = [](const Value& v) { print(v); };
 
     int status = 0;
     {
         Simulator sim(loop, o);
-        sim.start(!o.bench);
-        const bool lines = !o.bench;
+        sim.start(true);
+        const bool lines = true;
         auto stuck = [&] {
             std::cerr << "m3sim: the engine stopped before the board settled\n";
             status = 3;
         };
-        if (o.bench) {
-            const auto t0 = std::chrono::steady_clock::now();
-            int played = 0;
-            while (sim.resolved() < *o.autoMoves && played < *o.autoMoves * 4) {
-                auto a = sim.nextAuto();
-                if (sim.finished(false) || !a) {
-                    sim.restart();
-                    continue;
-                }
-                ++played;
-                if (!sim.act(*a, false)) {
-                    stuck();
-                    break;
-                }
-            }
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("m3sim moves_per_s=%.0f\n", s > 0 ? sim.resolved() / s : 0.0);
-        } else if (o.autoMoves) {
+        if (o.autoMoves) {
             for (int i = 0; i < *o.autoMoves && !sim.finished(lines); ++i) {
                 auto a = o.greedy ? sim.nextGreedy() : sim.nextAuto();
                 if (!a) break;

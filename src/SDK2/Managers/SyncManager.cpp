@@ -48,7 +48,7 @@ syncManager::syncManager(SDK* facade, bool onDevice, const std::string& gatewayU
     loggedIntoVessa = false;
     sessionId_.clear();
     fbAgent_ = std::make_unique<facebookAgent>(onDevice_, socialAppId, std::move(autoLoginCallback),
-                                               settings_.socialTimeoutMs);
+                                               settings_.socialTimeoutMs, settings_.purchaseTimeoutMs);
     transport_ = std::make_unique<transportLayer>(this, onDevice_, gatewayUrl_, settings_.replyTimeoutMs,
                                                   std::move(transport));
     liveManagers().push_back(this);

@@ -56,12 +56,17 @@ std::string touchPrivateFile(const std::filesystem::path& file) {
 }
 
 std::string writePrivateFile(const std::filesystem::path& file, std::string_view bytes) {
-    // Narrowed before truncating, so that the new bytes never sit in a file
-    // that others may read.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : EISDIR;
+        return failure(file, "cannot write");
+    }
+    // The aside file is made private (mkstemp: 0600) before any byte goes in.
+    std::string aside = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0) return failure(file, "cannot write");
     std::string error;
-    if (::fchmod(fd, kPrivateFileMode) != 0 || ::ftruncate(fd, 0) != 0) error = failure(file, "cannot write");
+    if (::fchmod(fd, kPrivateFileMode) != 0) error = failure(file, "cannot write");
     for (std::size_t done = 0; error.empty() && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
@@ -72,6 +77,8 @@ std::string writePrivateFile(const std::filesystem::path& file, std::string_view
         done += static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0 && error.empty()) error = failure(file, "cannot write");
+    if (error.empty() && ::rename(aside.c_str(), file.c_str()) != 0) error = failure(file, "cannot write");
+    if (!error.empty()) ::unlink(aside.c_str());
     return error;
 }
 

@@ -27,8 +27,12 @@ std::string narrowToPrivate(const std::filesystem::path& file);
 // it to 0600. Empty on success, else why it failed.
 std::string touchPrivateFile(const std::filesystem::path& file);
 
-// Writes (replaces) the file with mode 0600; an existing file is narrowed
-// first, so its bytes are never readable by others. Empty on success.
+// Writes (replaces) the file with mode 0600: the bytes go to a new private
+// file beside it, which then takes its name, so the file is at every moment
+// either the old one or the new one whole (a process killed while writing
+// leaves the old file, and at most a stray aside file). A symbolic link in
+// the file's place is not written through. Empty on success, else why it
+// failed (the old file is then unchanged).
 std::string writePrivateFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace rt::fs

@@ -101,36 +101,41 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
     return c ^ 0xFFFFFFFFu;
 }
 
-// What decoding a PNG would find wrong without decoding it: its header
-// (read by libpng), its size, and every chunk whole with a good checksum,
-// pixel data present and IEND last. Empty when nothing is.
-std::string checkPng(std::span<const std::uint8_t> b, int& width, int& height) {
+// The size of a PNG that decoding will take, checked without decoding it:
+// its header (read by libpng), its size, and every chunk whole with a good
+// checksum, pixel data present and IEND last. Otherwise what is wrong.
+struct PngSize {
+    int width = 0, height = 0;
+};
+Result<PngSize, Error> checkPng(std::span<const std::uint8_t> b) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, b.data(), b.size()))
-        return std::string("PNG data is corrupt: ") + image.message;
+        return Error{std::string("PNG data is corrupt: ") + image.message};
     png_image_free(&image);
-    if (!BitmapData::validSize(image.width, image.height)) return tooLarge("PNG", image.width, image.height);
-    width = int(image.width);
-    height = int(image.height);
+    if (!BitmapData::validSize(image.width, image.height)) return Error{tooLarge("PNG", image.width, image.height)};
+    const PngSize size{int(image.width), int(image.height)};
     bool pixels = false;
     for (std::size_t pos = 8; pos + 12 <= b.size();) {
         const std::uint32_t length = bigEndian32(&b[pos]);
         if (length > b.size() - pos - 12) break;
         if (crc32(&b[pos + 4], std::size_t(length) + 4) != bigEndian32(&b[pos + 8 + length]))
-            return "PNG data is corrupt: a chunk's checksum is wrong";
+            return Error{"PNG data is corrupt: a chunk's checksum is wrong"};
         if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) pixels = true;
-        if (std::memcmp(&b[pos + 4], "IEND", 4) == 0)
-            return pixels ? std::string() : "PNG data is corrupt: it holds no pixel data";
+        if (std::memcmp(&b[pos + 4], "IEND", 4) == 0) {
+            if (!pixels) return Error{"PNG data is corrupt: it holds no pixel data"};
+            return size;
+        }
         pos += std::size_t(length) + 12;
     }
-    return "PNG data is corrupt or truncated: it ends inside a chunk or before IEND";
+    return Error{"PNG data is corrupt or truncated: it ends inside a chunk or before IEND"};
 }
 
 ImageResult decodePngWhenUsed(std::span<const std::uint8_t> bytes) {
-    int w = 0, h = 0;
-    if (std::string fault = checkPng(bytes, w, h); !fault.empty()) return failure(std::move(fault));
+    const auto checked = checkPng(bytes);
+    if (!checked) return checked.error();
+    const int w = checked->width, h = checked->height;
     auto kept = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     return ImageResult(BitmapData::deferred(w, h, true, [kept]() -> cairo_surface_t* {
         ImageResult decoded = decodePng(*kept);

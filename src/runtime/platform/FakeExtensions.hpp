@@ -33,11 +33,17 @@ public:
 
 protected:
     void record(std::string name, nlohmann::json args = nlohmann::json::array()) {
-        calls_.push_back(RecordedCall{std::move(name), std::move(args)});
+        if (keeping_) calls_.push_back(RecordedCall{std::move(name), std::move(args)});
+    }
+    // From now on nothing is recorded (a stand-in that outlives any test).
+    void keepNoRecord() {
+        keeping_ = false;
+        calls_.clear();
     }
 
 private:
     std::vector<RecordedCall> calls_;
+    bool keeping_ = true;
 };
 
 // Available unless told otherwise. Records every call, also while

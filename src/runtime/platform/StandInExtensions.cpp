@@ -43,8 +43,12 @@ void StandInSocialNetwork::logout() {
     answer(LOGGED_OUT, nlohmann::json::object());
 }
 
-StandInPageBridge::StandInPageBridge(std::string socialId, std::vector<std::string> friends)
-    : FakePageBridge(true), socialId_(std::move(socialId)), friends_(std::move(friends)) {}
+StandInPageBridge::StandInPageBridge(std::string socialId, std::vector<std::string> friends, Payments payments)
+    : FakePageBridge(true), socialId_(std::move(socialId)), friends_(std::move(friends)), payments_(payments) {
+    // A page with nobody behind it runs for a whole session: it keeps no
+    // record of the calls.
+    if (payments_ == Payments::Declined) keepNoRecord();
+}
 
 std::string StandInPageBridge::signedRequestFor(const std::string& userId) {
     nlohmann::json payload = {{"algorithm", "HMAC-SHA256"}, {"user_id", userId}};
@@ -66,6 +70,10 @@ PageBridge::Json StandInPageBridge::call(const std::string& functionName, const 
         callFromPage("getFriendsList", Json::array({{{"data", list}}}));
     } else if (functionName == "getProfile") {
         callFromPage("getFBProfile", Json::array({{{"id", socialId_}, {"name", "Player " + socialId_}}}));
+    } else if (payments_ == Payments::Declined && functionName == "purchase") {
+        callFromPage("purchase", Json::array({{{"status", "failed"}}}));
+    } else if (payments_ == Payments::Declined && functionName == "postToWall") {
+        callFromPage("onPost", Json::array({false}));
     }
     return result;
 }

@@ -1,5 +1,7 @@
-// The contracts of components and services that this build does not
-// carry; compiled here so that they stay buildable.
+// Compiles the contract headers that no module of this build implements
+// (the further component and light-control contracts, the mobile state,
+// post and video services), so that they stay buildable, and, beside them,
+// the game-screen contracts and events that the arcade game base implements.
 #include "services/mobileStateService/events/MobileStateEvent.hpp"
 #include "services/quibPostService/events/QuibPostEvents.hpp"
 #include "services/videoService/interfaces/IVideoService.hpp"

@@ -23,6 +23,7 @@
 #include "subApplications/atomCatch/AtomCatchRules.hpp"
 #include "support/GameServerProcess.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
@@ -76,19 +77,14 @@ private:
     std::ostringstream lines;
 };
 
-class AtomCatchRun : public ::testing::Test {
+class AtomCatchRun : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-arcade-" + std::to_string(::getpid()));
+    AtomCatchRun() : TempFolderTest("e2e-arcade") {}
     fs::path shots = fs::path(std::getenv("DORVEL_BINARY_DIR") ? std::getenv("DORVEL_BINARY_DIR") : ".") /
                      "tests/snapshots/arcade";
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         fs::create_directories(shots);
-        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        privateApp({"subApplications/AtomCatch/assetMap.json"});
     }
 
     // The shipped configuration, opening the sample game, with the
@@ -101,7 +97,7 @@ protected:
         const std::string login = "\t<userName>ann</userName>\n\t<token>" + std::string(kToken) + "</token>\n\t<key>" +
                                   kKey + "</key>\n\t<userId>" + std::to_string(kUserId) + "</userId>\n</flashvars>";
         config = std::regex_replace(config, std::regex("</flashvars>"), login);
-        std::ofstream(dir / "app" / "flashvars.xml") << config;
+        testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     }
 
     std::string launch(const std::vector<std::string>& extra) {
@@ -247,7 +243,7 @@ TEST_F(AtomCatchRun, WithoutItsScreenSkinsTheGameShowsTheDefaultPlates) {
     std::string text = readFile(map);
     for (const char* skin : {"splashScreen", "instructionsScreen"})
         text = std::regex_replace(text, std::regex("\\{[^{}]*\"" + std::string(skin) + "\"[^{}]*\\},?"), "");
-    std::ofstream(map) << text;
+    testsupport::replaceFile(map, text);
     ASSERT_FALSE(has(readFile(map), "splashScreen.skin")) << readFile(map);
     configure(8408);
 

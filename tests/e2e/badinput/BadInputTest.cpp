@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "runtime/sql/Database.hpp"
+#include "support/TempFolderTest.hpp"
 
 extern char** environ;
 
@@ -51,10 +52,7 @@ fs::path binaryDir() {
 // --- damage, always by putting a new file in place: the copy shares the
 // unchanged files with the build through hard links. ---------------------
 
-void replace(const fs::path& file, const std::string& content) {
-    fs::remove(file);
-    std::ofstream(file, std::ios::binary) << content;
-}
+void replace(const fs::path& file, const std::string& content) { testsupport::replaceFile(file, content); }
 void cutTo(const fs::path& file, std::size_t bytes) { replace(file, readFile(file).substr(0, bytes)); }
 // The first occurrence of `from` in the file becomes `to`.
 void edit(const fs::path& file, const std::string& from, const std::string& to) {
@@ -133,17 +131,9 @@ RunResult launch(const Folders& f, const fs::path& out, const Case& c) {
     return r;
 }
 
-class BadInput : public ::testing::Test {
+class BadInput : public testsupport::TempFolderTest {
 protected:
-    BadInput() {
-        dir = binaryDir() / "tests/e2e-badinput" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~BadInput() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir, ec);
-    }
+    BadInput() : TempFolderTest("e2e-badinput") {}
 
     void runCases(const std::vector<Case>& cases) {
         const fs::path built = binaryDir() / "app";
@@ -151,10 +141,8 @@ protected:
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const fs::path out = dir / c.name;
-            const Folders f{out / "app", out / "storage"};
+            const Folders f{privateApp({}, std::string(c.name) + "/app", built), out / "storage"};
             fs::create_directories(f.storage);
-            fs::copy(built, f.app,
-                     fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks);
             if (c.damage) c.damage(f);
             if (HasFatalFailure() || IsSkipped()) return;
             const RunResult run = launch(f, out, c);
@@ -183,8 +171,6 @@ protected:
                 EXPECT_NE(run.scene.find("Sprite name=errorNotice "), std::string::npos) << run.scene;
         }
     }
-
-    fs::path dir;
 };
 
 TEST_F(BadInput, Configuration) {

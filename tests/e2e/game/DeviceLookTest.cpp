@@ -17,6 +17,7 @@
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/media/ImageCodec.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
@@ -36,17 +37,9 @@ struct Title {
     std::string scene;
 };
 
-class DeviceLook : public ::testing::Test {
+class DeviceLook : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-look-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    DeviceLook() : TempFolderTest("e2e-look") {}
 
     // The title at 6 s on that profile, as a picture and a scene dump.
     Title title(const std::string& profile) {

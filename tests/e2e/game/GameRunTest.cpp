@@ -22,6 +22,7 @@
 
 #include "support/GameServerProcess.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 extern char** environ;
 
@@ -43,23 +44,14 @@ struct LauncherProcess {
     std::string trace;
 };
 
-class GameRun : public ::testing::Test {
+class GameRun : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-game-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    GameRun() : TempFolderTest("e2e-game") {}
     testsupport::GameServerProcess server{"e2e-game"};
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         ASSERT_TRUE(server.start()) << "the stand-in game server did not come up";
-        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
-        std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = testsupport::withServerPort(config, server.port());
-        std::ofstream(dir / "app" / "flashvars.xml") << config;
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        testsupport::pointAtServer(privateApp(), server.port());
     }
 
     // A launcher run headless on the virtual clock, with a storage folder

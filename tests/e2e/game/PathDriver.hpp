@@ -51,6 +51,23 @@ struct Stage {
     bool repeats = false;
 };
 
+// A stage that presses the centre of the first button (or object of a
+// class) found.
+inline Stage pressStage(LauncherSession& session, const char* what, std::initializer_list<const char*> names,
+                        std::initializer_list<const char*> classes = {}) {
+    std::vector<const char*> n(names), c(classes);
+    return {what, [&session, n, c](const SceneDump& d, std::int64_t ms) {
+                const Node* found = nullptr;
+                for (const char* name : n)
+                    if (!found) found = d.button(name);
+                for (const char* cls : c)
+                    if (!found && !d.ofClass(cls).empty()) found = d.ofClass(cls).front();
+                if (!found) return false;
+                session.press(found->stage, ms + 1);
+                return true;
+            }};
+}
+
 struct DriveOutcome {
     bool done = false;           // every stage acted
     std::string skipped;         // what this build lacks, when the path cannot be played
@@ -68,17 +85,7 @@ public:
     // A press at the centre of the first button (or object of a class) found.
     Stage press(const char* what, std::initializer_list<const char*> names,
                 std::initializer_list<const char*> classes = {}) {
-        std::vector<const char*> n(names), c(classes);
-        return {what, [this, n, c](const SceneDump& d, std::int64_t ms) {
-                    const Node* found = nullptr;
-                    for (const char* name : n)
-                        if (!found) found = d.button(name);
-                    for (const char* cls : c)
-                        if (!found && !d.ofClass(cls).empty()) found = d.ofClass(cls).front();
-                    if (!found) return false;
-                    session_.press(found->stage, ms + 1);
-                    return true;
-                }};
+        return pressStage(session_, what, names, classes);
     }
 
     // Plays the level on the board until its end-of-level comment shows,

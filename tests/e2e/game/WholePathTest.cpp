@@ -7,6 +7,7 @@
 
 #include "e2e/game/PlayerPath.hpp"
 #include "runtime/data/Json.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace wholepath {
 namespace {
@@ -56,13 +57,9 @@ TEST(SceneReader, FindsButtonsAndTheSwapsOfABoard) {
     EXPECT_EQ(board.independentSwaps(4).size(), 1u);
 }
 
-class WholePath : public ::testing::Test {
+class WholePath : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-wholepath-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    WholePath() : TempFolderTest("e2e-wholepath") {}
 };
 
 TEST_F(WholePath, TitleToLevelOneResultAndOnToTheLevelList) {

@@ -13,21 +13,15 @@
 #include <cstdlib>
 
 #include "e2e/kill/KillPlay.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class GameKill : public ::testing::Test {
+class GameKill : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-kill-" + std::to_string(::getpid()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    GameKill() : TempFolderTest("e2e-kill") {}
 };
 
 TEST_F(GameKill, NothingSavedIsLostOrDamagedByAKillDuringPlay) {

@@ -17,6 +17,7 @@
 
 #include "runtime/media/ImageCodec.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
@@ -102,24 +103,9 @@ std::string firstChildOfLauncher(const std::string& dump) {
     return dump.substr(next, dump.find('\n', next) - next);
 }
 
-class LauncherRun : public ::testing::Test {
+class LauncherRun : public testsupport::TempFolderTest {
 protected:
-    LauncherRun() {
-        dir = fs::temp_directory_path() / ("e2e-launcher-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~LauncherRun() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-    // A copy of the application folder that a test may break.
-    fs::path copyOfApp() {
-        const fs::path copy = dir / "app";
-        fs::copy(appFolder(), copy, fs::copy_options::recursive);
-        return copy;
-    }
-    fs::path dir;
+    LauncherRun() : TempFolderTest("e2e-launcher") {}
 };
 
 TEST_F(LauncherRun, DeviceBuildShowsSplashThenLoadingScreenWhichGoes2000MsAfterTheAnnouncement) {
@@ -192,7 +178,7 @@ TEST_F(LauncherRun, WebBuildRunsInAWebPageOn650By650) {
 }
 
 TEST_F(LauncherRun, ABrokenConfigurationShowsAPlainErrorOverTheSplash) {
-    const fs::path app = copyOfApp();
+    const fs::path app = privateApp();
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file at all
@@ -201,7 +187,7 @@ TEST_F(LauncherRun, ABrokenConfigurationShowsAPlainErrorOverTheSplash) {
     for (Case c : {Case{"missing", nullptr, "settings file is missing"},
                    Case{"malformed", "<flashvars><dtaSandbox>./</flashvars>", "settings file is damaged"}}) {
         fs::remove(app / "flashvars.xml");
-        if (c.content) std::ofstream(app / "flashvars.xml") << c.content;
+        if (c.content) testsupport::replaceFile(app / "flashvars.xml", c.content);
         const LauncherOutput run = launch("DorvelCat", app, dir / c.name, {3000}, 3000);
         EXPECT_EQ(run.exitCode, 3) << "start-up failed: " << c.name << "\n" << run.trace;
         EXPECT_TRUE(has(run.trace, "[DorvelCat] ")) << c.name;
@@ -217,7 +203,7 @@ TEST_F(LauncherRun, ABrokenConfigurationShowsAPlainErrorOverTheSplash) {
 }
 
 TEST_F(LauncherRun, AModuleFileThatFailsKeepsTheLoadingScreenWithAPlainError) {
-    const fs::path app = copyOfApp();
+    const fs::path app = privateApp();
     // The first service of the device build's list loses its module file.
     const std::string list = readFile(app / "services" / "services_mobile.xml");
     const auto open = list.find("<name>"), close = list.find("</name>");

@@ -23,6 +23,7 @@
 #include "runtime/data/Json.hpp"
 #include "support/GameServerProcess.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
@@ -94,17 +95,9 @@ std::vector<std::vector<std::string>> rows(const fs::path& file, const std::stri
     return out;
 }
 
-class WorldRun : public ::testing::Test {
+class WorldRun : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-world-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    WorldRun() : TempFolderTest("e2e-world") {}
     // The pet world of user ann (id 1): money, a friend, an active pet whose
     // name holds quotes, another pet and dock items.
     void seed(testsupport::GameServerProcess& server) {
@@ -121,7 +114,7 @@ protected:
 };
 
 TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
-    fs::copy(binaryDir() / "app", dir / "app", fs::copy_options::recursive);
+    privateApp();
     testsupport::GameServerProcess server("e2e-world");
     ASSERT_TRUE(server.start());
     seed(server);
@@ -130,7 +123,7 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     config = std::regex_replace(
         config, std::regex("</flashvars>"),
         "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n\t<userId>1</userId>\n</flashvars>");
-    std::ofstream(dir / "app" / "flashvars.xml") << config;
+    testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     auto launch = [&](const char* name) {
         const int code = run({(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock", "--run-for",
                               "5000", "--storage-dir", (dir / "storage").string()},

@@ -23,6 +23,7 @@
 #include "e2e/game/PlayerRows.hpp"
 #include "runtime/data/Json.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 #include "support/GameServerProcess.hpp"
 
 namespace wholepath {
@@ -70,10 +71,9 @@ int rowsOf(testsupport::GameServerProcess& server, const std::string& query) {
     return value ? std::stoi(*value) : -1;
 }
 
-class OnlinePath : public ::testing::Test {
+class OnlinePath : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-online-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    OnlinePath() : TempFolderTest("e2e-online") {}
     testsupport::GameServerProcess server{std::string("e2e-online-") +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     std::string flashvars;
@@ -81,18 +81,13 @@ protected:
     void SetUp() override {
         if (!fs::exists(appFolder() / "subApplications/Quarklab/Quarklab.so"))
             GTEST_SKIP() << "the game module is not shipped in this build's application folder";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
+        privateApp({"subApplications/Quarklab/data/gameInfo.json"});
         flashvars = readFile(dir / "app" / "flashvars.xml");
         ASSERT_NE(flashvars.find("<socialStandInId>1001</socialStandInId>"), std::string::npos)
             << "the shipped configuration names the stand-in player";
         ASSERT_TRUE(startServer());
     }
-    void TearDown() override {
-        server.stop();
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    void TearDown() override { server.stop(); }
 
     // Starts the server (on a free port) with the seeded data, and points
     // the application folder at it.
@@ -100,7 +95,7 @@ protected:
         if (!server.start()) return false;
         const std::string pointed =
             testsupport::withServerPort(flashvars, server.port());
-        std::ofstream(dir / "app" / "flashvars.xml") << pointed;
+        testsupport::replaceFile(dir / "app" / "flashvars.xml", pointed);
         return true;
     }
     void seed() { ASSERT_TRUE(server.sql(SEED)); }
@@ -114,7 +109,7 @@ protected:
         ASSERT_TRUE(info.ok());
         Json game = info.value();
         game["areas"][0]["levels"][0]["targets"] = Json::array({1000, 1500, 2000});
-        std::ofstream(file) << game.dump();
+        testsupport::replaceFile(file, game.dump());
     }
 
     // The share prompts and the result as the player saw them.

@@ -17,6 +17,7 @@
 
 #include "support/GameServerProcess.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace {
 
@@ -26,18 +27,9 @@ using testsupport::appFolder;
 
 using testsupport::readFile;
 
-class LoginRun : public ::testing::Test {
+class LoginRun : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-login-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    LoginRun() : TempFolderTest("e2e-login") { privateApp(); }
 
     // The shipped configuration with the server's address and a login.
     void configure(int port, const std::string& password) {
@@ -45,7 +37,7 @@ protected:
         config = testsupport::withServerPort(config, port);
         const std::string login = "\t<userName>ann</userName>\n\t<password>" + password + "</password>\n</flashvars>";
         config = std::regex_replace(config, std::regex("</flashvars>"), login);
-        std::ofstream(dir / "app" / "flashvars.xml") << config;
+        testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     }
 
     std::string launch() {
@@ -89,10 +81,10 @@ TEST_F(LoginRun, AServerSettingThatIsAFileNameStopsTheStart) {
     ASSERT_TRUE(server.sql("INSERT INTO users (userName, password) VALUES ('ann', 'secret-pw-81');"));
     configure(server.port(), "secret-pw-81");
     // A file of the application folder that a gateway read as a file would answer from.
-    std::ofstream(dir / "app" / "gateway.amf") << "not a server";
+    testsupport::replaceFile(dir / "app" / "gateway.amf", "not a server");
     std::string config = readFile(dir / "app" / "flashvars.xml");
     config = std::regex_replace(config, std::regex("<AMFdomain>[^<]*</AMFdomain>"), "<AMFdomain>gateway.amf</AMFdomain>");
-    std::ofstream(dir / "app" / "flashvars.xml") << config;
+    testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     const std::string trace = launch();
     EXPECT_EQ(exitCode, 3) << trace;
     EXPECT_TRUE(has(trace, "AMFdomain is not an http:// or https:// address: gateway.amf")) << trace;

@@ -17,6 +17,7 @@
 #include "runtime/data/Json.hpp"
 #include "support/GameServerProcess.hpp"
 #include "support/LauncherRun.hpp"
+#include "support/TempFolderTest.hpp"
 
 namespace wholepath {
 namespace {
@@ -58,10 +59,9 @@ const Node* loginFailure(const SceneDump& d) {
     return nullptr;
 }
 
-class WebPath : public ::testing::Test {
+class WebPath : public testsupport::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("e2e-web-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    WebPath() : TempFolderTest("e2e-web") {}
     fs::path shots = fs::path(std::getenv("DORVEL_BINARY_DIR") ? std::getenv("DORVEL_BINARY_DIR") : ".") /
                      "tests/snapshots/web";
     testsupport::GameServerProcess server{"e2e-web"};
@@ -69,20 +69,11 @@ protected:
     void SetUp() override {
         if (!fs::exists(appFolder() / "subApplications/Quarklab/Quarklab.so"))
             GTEST_SKIP() << "the game module is not shipped in this build's application folder";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         fs::create_directories(shots);
-        fs::copy(appFolder(), dir / "app", fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        privateApp();
     }
     // The copy's server addresses name `port`.
-    void pointAt(int port) {
-        std::string config = readFile(dir / "app" / "flashvars.xml");
-        config = testsupport::withServerPort(config, port);
-        std::ofstream(dir / "app" / "flashvars.xml") << config;
-    }
+    void pointAt(int port) { testsupport::pointAtServer(dir / "app", port); }
 };
 
 TEST_F(WebPath, WithoutAServerTheLoginFailurePopupStandsOverTheTitle) {
@@ -105,12 +96,7 @@ TEST_F(WebPath, ANewPlayerIsLoggedInAtTheTitleAndPlaysLevelOneOnline) {
     LauncherSession session(dir / "session", {}, dir / "app", "DorvelCatWeb");
     LevelOneOptions options;
     // The web build asks to invite friends at the first area listing.
-    options.afterTitle.push_back({"invite prompt", [&](const SceneDump& d, std::int64_t ms) {
-                                      const Node* cancel = d.button("cancelButton");
-                                      if (!cancel) return false;
-                                      session.press(cancel->stage, ms + 1);
-                                      return true;
-                                  }});
+    options.afterTitle.push_back(pressStage(session, "invite prompt", {"cancelButton"}));
     // Every run starts the player anew, on the server too.
     options.beforeRun = [&] { server.sql("DELETE FROM saves;"); };
     const LevelOnePath path = playLevelOne(session, options);

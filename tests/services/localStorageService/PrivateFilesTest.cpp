@@ -8,8 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/fs/PrivateFiles.hpp"
@@ -115,6 +119,38 @@ TEST_F(PrivateStorageTest, SavedFilesAndTheirFoldersArePrivate) {
     service->saveLocalFile("old.txt", bytes);
     EXPECT_EQ(modeOf(store / "old.txt"), 0600u);
     EXPECT_EQ(service->readLocalFile("old.txt").value(), bytes);
+}
+
+TEST(PrivateFiles, AWriteReplacesTheFileWholeAndNeverWritesThroughIt) {
+    char pattern[] = "/tmp/dorvel-private-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    const fs::path file = dir / "save.bin";
+    { std::ofstream(file) << "the old save, whole"; }
+    ::chmod(file.c_str(), 0644);
+    // A second name of the old file: a write in place would change it too.
+    fs::create_hard_link(file, dir / "old-name.bin");
+    EXPECT_EQ(rt::fs::writePrivateFile(file, "new"), "");
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(read(dir / "old-name.bin"), "the old save, whole") << "the old file was replaced, not rewritten";
+    EXPECT_EQ(modeOf(file), 0600u);
+    // Nothing is left aside.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old-name.bin", "save.bin"}));
+
+    // A link in the file's place is not followed; a missing folder fails;
+    // either way what is there stays as it was.
+    fs::create_symlink(dir / "old-name.bin", dir / "link.bin");
+    EXPECT_NE(rt::fs::writePrivateFile(dir / "link.bin", "x"), "");
+    EXPECT_EQ(read(dir / "old-name.bin"), "the old save, whole");
+    EXPECT_NE(rt::fs::writePrivateFile(dir / "missing" / "save.bin", "x"), "");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    fs::remove_all(dir);
 }
 
 TEST(PrivateFiles, SharedStickyFoldersAreLeftAlone) {

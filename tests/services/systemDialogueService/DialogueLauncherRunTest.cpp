@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/media/ImageCodec.hpp"
+#include "support/PrivateAppFolder.hpp"
 
 extern char** environ;
 
@@ -62,7 +63,7 @@ void listDialogueService(const fs::path& list) {
         "\t<service>\n\t\t<name>SystemDialogueService</name>\n\t\t<id>121</id>\n\t\t<loadStage>2</loadStage>\n"
         "\t\t<onDemand>false</onDemand>\n\t</service>\n";
     text.insert(text.rfind("</services>"), entry);
-    std::ofstream(list, std::ios::binary) << text;
+    testsupport::replaceFile(list, text);
 }
 
 TEST(DialogueLauncherRun, ASeverityOneErrorOfARealRunShowsTheOopsPopup) {
@@ -70,7 +71,7 @@ TEST(DialogueLauncherRun, ASeverityOneErrorOfARealRunShowsTheOopsPopup) {
     const fs::path dir = fs::temp_directory_path() / ("dialogue-run-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy(app, dir / "app", fs::copy_options::recursive);
+    const testsupport::PrivateAppFolder copy(app, dir / "app", {"services/services_mobile.xml"});
     listDialogueService(dir / "app/services/services_mobile.xml");
     fs::remove(dir / "app/fonts.so");
 
@@ -105,6 +106,7 @@ TEST(DialogueLauncherRun, ASeverityOneErrorOfARealRunShowsTheOopsPopup) {
     EXPECT_GT((button >> 16) & 0xFF, 200u) << std::hex << button;
     EXPECT_LT(button & 0xFF, 120u) << std::hex << button;
     if (!HasFailure()) fs::remove_all(dir);
+    else copy.removeLinked();
 }
 
 } // namespace

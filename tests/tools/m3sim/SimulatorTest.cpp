@@ -302,13 +302,15 @@ TEST(Simulator, EveryShippedLevelPlaysToAResult) {
         }
 }
 
-TEST(Simulator, BenchPrintsItsFigureLast) {
+TEST(Simulator, BenchPrintsOnlyItsFigure) {
+    // Several rounds are timed, but one figure (their median) is printed.
     auto run = m3sim(app + " --level 1:1 --seed 1 --auto 300 --bench");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string last;
+    std::vector<std::string> lines;
     for (const auto& l : run.lines)
-        if (!l.empty()) last = l;
-    EXPECT_EQ(last.rfind("m3sim moves_per_s=", 0), 0u) << last;
+        if (!l.empty()) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? run.err : lines.back());
+    EXPECT_EQ(lines[0].rfind("m3sim moves_per_s=", 0), 0u) << lines[0];
 }
 
 TEST(Simulator, PregameBoostsApplyAtTheStart) {

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from result_art import CREAM, FRAME, PURPLE, YELLOW, button, grad, panel, shape, stars_clip, text  # noqa: E402
+from result_art import CREAM, FRAME, PURPLE, YELLOW, button, grad, panel, shape, stars_clip, stars_row, text  # noqa: E402
 
 W, H = 640, 960
 
@@ -45,7 +45,10 @@ def level_preview():
         text("level_txt", 40, 20, 200, 50, 36, "LEVEL", color="#FFF59A", align="left"),
         text("levelInfo_txt", 240, 20, 160, 50, 36, "1-1", color="#FFF59A"),
         # The three score targets in a row, labelled at its left, each under
-        # the star it earns.
+        # the star it earns. The stars not earned yet show as empty slots:
+        # the preview hides stars_mc on a level without stars.
+        {"type": "sprite", "name": "starSlots", "x": 175, "y": 72, "mouseEnabled": False,
+         "children": stars_row(0)},
         stars_clip(175, 72),
         text("target_txt", 40, 182, 110, 26, 18, "TARGET", align="left"),
         text("stars1_txt", 150, 182, 120, 26, 18, ""),

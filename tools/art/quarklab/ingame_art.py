@@ -372,6 +372,11 @@ def draw_all(folder, s, max_flask):
 
     surf, ctx = canvas(720, 150, s)
     bevel_panel(ctx, 0, 0, 720, 150, 34, "#2A2A8C", "#1A1050", alpha=0.88)
+    # The score's own title, drawn on the panel where the moves title's
+    # picture stands one row lower (right edge at 0.17 of the width, top at
+    # the score text's 0.17 of the height): the panel has no picture of its
+    # own for it.
+    text(ctx, "SCORE", 0.17 * 720 - 56, 0.17 * 150 + 20, 32, colour="#FFD11C")
     save_png(surf, out("scoreBackground"))
     for name, label in (("movesText", "MOVES"), ("timeText", "TIME")):
         surf, ctx = canvas(112, 40, s)

@@ -7,6 +7,14 @@ two button pictures "AchievementShareCancelBtn" and
 "AchievementShareFBShareBtn". The prompt lays them out itself (the panel
 sits under the ribbon, the buttons under the panel).
 
+The sizes go with the layout values of ShareData in data/configInfo.json
+and the in-game mascot pictures (130 px at this size): the mascot stands
+half out of the ribbon's left end (iconHorizontalMultiplier 0.5) and
+covers it from top to bottom, so the title, centred on the ribbon right of
+the mascot, lands on the prompt's middle; the panel is narrow enough that
+the mascot, whose foot is on the description's top, stays clear of its
+corner.
+
 Usage: /usr/bin/python3 tools/art/quarklab/notice_art.py deploy/subApplications/Quarklab/ui
 Rerun asset_maps.py afterwards so the maps list the files."""
 import os
@@ -21,16 +29,16 @@ from ui_art import bevel_panel, gloss, linear, rgb, rounded  # noqa: E402
 from title_art import GREY, YELLOW, pill_picture  # noqa: E402
 
 
-def ribbon(path, w=600, h=96):
+def ribbon(path, w=520, h=68):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
     # a pale label band: the title is written on it in the configured blue
-    bevel_panel(ctx, 4, 4, w - 8, h - 12, 22, "#1F5FD1", "#9CC8FF", "#FFFFFF", "#FFFFFF", "#D6E7FF")
-    gloss(ctx, 22, 10, w - 44, (h - 12) * 0.3, 10, 0.5)
+    bevel_panel(ctx, 4, 4, w - 8, h - 10, 22, "#1F5FD1", "#9CC8FF", "#FFFFFF", "#FFFFFF", "#D6E7FF")
+    gloss(ctx, 22, 9, w - 44, (h - 10) * 0.3, 8, 0.5)
     surf.write_to_png(path)
 
 
-def inner_panel(path, w=560, h=210):
+def inner_panel(path, w=370, h=200):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
     rounded(ctx, 6, 8, w - 12, h - 12, 26)

@@ -21,8 +21,8 @@ nlohmann::json toPage(const Json& j) { return nlohmann::json(j); }
 }  // namespace
 
 facebookAgent::facebookAgent(bool onDevice, const std::string& socialAppId, Callback firstCallback,
-                             int socialTimeoutMs)
-    : onDevice_(onDevice), socialTimeoutMs_(socialTimeoutMs) {
+                             int socialTimeoutMs, int purchaseTimeoutMs)
+    : onDevice_(onDevice), socialTimeoutMs_(socialTimeoutMs), purchaseTimeoutMs_(purchaseTimeoutMs) {
     if (onDevice_) {
         if (firstCallback) setPending(std::move(firstCallback));
         network_ = sp::socialNetwork();
@@ -56,16 +56,21 @@ void facebookAgent::callBack(const Json& value, bool keep) {
 }
 
 void facebookAgent::armTimeout(const Slot& slot) {
-    if (socialTimeoutMs_ <= 0) return;
+    armTimeout(slot, socialTimeoutMs_, errorObject(errors::SOCIAL_NO_ANSWER),
+               "(facebookAgent) the social network did not answer in time");
+}
+
+void facebookAgent::armTimeout(const Slot& slot, int ms, Json answer, const char* why) {
+    if (ms <= 0) return;
     disarmTimeout();
     std::weak_ptr<Callback> weak = slot;
-    timer_ = rt::EventLoop::current().callLater(socialTimeoutMs_, life_.guard([this, weak] {
+    timer_ = rt::EventLoop::current().callLater(ms, life_.guard([this, weak, answer = std::move(answer), why] {
         timer_ = 0;
         Slot s = weak.lock();
         if (!s || s != pending_) return;
-        trace("(facebookAgent) the social network did not answer in time");
+        trace(why);
         pending_.reset();
-        if (*s) (*s)(errorObject(errors::SOCIAL_NO_ANSWER));
+        if (*s) (*s)(answer);
     }));
 }
 
@@ -188,6 +193,10 @@ void facebookAgent::purchase(const std::string& sku, Callback callback) {
         return;
     }
     expose("purchase", slot);
+    // What the page answers for a payment that did not go through.
+    Json failed = Json::object();
+    failed["status"] = "failed";
+    armTimeout(slot, purchaseTimeoutMs_, std::move(failed), "(facebookAgent) the page's payment did not answer in time");
     bridge_->call("purchase", nlohmann::json::array({sku}));
 }
 

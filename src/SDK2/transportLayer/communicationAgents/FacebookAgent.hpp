@@ -30,8 +30,10 @@ namespace sdk {
 
 class facebookAgent {
 public:
-    // socialTimeoutMs: the bounded wait of the questions named above (0: none).
-    facebookAgent(bool onDevice, const std::string& socialAppId, Callback firstCallback, int socialTimeoutMs = 30000);
+    // socialTimeoutMs: the bounded wait of the questions named above (0: none);
+    // purchaseTimeoutMs: that of the page's payment (0: none).
+    facebookAgent(bool onDevice, const std::string& socialAppId, Callback firstCallback, int socialTimeoutMs = 30000,
+                  int purchaseTimeoutMs = 600000);
     ~facebookAgent();
 
     // The login answer: the answer, the page's list of pending requests
@@ -47,7 +49,9 @@ public:
                   const std::string& description, const std::string& link = {}, const std::string& image = {},
                   const Json& extra = nullptr);
     // Web: the page's payment of the sku; the answer has status and
-    // signed_request.
+    // signed_request. A page that does not answer within the purchase
+    // time-out ends it as a failed payment ({status: "failed"}); a later
+    // answer is dropped.
     void purchase(const std::string& sku, Callback callback);
     void disconnect(Callback callback);
     void makeRequest(Callback callback, const std::string& message, const std::vector<std::string>& friendIds,
@@ -72,6 +76,8 @@ private:
     // Ends the slot's question with the time-out error unless it was
     // answered (or replaced) before.
     void armTimeout(const Slot& slot);
+    // The same after `ms`, with `answer` and the trace line `why`.
+    void armTimeout(const Slot& slot, int ms, Json answer, const char* why);
     void disarmTimeout();
     // Exposes name to the page; its first argument goes to the slot's
     // callback while the slot is still the pending one.
@@ -80,6 +86,7 @@ private:
 
     bool onDevice_;
     int socialTimeoutMs_;
+    int purchaseTimeoutMs_;
     Slot pending_;
     bool online_ = false;
     Json profile_ = nullptr;

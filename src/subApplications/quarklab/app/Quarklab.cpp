@@ -314,8 +314,8 @@ bool Quarklab::getGameInfoSuccess(const rt::json::Value&) {
         fail("the game definitions gameInfo.json are missing");
         return false;
     }
-    if (auto fault = readGameDefinitions(info.text())) {
-        fail("gameInfo.json cannot be used: " + *fault);
+    if (auto read = readGameDefinitions(info.text()); !read) {
+        fail("gameInfo.json cannot be used: " + read.error().describe());
         return false;
     }
     return true;

@@ -10,33 +10,34 @@ namespace quarklab {
 
 using namespace fields;
 
-std::optional<std::string> readGameDefinitions(std::string_view text) {
+rt::Result<void, rt::Error> readGameDefinitions(std::string_view text) {
     auto parsed = rt::json::parse(text);
-    if (!parsed) return "gameInfo.json is not valid JSON: " + parsed.error().describe();
+    if (!parsed) return rt::Error{"gameInfo.json is not valid JSON: " + parsed.error().describe()};
     const Value& root = *parsed;
-    if (!root.is_object()) return "gameInfo.json: the top level is not an object";
+    if (!root.is_object()) return rt::Error{"gameInfo.json: the top level is not an object"};
     auto areas = root.find("areas");
-    if (areas == root.end() || !areas->is_array()) return "gameInfo.json: \"areas\" is missing or not a list";
+    if (areas == root.end() || !areas->is_array())
+        return rt::Error{"gameInfo.json: \"areas\" is missing or not a list"};
     int an = 0;
     for (const auto& a : *areas) {
         ++an;
         const std::string where = "gameInfo.json: area " + std::to_string(an);
-        if (!a.is_object()) return where + " is not an object";
+        if (!a.is_object()) return rt::Error{where + " is not an object"};
         auto levels = a.find("levels");
-        if (levels == a.end() || !levels->is_array()) return where + ": \"levels\" is missing or not a list";
+        if (levels == a.end() || !levels->is_array()) return rt::Error{where + ": \"levels\" is missing or not a list"};
         int ln = 0;
         for (const auto& l : *levels) {
             ++ln;
             const std::string lw = where + " level " + std::to_string(ln);
-            if (!l.is_object()) return lw + " is not an object";
+            if (!l.is_object()) return rt::Error{lw + " is not an object"};
             auto board = l.find("board");
             if (board == l.end() || !board->is_array() || board->empty())
-                return lw + ": \"board\" is missing or not a list of rows";
+                return rt::Error{lw + ": \"board\" is missing or not a list of rows"};
             for (const auto& row : *board)
-                if (!row.is_string()) return lw + ": a \"board\" row is not a text";
+                if (!row.is_string()) return rt::Error{lw + ": a \"board\" row is not a text"};
             if (intField(l, "type") == 5) {
                 auto d = l.find("dropers");
-                if (d == l.end() || !d->is_array()) return lw + ": a flask level has no \"dropers\" list";
+                if (d == l.end() || !d->is_array()) return rt::Error{lw + ": a flask level has no \"dropers\" list"};
             }
         }
     }
@@ -53,7 +54,7 @@ std::optional<std::string> readGameDefinitions(std::string_view text) {
     DataModel::preGameTimeBasedBoosts = DataModel::profile("preGameTimeBasedBoosts");
     DataModel::inGameMoveBasedBoosts = DataModel::profile("inGameMoveBasedBoosts");
     DataModel::inGameTimeBasedBoosts = DataModel::profile("inGameTimeBasedBoosts");
-    return std::nullopt;
+    return {};
 }
 
 } // namespace quarklab

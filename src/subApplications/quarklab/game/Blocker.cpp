@@ -9,10 +9,10 @@ namespace quarklab {
 using skins::listEntry;
 using skins::replaceSkin;
 
-void Blocker::setType(int type) {
+void Blocker::setType(BlockerKind type) {
     type_ = type;
     auto* game = GameManager::_gameScreen;
-    replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", type - 1)) : nullptr);
+    replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", kindCode(type) - 1)) : nullptr);
 }
 
 } // namespace quarklab

@@ -1,10 +1,11 @@
 #pragma once
-// The blocker of one cell: cage, slime or smoke (BlockerType).
+// The blocker of one cell: cage, slime or smoke (BlockerKind).
 
 #include <memory>
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 
 namespace quarklab {
 
@@ -12,9 +13,10 @@ class Blocker : public rt::Sprite {
 public:
     Blocker() = default;
 
-    int type() const { return type_; }
-    // Redraws the skin: entry type - 1 of BlockerSkins, unscaled.
-    void setType(int type);
+    BlockerKind type() const { return type_; }
+    // Redraws the skin: entry (the kind's number - 1) of BlockerSkins,
+    // unscaled.
+    void setType(BlockerKind type);
 
     // Set when a double smoke was reduced to a single one; the smoke takes
     // no further hit until BLOCKER_SMOKE_RESET clears it.
@@ -23,7 +25,7 @@ public:
     std::string className() const override { return "Blocker"; }
 
 private:
-    int type_ = 0;
+    BlockerKind type_ = BlockerKind::None;
     std::shared_ptr<rt::Bitmap> skin_;
 };
 

@@ -40,20 +40,20 @@ Tile::~Tile() {
     }
 }
 
-void Tile::setType(int type) {
+void Tile::setType(TileKind type) {
     type_ = type;
-    if (type == TileType::BLANK)
+    if (type == TileKind::Blank)
         disable();
     else
         enable();
     hinted_ = false;
-    drawSkin(listEntry("TileSkins", type));
+    drawSkin(listEntry("TileSkins", kindCode(type)));
 }
 
 void Tile::setBlocker(std::shared_ptr<Blocker> blocker) {
     if (!blocker && blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
     blocker_ = std::move(blocker);
-    if (type_ != TileType::BLANK) enable();
+    if (type_ != TileKind::Blank) enable();
 }
 
 void Tile::enable() {
@@ -70,7 +70,7 @@ void Tile::disable() {
 
 void Tile::toggleHint(bool on) {
     hinted_ = on;
-    drawSkin(on ? std::string("HighlightedTile") : listEntry("TileSkins", type_));
+    drawSkin(on ? std::string("HighlightedTile") : listEntry("TileSkins", kindCode(type_)));
 }
 
 void Tile::setDelay(int delay) {
@@ -109,7 +109,7 @@ void Tile::describe(rt::Description& d) const {
     rt::Sprite::describe(d);
     d.extra.emplace_back("col", std::to_string(col));
     d.extra.emplace_back("row", std::to_string(row));
-    d.extra.emplace_back("type", std::to_string(type_));
+    d.extra.emplace_back("type", std::to_string(kindCode(type_)));
 }
 
 void Tile::drawSkin(const std::string& assetName) {
@@ -126,9 +126,9 @@ void Tile::onGameEvent(rt::Event& e) {
     if (type == disableType) {
         disable();
     } else if (type == enableType) {
-        if (type_ != TileType::BLANK) enable();
+        if (type_ != TileKind::Blank) enable();
     } else if (type == smokeResetType) {
-        if (blocker_ && BlockerType::isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
+        if (blocker_ && isSmoke(blocker_->type())) blocker_->isSetOnThisDestroy = false;
     }
 }
 

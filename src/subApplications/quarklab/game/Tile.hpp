@@ -6,6 +6,7 @@
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/Blocker.hpp"
 #include "subApplications/quarklab/interaces/IBlitable.hpp"
 
@@ -24,10 +25,10 @@ public:
     int col = 0;
     int row = 0;
 
-    int type() const { return type_; }
-    // BLANK switches input off, any other type on; then redraws the skin
-    // from entry `type` of TileSkins.
-    void setType(int type);
+    TileKind type() const { return type_; }
+    // Blank switches input off, any other kind on; then redraws the skin
+    // from the entry of TileSkins numbered by the kind.
+    void setType(TileKind type);
 
     const std::shared_ptr<Blocker>& blocker() const { return blocker_; }
     // None removes the previous blocker's display from its container; any
@@ -61,7 +62,7 @@ private:
     void onOver(rt::Event& e);
     void onUp(rt::Event& e);
 
-    int type_ = 0;
+    TileKind type_ = TileKind::Blank;
     std::shared_ptr<Blocker> blocker_;
     std::shared_ptr<rt::Bitmap> skin_;
     bool inputEnabled_ = false;

@@ -169,7 +169,7 @@ rt::Result<void, rt::Error> HeadlessGame::loadDefinitions(const std::string& con
     AtomSynthesizer::reset();
     ScoreManager::reset();
     References::configInfo = std::move(*config);
-    if (auto e = readGameDefinitions(gameInfoText)) return rt::Error{*e};
+    if (auto read = readGameDefinitions(gameInfoText); !read) return read.error();
     References::configInfo["TileWidth"] = TILE_SIZE;
     References::configInfo["TileHeight"] = TILE_SIZE;
     References::configInfo["ApplicationViewId"] = APPLICATION_VIEW_ID;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/loop/Timer.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
 #include "subApplications/quarklab/transport/AnimationMapData.hpp"
 #include "subApplications/quarklab/transport/PowerUpMapData.hpp"
@@ -17,13 +18,6 @@ namespace quarklab {
 
 class PowerUp;
 
-namespace AtomMoveType {
-inline constexpr const char* TYPE_DESTROY = "destroy";
-inline constexpr const char* TYPE_FALL = "fall";
-inline constexpr const char* TYPE_GRAVITATE = "gravitate";
-inline constexpr const char* TYPE_SWAP = "swap";
-inline constexpr const char* TYPE_UNSWAP = "unswap";
-} // namespace AtomMoveType
 
 class AtomMover {
 public:

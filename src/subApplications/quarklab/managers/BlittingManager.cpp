@@ -183,11 +183,11 @@ void BlittingManager::startTimerIfNeeded() {
 
 void BlittingManager::addItem(Tile& tile) {
     if (!ready() || !tile.blocker()) return;
-    const int type = tile.blocker()->type();
-    const char* kind = type == BlockerType::FORCE_CAGE_1   ? BlitType::DESTROY_FORCE_CAGE_1
-                       : type == BlockerType::FORCE_CAGE_2 ? BlitType::DESTROY_FORCE_CAGE_2
-                       : BlockerType::isSmoke(type)        ? BlitType::DESTROY_SMOKE
-                                                           : nullptr;
+    const BlockerKind type = tile.blocker()->type();
+    const char* kind = type == BlockerKind::ForceCage1   ? BlitType::DESTROY_FORCE_CAGE_1
+                       : type == BlockerKind::ForceCage2 ? BlitType::DESTROY_FORCE_CAGE_2
+                       : isSmoke(type)                   ? BlitType::DESTROY_SMOKE
+                                                         : nullptr;
     if (!kind) return;
     BlitData* s = set(kind);
     if (!s) return;

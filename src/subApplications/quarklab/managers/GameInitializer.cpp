@@ -27,9 +27,9 @@ std::optional<int> wholeNumber(const std::string& s) {
     return v;
 }
 
-// Cell type and blocker type of a board code; none when the code names no
-// entry of BoardCombinations.
-std::optional<std::pair<int, int>> combination(const std::string& code) {
+// Cell kind and blocker kind of a board code; none when the code names no
+// entry of BoardCombinations, or an entry whose numbers name no kind.
+std::optional<std::pair<TileKind, BlockerKind>> combination(const std::string& code) {
     const auto n = wholeNumber(code);
     const auto& table = Config::get("BoardCombinations");
     if (!n || !table.is_array() || *n < 0 || *n >= static_cast<int>(table.size())) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<std::pair<int, int>> combination(const std::string& code) {
     if (!cell || !blocker || *cell < TileType::BLANK || *cell > TileType::PLAIN || *blocker < 0 ||
         *blocker > BlockerType::SMOKE_2)
         return std::nullopt;
-    return std::make_pair(*cell, *blocker);
+    return std::make_pair(static_cast<TileKind>(*cell), static_cast<BlockerKind>(*blocker));
 }
 
 GameInfo& gameInfo() {
@@ -52,8 +52,9 @@ GameInfo& gameInfo() {
     return *GM::_gameInfo;
 }
 
-void countUp(const char* prefix, int type) {
-    const std::string key = prefix + std::to_string(type);
+template <class Kind>
+void countUp(const char* prefix, Kind kind) {
+    const std::string key = prefix + std::to_string(kindCode(kind));
     auto& info = gameInfo();
     info.setImpedimentCount(key, info.getImpedimentCount(key) + 1);
 }
@@ -81,24 +82,24 @@ bool pieceFree(int col, int row) {
 
 bool caged(int col, int row) {
     const Tile* t = GM::tileAt(col, row);
-    return t && t->blocker() && BlockerType::isForceCage(t->blocker()->type());
+    return t && t->blocker() && isForceCage(t->blocker()->type());
 }
 
 } // namespace
 
-std::optional<std::string> GameInitializer::boardFault(const std::vector<std::vector<std::string>>& board) {
-    if (board.empty()) return "the board has no rows";
+rt::Result<void, rt::Error> GameInitializer::checkBoard(const std::vector<std::vector<std::string>>& board) {
+    if (board.empty()) return rt::Error{"the board has no rows"};
     const std::size_t width = board.front().size();
     for (std::size_t r = 0; r < board.size(); ++r) {
         if (board[r].size() != width)
-            return "board row " + std::to_string(r) + " has " + std::to_string(board[r].size()) + " codes, row 0 has " +
-                   std::to_string(width);
+            return rt::Error{"board row " + std::to_string(r) + " has " + std::to_string(board[r].size()) +
+                             " codes, row 0 has " + std::to_string(width)};
         for (std::size_t c = 0; c < board[r].size(); ++c)
             if (!combination(board[r][c]))
-                return "board row " + std::to_string(r) + " column " + std::to_string(c) + ": code \"" + board[r][c] +
-                       "\" names no board combination";
+                return rt::Error{"board row " + std::to_string(r) + " column " + std::to_string(c) + ": code \"" +
+                                 board[r][c] + "\" names no board combination"};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::vector<std::shared_ptr<Tile>>>& GameInitializer::generateTiles() {
@@ -124,7 +125,7 @@ std::vector<std::vector<std::shared_ptr<Tile>>>& GameInitializer::generateTiles(
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
             // A missing or unknown code is a hole, never a guess at a cell.
-            std::pair<int, int> cb{TileType::BLANK, 0};
+            std::pair<TileKind, BlockerKind> cb{TileKind::Blank, BlockerKind::None};
             if (c < static_cast<int>(board[r].size()))
                 if (auto found = combination(board[r][c])) cb = *found;
             const auto [cellType, blockerType] = cb;
@@ -137,17 +138,17 @@ std::vector<std::vector<std::shared_ptr<Tile>>>& GameInitializer::generateTiles(
                 tile->setY(r * h);
             }
             tile->setType(cellType);
-            if (cellType == TileType::RADIATION_1 || cellType == TileType::RADIATION_2)
+            if (cellType == TileKind::Radiation1 || cellType == TileKind::Radiation2)
                 countUp(GameInfo::IMPEDIMENT_PREFIX_RADIATION, cellType);
-            if (blockerType != 0) {
+            if (blockerType != BlockerKind::None) {
                 auto b = std::make_shared<Blocker>();
                 b->setType(blockerType);
                 b->setX(tile->x());
                 b->setY(tile->y());
                 tile->setBlocker(b);
-                if (BlockerType::isForceCage(blockerType))
+                if (isForceCage(blockerType))
                     countUp(GameInfo::IMPEDIMENT_PREFIX_FORCE_CAGE, blockerType);
-                else if (BlockerType::isSmoke(blockerType))
+                else if (isSmoke(blockerType))
                     countUp(GameInfo::IMPEDIMENT_PREFIX_SMOKE, blockerType);
             } else if (tile->blocker()) {
                 tile->setBlocker(nullptr);
@@ -164,8 +165,8 @@ std::vector<std::vector<AtomPtr>>& GameInitializer::generateInitialAtoms() {
     for (int c = 0; c < GM::_totalCols; ++c)
         for (int r = 0; r < GM::_totalRows; ++r) {
             const Tile* t = GM::tileAt(c, r);
-            if (!t || t->type() == TileType::BLANK) continue;
-            if (t->blocker() && BlockerType::isSmoke(t->blocker()->type())) continue;
+            if (!t || t->type() == TileKind::Blank) continue;
+            if (t->blocker() && isSmoke(t->blocker()->type())) continue;
             atoms[c][r] = AtomSynthesizer::createAtom(true, c, r, t->x(), t->y());
         }
     drawInitialTypes();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
 #include "subApplications/quarklab/game/Droper.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
@@ -49,10 +50,11 @@ public:
     // downward one. Unlike findFirstMove, caged neighbours rule nothing out.
     static std::vector<Move> candidateMoves();
 
-    // The first fault of a board (rows of code texts) that the builder would
-    // have to guess at: an empty board, rows of different lengths, a code
-    // that is not a whole number or names no entry of BoardCombinations.
-    static std::optional<std::string> boardFault(const std::vector<std::vector<std::string>>& board);
+    // Whether the builder can take a board (rows of code texts) as it stands;
+    // otherwise the first fault it would have to guess at: an empty board,
+    // rows of different lengths, a code that is not a whole number or names
+    // no entry of BoardCombinations.
+    static rt::Result<void, rt::Error> checkBoard(const std::vector<std::vector<std::string>>& board);
 
     // Draws the types of every piece on the board in first-grid mode until
     // no run stands and a move exists, within the limits above; then falls

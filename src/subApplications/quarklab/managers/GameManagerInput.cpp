@@ -23,7 +23,7 @@ void GameManager::onTilePress(int col, int row) {
     Tile* t = tileAt(col, row);
     Atom* a = atomAt(col, row);
     if (!t) return;
-    if (!a && !(t->blocker() && BlockerType::isSmoke(t->blocker()->type()))) return;
+    if (!a && !(t->blocker() && isSmoke(t->blocker()->type()))) return;
     if (boosterPress ? boosterPress(col, row) : checkBreakBooster(col, row)) return;
     if (t->blocker() || !a) return;
     if (_atom1)
@@ -66,10 +66,10 @@ bool GameManager::checkBreakBooster(int col, int row) {
     if (!t) return false;
     const AtomPtr a = _atoms[col][row];
     if (const auto b = t->blocker()) {
-        const int kind = b->type();
-        if (BlockerType::isForceCage(kind)) {
+        const BlockerKind kind = b->type();
+        if (isForceCage(kind)) {
             if (a) TileManager::processForceCages(*a);
-        } else if (BlockerType::isSmoke(kind)) {
+        } else if (isSmoke(kind)) {
             TileManager::processSmoke(t);
             if (const auto left = t->blocker()) left->isSetOnThisDestroy = false;
         }

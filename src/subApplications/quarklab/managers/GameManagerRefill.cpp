@@ -21,7 +21,7 @@ double rowPitch() { return LevelConfig::current().rowPitch(); }
 
 bool isBlank(int col, int row) {
     const Tile* t = GM::tileAt(col, row);
-    return !t || t->type() == TileType::BLANK;
+    return !t || t->type() == TileKind::Blank;
 }
 
 bool dropAtomSideway(int col, int r, int steps, int n, AtomList& falls) {
@@ -31,7 +31,7 @@ bool dropAtomSideway(int col, int r, int steps, int n, AtomList& falls) {
         const Tile* t = GM::tileAt(n, row);
         const AtomPtr& a = GM::_atoms[n][row];
         const Tile* below = GM::tileAt(n, row + 1);
-        if (!t || t->type() == TileType::BLANK || t->blocker() || !a || (below && below->blocker())) continue;
+        if (!t || t->type() == TileKind::Blank || t->blocker() || !a || (below && below->blocker())) continue;
         if (!a->ready()) return false;
         AtomPtr piece = a;
         GM::_atoms[n][row].reset();
@@ -59,8 +59,8 @@ AtomList GameManager::createNewAtoms() {
         for (int row = _totalRows - 1; row >= 0; --row) {
             const Tile* t = tileAt(col, row);
             if (!t) continue;
-            if (t->type() == TileType::BLANK) ++blanks;
-            if (t->type() != TileType::BLANK && t->blocker()) {
+            if (t->type() == TileKind::Blank) ++blanks;
+            if (t->type() != TileKind::Blank && t->blocker()) {
                 if (steps > 0) {
                     while (steps > 0 && isBlank(col, row + steps)) --steps;
                     if (steps == 0) continue;
@@ -96,7 +96,7 @@ AtomList GameManager::createNewAtoms() {
         int made = 0;
         for (int row = 0; row < _totalRows && made < fresh; ++row) {
             const Tile* t = tileAt(col, row);
-            if (!t || t->type() == TileType::BLANK) continue;
+            if (!t || t->type() == TileKind::Blank) continue;
             if (t->blocker() || _atoms[col][row]) break;  // never past a barrier or onto a piece
             const double y = (row - fresh) * rh;
             auto piece = AtomSynthesizer::createAtom(false, col, row, col * cw, y, Atom::unset, Atom::unset, y, row * rh);

@@ -17,7 +17,7 @@ void GameManager::shuffle() {
             for (int r = 0; r < _totalRows; ++r) {
                 const AtomPtr& a = _atoms[c][r];
                 const Tile* t = tileAt(c, r);
-                if (!a || a->isPowerUp() || Atom::isDropper(*a) || !t || t->type() == TileType::BLANK || t->blocker())
+                if (!a || a->isPowerUp() || Atom::isDropper(*a) || !t || t->type() == TileKind::Blank || t->blocker())
                     continue;
                 a->setType(AtomSynthesizer::getRandomTypeSeeded(true));
             }

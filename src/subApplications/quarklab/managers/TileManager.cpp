@@ -1,5 +1,7 @@
 #include "subApplications/quarklab/managers/TileManager.hpp"
 
+#include <optional>
+
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/PowerUp.hpp"
@@ -16,12 +18,16 @@ namespace {
 
 using GM = GameManager;
 
-void step(const char* prefix, int from, int to) {
+// One layer of an impediment went: the counter of its kind down, and the
+// counter of the layer left (if any) up. Counters are keyed by the kinds'
+// numbers.
+template <class Kind>
+void step(const char* prefix, Kind from, std::optional<Kind> to = std::nullopt) {
     auto& info = *GM::_gameInfo;
-    const std::string a = prefix + std::to_string(from);
+    const std::string a = prefix + std::to_string(kindCode(from));
     info.setImpedimentCount(a, info.getImpedimentCount(a) - 1);
-    if (to > 0) {
-        const std::string b = prefix + std::to_string(to);
+    if (to) {
+        const std::string b = prefix + std::to_string(kindCode(*to));
         info.setImpedimentCount(b, info.getImpedimentCount(b) + 1);
     }
 }
@@ -53,19 +59,19 @@ int TileManager::processDestroyedAtoms(const AtomList& atoms) {
 bool TileManager::processForceCages(Atom& atom) {
     Tile* t = GM::tileAt(atom.col, atom.row);
     if (!t || !t->blocker()) return false;
-    const int type = t->blocker()->type();
-    if (type == BlockerType::FORCE_CAGE_2) {
+    const BlockerKind type = t->blocker()->type();
+    if (type == BlockerKind::ForceCage2) {
         SoundManager::playSound(AssetName::SFX_DESTROY_FORCE_CAGE);
         GM::queueTileEffect(*t);
-        t->blocker()->setType(BlockerType::FORCE_CAGE_1);
+        t->blocker()->setType(BlockerKind::ForceCage1);
         ScoreManager::setForceCageClearScore();
-        step(GameInfo::IMPEDIMENT_PREFIX_FORCE_CAGE, 2, 1);
-    } else if (type == BlockerType::FORCE_CAGE_1) {
+        step(GameInfo::IMPEDIMENT_PREFIX_FORCE_CAGE, type, std::optional(BlockerKind::ForceCage1));
+    } else if (type == BlockerKind::ForceCage1) {
         SoundManager::playSound(AssetName::SFX_DESTROY_FORCE_CAGE);
         GM::queueTileEffect(*t);
         t->setBlocker(nullptr);
         ScoreManager::setForceCageClearScore();
-        step(GameInfo::IMPEDIMENT_PREFIX_FORCE_CAGE, 1, 0);
+        step(GameInfo::IMPEDIMENT_PREFIX_FORCE_CAGE, type);
     }
     atom.groupedHorizontal = false;
     atom.groupedVertical = false;
@@ -74,20 +80,20 @@ bool TileManager::processForceCages(Atom& atom) {
 
 void TileManager::processSmoke(Tile* t) {
     if (!t || !t->blocker() || t->blocker()->isSetOnThisDestroy) return;
-    const int type = t->blocker()->type();
-    if (type == BlockerType::SMOKE_2) {
+    const BlockerKind type = t->blocker()->type();
+    if (type == BlockerKind::Smoke2) {
         SoundManager::playSound(AssetName::SFX_DESTROY_SMOKE);
         GM::queueTileEffect(*t);
-        t->blocker()->setType(BlockerType::SMOKE_1);
+        t->blocker()->setType(BlockerKind::Smoke1);
         t->blocker()->isSetOnThisDestroy = true;
         ScoreManager::setSmokeClearScore();
-        step(GameInfo::IMPEDIMENT_PREFIX_SMOKE, 6, 5);
-    } else if (type == BlockerType::SMOKE_1) {
+        step(GameInfo::IMPEDIMENT_PREFIX_SMOKE, type, std::optional(BlockerKind::Smoke1));
+    } else if (type == BlockerKind::Smoke1) {
         SoundManager::playSound(AssetName::SFX_DESTROY_SMOKE);
         GM::queueTileEffect(*t);
         t->setBlocker(nullptr);
         ScoreManager::setSmokeClearScore();
-        step(GameInfo::IMPEDIMENT_PREFIX_SMOKE, 5, 0);
+        step(GameInfo::IMPEDIMENT_PREFIX_SMOKE, type);
     }
 }
 
@@ -114,21 +120,22 @@ void TileManager::processTileRadiation(Atom& atom) {
     auto destroyTile = atom.destroyTile.lock();
     Tile* t = destroyTile ? destroyTile.get() : GM::tileAt(atom.col, atom.row);
     if (!t || t->blocker()) return;
-    const int type = t->type();
-    if (type != TileType::RADIATION_2 && type != TileType::RADIATION_1) return;
-    t->setType(type == TileType::RADIATION_2 ? TileType::RADIATION_1 : TileType::PLAIN);
+    const TileKind type = t->type();
+    if (type != TileKind::Radiation2 && type != TileKind::Radiation1) return;
+    t->setType(type == TileKind::Radiation2 ? TileKind::Radiation1 : TileKind::Plain);
     atom.destroyTile.reset();
     ++radiationCount;
     ScoreManager::setRadiationClearScore(atom.assignedMultiplier != 0 ? atom.assignedMultiplier
                                                                       : ScoreManager::cascadeMultiplier());
-    step(GameInfo::IMPEDIMENT_PREFIX_RADIATION, type, type == TileType::RADIATION_2 ? 1 : 0);
+    step(GameInfo::IMPEDIMENT_PREFIX_RADIATION, type,
+         type == TileKind::Radiation2 ? std::optional(TileKind::Radiation1) : std::nullopt);
 }
 
 bool TileManager::isForceCage(int col, int row) {
     if (col >= GameManager::_totalCols) return false;
     const Tile* t = GameManager::tileAt(col, row);
     if (!t || !t->blocker()) return false;
-    return BlockerType::isForceCage(t->blocker()->type());
+    return quarklab::isForceCage(t->blocker()->type());
 }
 
 bool TileManager::hasBlocker(int col, int row) {

@@ -318,9 +318,22 @@ void PlayerLocalData::savePlayerData() {
             },
             Json(text), 0);
     }
+    // On a device the progress row and the inventory row are one save: a
+    // kill between the two statements would leave the inventory a step
+    // behind (the life handed back on a pass). The storage runs statements
+    // in the order given on one connection, and both are handed over here,
+    // in this turn, so nothing else falls inside the transaction.
+    const bool together = services_.isDevice && services_.storage && !localHeld_;
+    if (together) services_.storage->executeSQLStatement("BEGIN IMMEDIATE", std::nullopt);
     writeLocal(text);
     if (services_.isDevice) currentText_ = text;
     if (inventoryRead_ && inventory_.save) inventory_.save();
+    if (together) {
+        auto life = life_.watch();
+        services_.storage->executeSQLStatement("COMMIT", std::nullopt, {}, [this, life](const rt::sql::Error& e) {
+            if (life) Report::TRACE_INFO(*this, "progress: the local rows could not be saved together:", e.describe());
+        });
+    }
 }
 
 void PlayerLocalData::onServerSaveAnswer(const Json& answer) {

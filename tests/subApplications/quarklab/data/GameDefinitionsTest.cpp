@@ -53,9 +53,9 @@ TEST(GameDefinitionsReader, RefusesWhatTheGameCannotDoWithout) {
     };
     References::gameInfo.areas.clear();
     for (const auto& c : cases) {
-        auto fault = readGameDefinitions(c.text);
-        ASSERT_TRUE(fault.has_value()) << c.text;
-        EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+        auto read = readGameDefinitions(c.text);
+        ASSERT_FALSE(read.ok()) << c.text;
+        EXPECT_NE(read.error().describe().find(c.fault), std::string::npos) << read.error().describe();
         EXPECT_TRUE(References::gameInfo.areas.empty()) << "a refused file replaced the definitions";
     }
 }

@@ -167,7 +167,7 @@ TEST_F(EffectTest, BlastFramesSpanTheScreenAlongTheirRowOrColumn) {
     BM::addTriggeredAnimation(BlitType::TRIGGER_SINGULARITY, 3, 1);
     auto cell = GM::_tiles[1][2];
     cell->setBlocker(std::make_shared<Blocker>());
-    cell->blocker()->setType(BlockerType::SMOKE_1);
+    cell->blocker()->setType(BlockerKind::Smoke1);
     BM::addItem(*cell);
     tick();
     const auto& s = BM::set(BlitType::TRIGGER_SINGULARITY)->placedViews();
@@ -198,7 +198,7 @@ TEST_F(EffectTest, BlockerHitsChooseTheirSetByTheBlockerBeforeTheHit) {
     Tile& cage = *GM::_tiles[0][0];
     for (int i = 0; i < 9; ++i) tick();
     EXPECT_EQ(cage.blitCurrentFrame(), 2);
-    cage.blocker()->setType(BlockerType::FORCE_CAGE_1);
+    cage.blocker()->setType(BlockerKind::ForceCage1);
     GM::queueTileEffect(cage);
     EXPECT_EQ(cage.blitCurrentFrame(), 0);
     EXPECT_TRUE(BM::set(BlitType::DESTROY_FORCE_CAGE_1)->holds(&cage));
@@ -257,7 +257,7 @@ TEST_F(EffectTest, AMoveThatFiresABlastShowsItsEffectsAndSettles) {
     EXPECT_TRUE(GM::boardInputOn());
     EXPECT_EQ(blastsSeen, 1) << "the blast's own effect";
     EXPECT_EQ(cagesSeen, 1) << "the double cage its sweep hit";
-    EXPECT_EQ(GM::_tiles[3][1]->blocker()->type(), BlockerType::FORCE_CAGE_1);
+    EXPECT_EQ(GM::_tiles[3][1]->blocker()->type(), BlockerKind::ForceCage1);
     for (int i = 0; i < 100 && BM::timer()->running(); ++i) tick();
     EXPECT_FALSE(BM::timer()->running());
     EXPECT_EQ(canvas->numChildren(), 0);
@@ -431,7 +431,7 @@ TEST_F(BrokenEffectTest, AMissingSheetIsReportedAndOnlyItsEffectIsLeftOut) {
         BM::addTriggeredAnimation(k, 1, 1);
     auto smoke = GM::_tiles[2][2];
     smoke->setBlocker(std::make_shared<Blocker>());
-    smoke->blocker()->setType(BlockerType::SMOKE_2);
+    smoke->blocker()->setType(BlockerKind::Smoke2);
     BM::addItem(*smoke);
     tick();  // three sheets: smoke, the vertical blast, the singularity
     tick();
@@ -462,7 +462,7 @@ TEST_F(BrokenEffectTest, AFrameIndexNeverRunsPastItsSet) {
     Tile& cage = *GM::_tiles[0][0];
     GM::queueTileEffect(cage);  // double cage: set 2
     tick();
-    cage.blocker()->setType(BlockerType::FORCE_CAGE_1);
+    cage.blocker()->setType(BlockerKind::ForceCage1);
     GM::queueTileEffect(cage);  // and set 1
     auto* one = BM::set(BlitType::DESTROY_FORCE_CAGE_1);
     auto* two = BM::set(BlitType::DESTROY_FORCE_CAGE_2);

@@ -26,9 +26,10 @@ TEST_F(EngineTest, EveryBoardCodeGivesItsCellBlockerCounterAndPiece) {
     ASSERT_EQ(GM::_totalRows, 1);
     for (int code = 0; code < 22; ++code) {
         const Tile* t = GM::tileAt(code, 0);
-        EXPECT_EQ(t->type(), expected[code].cell) << "code " << code;
-        EXPECT_EQ(t->blocker() ? t->blocker()->type() : 0, expected[code].blocker) << "code " << code;
-        const bool holdsPiece = expected[code].cell != TileType::BLANK && !BlockerType::isSmoke(expected[code].blocker);
+        EXPECT_EQ(kindCode(t->type()), expected[code].cell) << "code " << code;
+        EXPECT_EQ(t->blocker() ? kindCode(t->blocker()->type()) : 0, expected[code].blocker) << "code " << code;
+        const bool holdsPiece = expected[code].cell != TileType::BLANK &&
+                                expected[code].blocker != BlockerType::SMOKE_1 && expected[code].blocker != BlockerType::SMOKE_2;
         EXPECT_EQ(GM::atomAt(code, 0) != nullptr, holdsPiece) << "code " << code;
         EXPECT_EQ(t->x(), code * 66.0);  // TileWidth 64 + TileBuffer 2
     }
@@ -40,6 +41,32 @@ TEST_F(EngineTest, EveryBoardCodeGivesItsCellBlockerCounterAndPiece) {
     EXPECT_EQ(info.impedimentCounters().size(), 6u);
 }
 
+TEST_F(EngineTest, CheckBoardNamesTheFirstCellTheBuilderWouldGuessAt) {
+    load(oneLevel({"3"}));
+    using Board = std::vector<std::vector<std::string>>;
+    const struct {
+        Board board;
+        const char* fault;  // nullptr: the board is taken
+    } cases[] = {
+        {{{"3", "21"}, {"0", "3"}}, nullptr},
+        {{}, "the board has no rows"},
+        {{{"3", "3"}, {"3"}}, "board row 1 has 1 codes, row 0 has 2"},
+        {{{"3", "x"}}, "board row 0 column 1: code \"x\" names no board combination"},
+        {{{"3"}, {"22"}}, "board row 1 column 0: code \"22\" names no board combination"},
+        {{{"-1"}}, "code \"-1\" names no board combination"},
+        {{{""}}, "code \"\" names no board combination"},
+    };
+    for (const auto& c : cases) {
+        const auto checked = GameInitializer::checkBoard(c.board);
+        if (!c.fault) {
+            EXPECT_TRUE(checked.ok()) << checked.error().describe();
+            continue;
+        }
+        ASSERT_FALSE(checked.ok()) << c.fault;
+        EXPECT_NE(checked.error().describe().find(c.fault), std::string::npos) << checked.error().describe();
+    }
+}
+
 TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
     ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")).ok());
     ASSERT_TRUE(HeadlessGame::selectLevel(1, 1).ok());
@@ -47,8 +74,8 @@ TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
     int blank = 0, plain = 0, pieces = 0;
     for (int c = 0; c < GM::_totalCols; ++c)
         for (int r = 0; r < GM::_totalRows; ++r) {
-            blank += GM::tileAt(c, r)->type() == TileType::BLANK;
-            plain += GM::tileAt(c, r)->type() == TileType::PLAIN;
+            blank += GM::tileAt(c, r)->type() == TileKind::Blank;
+            plain += GM::tileAt(c, r)->type() == TileKind::Plain;
             pieces += GM::atomAt(c, r) != nullptr;
         }
     EXPECT_EQ(GM::_totalCols, 9);
@@ -278,7 +305,7 @@ TEST_F(EngineTest, EveryShippedLevelBuildsWithoutRunsAndWithAMove) {
     for (const auto& area : References::gameInfo.areas)
         for (const auto& level : area->levels) {
             ASSERT_TRUE(HeadlessGame::selectLevel(area->id, level->id).ok());
-            EXPECT_FALSE(GameInitializer::boardFault(level->board)) << area->id << ":" << level->id;
+            EXPECT_TRUE(GameInitializer::checkBoard(level->board).ok()) << area->id << ":" << level->id;
             for (std::uint64_t seed = 1; seed <= 8; ++seed) {
                 rt::Random::seed(seed);
                 game.buildLevel();

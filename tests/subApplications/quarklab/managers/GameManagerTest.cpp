@@ -276,12 +276,12 @@ TEST_F(PlayTest, CascadesScoreWithTheMultiplierUpToItsCap) {
 TEST_F(PlayTest, BlockerTransitionsScoresAndCounters) {
     const struct {
         int code;        // cell (1,0)
-        int blockerAfter;
+        BlockerKind blockerAfter;
         int score;       // formation 60 + cage 100 + radiation 50 + smoke 100
         int cage1, cage2;
-    } cases[] = {{17, BlockerType::FORCE_CAGE_1, 310, 1, 0},
-                 {16, 0, 310, 0, 0},
-                 {18, BlockerType::SLIME_1, 210, 0, 0}};
+    } cases[] = {{17, BlockerKind::ForceCage1, 310, 1, 0},
+                 {16, BlockerKind::None, 310, 0, 0},
+                 {18, BlockerKind::Slime1, 210, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         play({"2," + std::to_string(c.code) + ",3,21", row(4), row(4)}, {"001.", "2304", "4525"});
@@ -290,9 +290,9 @@ TEST_F(PlayTest, BlockerTransitionsScoresAndCounters) {
         EXPECT_EQ(score(), c.score);
         EXPECT_EQ(top(), "503./2314/4525") << "the blocked piece stays; new pieces fill around it";
         const Tile* blocked = GM::tileAt(1, 0);
-        EXPECT_EQ(blocked->blocker() ? blocked->blocker()->type() : 0, c.blockerAfter);
-        EXPECT_EQ(GM::tileAt(0, 0)->type(), TileType::RADIATION_1);
-        EXPECT_EQ(GM::tileAt(3, 0)->blocker()->type(), BlockerType::SMOKE_1);
+        EXPECT_EQ(blocked->blocker() ? blocked->blocker()->type() : BlockerKind::None, c.blockerAfter);
+        EXPECT_EQ(GM::tileAt(0, 0)->type(), TileKind::Radiation1);
+        EXPECT_EQ(GM::tileAt(3, 0)->blocker()->type(), BlockerKind::Smoke1);
         EXPECT_FALSE(GM::tileAt(3, 0)->blocker()->isSetOnThisDestroy) << "cleared after the batch";
         auto& info = *GM::_gameInfo;
         EXPECT_EQ(info.getImpedimentCount("ForceCage_1"), c.cage1);
@@ -310,7 +310,7 @@ TEST_F(PlayTest, TwoHitsOnADoubleSmokeInOneBatchTakeOneLevel) {
     auto a = GM::_atoms[0][0], b = GM::_atoms[2][0];
     a->destroyType = b->destroyType = DestroyType::MATCH;
     TileManager::processDestroyedAtoms({a, b});
-    EXPECT_EQ(GM::tileAt(1, 0)->blocker()->type(), BlockerType::SMOKE_1);
+    EXPECT_EQ(GM::tileAt(1, 0)->blocker()->type(), BlockerKind::Smoke1);
     EXPECT_EQ(score(), 100);
     // A piece destroyed by a power-up does not hit the smoke beside it.
     GM::dispatchGameEvent("resetSmokeBlocker");
@@ -818,13 +818,13 @@ TEST_F(PlayTest, BoostersInPlay) {
         EXPECT_EQ(GM::boosterMode, c.modeAfter);
         EXPECT_EQ(GM::_gameInfo->movesLeft(), c.movesLeft);
         if (!c.top.empty()) EXPECT_EQ(top(), c.top);
-        if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::FORCE_CAGE_1);
+        if (std::string(c.name) == "cage") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerKind::ForceCage1);
         if (std::string(c.name) == "flask") EXPECT_EQ(GM::_atom1.get(), GM::atomAt(0, 0));
         // Before the first swap since start-up the multiplier is 0: the
         // cage clear scores, the radiation clear does not.
         if (std::string(c.name) == "cage") EXPECT_EQ(score(), 100);
         if (std::string(c.name) == "piece" || std::string(c.name) == "run after a first break") EXPECT_EQ(score(), 0);
-        if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerType::SLIME_1);
+        if (std::string(c.name) == "slime") EXPECT_EQ(GM::tileAt(0, 0)->blocker()->type(), BlockerKind::Slime1);
         GM::consumeBooster = nullptr;
         GM::boosterMode = BoosterMode::Normal;
         GM::reset();

@@ -154,7 +154,7 @@ void GameScreen::startGame(bool newTiles) {
             if (!tile) continue;
             tilesHolder_->addChild(tile);
             if (tile->blocker()) blockersHolder_->addChild(tile->blocker());
-            if (tile->type() != TileType::BLANK) {
+            if (tile->type() != TileKind::Blank) {
                 const double w = tile->width(), h = tile->height();
                 g.beginFill(0x000000, 1);
                 g.drawRect(tile->x() - w / 2, tile->y() - h / 2, w + 2, h + 2);

@@ -1,5 +1,6 @@
 #include "subApplications/quarklab/app/host/HostLink.hpp"
 
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/events/Callback.hpp"
 #include "services/hostService/events/HostEvent.hpp"
@@ -19,29 +20,18 @@ rt::DisplayObjectContainer* HostFrame::hostHolder() const {
 
 rt::DisplayObject* HostFrame::hostMask() const { return frame_ ? frame_->getChildByName("hostMask") : nullptr; }
 
-namespace {
-
-int intOf(const rt::json::Value& v) {
-    if (v.is_number()) return static_cast<int>(v.get<double>());
-    return 0;
-}
-
-std::string textOf(const rt::json::Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
-} // namespace
-
 HostData HostData::fromConfig(const rt::json::Value& hostData) {
     HostData d;
     if (!hostData.is_object()) return d;
-    d.hostName = textOf(hostData.value("HostName", rt::json::Value()));
-    d.hostEnvironment = textOf(hostData.value("HostEnvironment", rt::json::Value()));
-    d.x = intOf(hostData.value("x", rt::json::Value()));
-    d.y = intOf(hostData.value("y", rt::json::Value()));
-    d.radiationRemoveCountForSequence = intOf(hostData.value("RadiationRemoveCountForSequence", rt::json::Value()));
+    d.hostName = rt::readMemberText(hostData, "HostName").value_or("");
+    d.hostEnvironment = rt::readMemberText(hostData, "HostEnvironment").value_or("");
+    d.x = rt::readMemberInt(hostData, "x").value_or(0);
+    d.y = rt::readMemberInt(hostData, "y").value_or(0);
+    d.radiationRemoveCountForSequence = rt::readMemberInt(hostData, "RadiationRemoveCountForSequence").value_or(0);
     for (const auto& [key, value] : hostData.items()) {
         if (!key.starts_with("Sequence") || !value.is_object()) continue;
-        d.sequences[key] = HostSequence{textOf(value.value("name", rt::json::Value())),
-                                        intOf(value.value("priority", rt::json::Value()))};
+        d.sequences[key] = HostSequence{rt::readMemberText(value, "name").value_or(""),
+                                        rt::readMemberInt(value, "priority").value_or(0)};
     }
     return d;
 }

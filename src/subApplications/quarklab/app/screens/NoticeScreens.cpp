@@ -220,9 +220,17 @@ NotificationScreen::NotificationScreen(NoticeContext context, const std::string&
                                        const std::string& description, const std::string& okPicture,
                                        std::function<void()> okAction, std::optional<std::string> kind,
                                        std::function<void()> cancelAction)
-    : ctx_(std::move(context)), root_(std::make_shared<rt::Sprite>()), okAction_(std::move(okAction)),
-      cancelAction_(std::move(cancelAction)), kind_(std::move(kind)) {
-    root_->setName("notificationScreen");
+    : ctx_(std::move(context)), screen_(std::make_shared<rt::Sprite>()), dim_(std::make_shared<rt::Sprite>()),
+      root_(std::make_shared<rt::Sprite>()), okAction_(std::move(okAction)), cancelAction_(std::move(cancelAction)),
+      kind_(std::move(kind)) {
+    // The prompt stands over a dim of the whole stage, like the game's
+    // other popups; the dim takes the taps meant for what lies beneath.
+    screen_->setName("notificationScreen");
+    dim_->setName("notificationDim");
+    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
+    screen_->addChild(dim_);
+    root_->setName("notificationPrompt");
+    screen_->addChild(root_);
     if (!pool_) pool_ = std::make_shared<std::map<std::string, rt::BitmapDataPtr>>();
 
     const double buffer = number("buffer", 10);
@@ -312,7 +320,7 @@ NotificationScreen::NotificationScreen(NoticeContext context, const std::string&
 
 NotificationScreen::~NotificationScreen() { *alive_ = false; }
 
-std::shared_ptr<rt::DisplayObject> NotificationScreen::display() { return root_; }
+std::shared_ptr<rt::DisplayObject> NotificationScreen::display() { return screen_; }
 
 double NotificationScreen::number(const char* key, double fallback) const {
     return rt::readMemberNumber(ctx_.shareData, key, rt::NumberReading::Leading).value_or(fallback);
@@ -363,6 +371,7 @@ std::shared_ptr<rt::Sprite> NotificationScreen::button(const std::string& name, 
 
 void NotificationScreen::onAddedToStage() {
     auto* stage = root_->stage();
+    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     if (ctx_.device) {
         const double w = ctx_.screenWidth, h = ctx_.screenHeight;
         if (w > 0 && root_->width() > w) {
@@ -383,7 +392,7 @@ void NotificationScreen::answer(bool ok) {
     auto self = weak_from_this().lock();
     auto action = ok ? okAction_ : cancelAction_;
     if (action) action();
-    if (auto* parent = root_->parent()) parent->removeChild(root_.get());
+    if (auto* parent = screen_->parent()) parent->removeChild(screen_.get());
     cleanUp();
 }
 

@@ -125,6 +125,8 @@ public:
     static std::size_t pooledPictures();
 
     const std::optional<std::string>& kind() const { return kind_; }
+    // The prompt itself, without the dim under it.
+    std::shared_ptr<rt::Sprite> prompt() const { return root_; }
     std::shared_ptr<rt::Sprite> okButton() const { return ok_; }
     std::shared_ptr<rt::Sprite> cancelButton() const { return cancel_; }
     std::shared_ptr<rt::TextField> titleField() const { return title_; }
@@ -146,6 +148,9 @@ private:
     static inline std::shared_ptr<std::map<std::string, rt::BitmapDataPtr>> pool_;
 
     NoticeContext ctx_;
+    // The shown screen: the dim, and over it the prompt that is laid out,
+    // scaled and centred.
+    std::shared_ptr<rt::Sprite> screen_, dim_;
     std::shared_ptr<rt::Sprite> root_;
     std::shared_ptr<rt::Bitmap> background_, inner_, tape_, icon_;
     std::shared_ptr<rt::TextField> title_, description_;

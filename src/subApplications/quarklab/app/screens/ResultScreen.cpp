@@ -4,6 +4,7 @@
 
 #include "SDK2/SdkTypes.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/events/Event.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
@@ -142,10 +143,16 @@ WinLoseScreen::WinLoseScreen(ResultContext context)
       holder_(std::make_shared<rt::Sprite>()) {
     root_->setName("resultScreen");
     // The level behind is dimmed and takes no taps while the result is up.
+    // It covers the whole stage, the strip past a device's usable screen
+    // included, once it stands there.
     dim_->setName("resultDim");
-    dim_->graphics().beginFill(0x05081E, 0.6);
-    dim_->graphics().drawRect(0, 0, ctx_.screenWidth, ctx_.screenHeight);
-    dim_->graphics().endFill();
+    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
+    const std::weak_ptr<bool> alive = alive_;
+    dim_->addEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback::fromFunction([this, alive](rt::Event&) {
+                               if (!alive.expired())
+                                   drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA,
+                                                ctx_.screenWidth, ctx_.screenHeight);
+                           }));
     root_->addChild(dim_);
     holder_->setName("resultHolder");
     root_->addChild(holder_);

@@ -1,7 +1,9 @@
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/display/Stage.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
@@ -37,6 +39,20 @@ void coverStageBeyondScreen(rt::Sprite& game) {
     if (h > screen.height) g.drawRect(0, screen.height, w, h - screen.height);
     if (w > screen.width) g.drawRect(screen.width, 0, w - screen.width, std::min(h, screen.height));
     g.endFill();
+}
+
+void drawStageDim(rt::Graphics& graphics, const rt::DisplayObject& owner, std::uint32_t colour, double alpha,
+                  double width, double height) {
+    graphics.clear();
+    graphics.beginFill(colour, alpha);
+    if (const auto* stage = owner.stage()) {
+        const rt::Point a = owner.globalToLocal({0, 0});
+        const rt::Point b = owner.globalToLocal({double(stage->stageWidth()), double(stage->stageHeight())});
+        graphics.drawRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    } else {
+        graphics.drawRect(0, 0, width, height);
+    }
+    graphics.endFill();
 }
 
 } // namespace quarklab

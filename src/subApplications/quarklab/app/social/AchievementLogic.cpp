@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/data/LenientNumber.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
@@ -26,8 +27,6 @@ const rt::json::Value& postData() {
     const auto& v = Config::get("PostData");
     return v.is_object() ? v : none;
 }
-
-std::string textOf(const rt::json::Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
 std::shared_ptr<PlayerAreaObject> storedArea(const std::shared_ptr<IPlayerProgress>& player, int areaId) {
     if (!player) return nullptr;
@@ -130,26 +129,26 @@ PostData AchievementLogic::createPostData(const std::string& kind) {
     if (services.profile) {
         const auto profile = services.profile();
         if (profile.is_object()) {
-            const std::string name = textOf(profile.value("name", rt::json::Value()));
+            const std::string name = rt::readMemberText(profile, "name").value_or("");
             first = name.substr(0, name.find(' '));
         }
     }
-    const std::string name = textOf(all.value("delimiterName", rt::json::Value()));
-    const std::string level = textOf(all.value("delimiterLevelNum", rt::json::Value()));
-    const std::string area = textOf(all.value("delimiterAreaNum", rt::json::Value()));
+    const std::string name = rt::readMemberText(all, "delimiterName").value_or("");
+    const std::string level = rt::readMemberText(all, "delimiterLevelNum").value_or("");
+    const std::string area = rt::readMemberText(all, "delimiterAreaNum").value_or("");
     auto fill = [&](const char* key) {
-        std::string text = textOf(texts.value(key, rt::json::Value()));
+        std::string text = rt::readMemberText(texts, key).value_or("");
         text = replaceAll(std::move(text), name, first);
         text = replaceAll(std::move(text), level, std::to_string(levelId_));
         return replaceAll(std::move(text), area, std::to_string(areaId_));
     };
     PostData d;
-    d.shareName = textOf(texts.value("shareName", rt::json::Value()));
+    d.shareName = rt::readMemberText(texts, "shareName").value_or("");
     d.shareCaption = fill("shareCaption");
     d.shareMessage = fill("shareMessage");
     d.shareDesc = fill("shareDesc");
     d.shareLinkURL = References::appURL;
-    d.shareImageURL = References::shareImgURL + textOf(texts.value("shareImageURL", rt::json::Value()));
+    d.shareImageURL = References::shareImgURL + rt::readMemberText(texts, "shareImageURL").value_or("");
     return d;
 }
 

@@ -45,7 +45,7 @@
 #include "utilities/mobileLayoutUtility/MobileLayoutUtility.hpp"
 #include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
 #include "utilities/nimboComponentLibrary/LibraryTestRig.hpp"
-#include "subApplications/quarklabApp/FakeHost.hpp"
+#include "subApplications/quarklab/app/host/FakeHost.hpp"
 
 namespace quarklab {
 namespace {
@@ -246,7 +246,7 @@ protected:
         int n = 0;
         for (const auto& column : GM::_tiles)
             for (const auto& t : column)
-                if (t && t->type() != TileType::BLANK) ++n;
+                if (t && t->type() != TileKind::Blank) ++n;
         return n;
     }
 
@@ -304,7 +304,7 @@ TEST_F(GameScreenTest, TheLevelIsBuiltIntoItsLayersAndPlacedOnADevice) {
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     for (const auto& column : GM::_tiles)
         for (const auto& t : column)
-            if (t && t->type() != TileType::BLANK) {
+            if (t && t->type() != TileKind::Blank) {
                 left = std::min(left, t->x() - w / 2);
                 top = std::min(top, t->y() - h / 2);
                 right = std::max(right, t->x() - w / 2 + w + 2);

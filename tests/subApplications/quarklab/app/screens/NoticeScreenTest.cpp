@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Sprite.hpp"
@@ -34,16 +36,20 @@ protected:
         setDevice(false, 768, 1280);
         startReadyLibrary();
         std::filesystem::create_directories(app / "subApplications/Quarklab");
-        std::filesystem::copy(std::filesystem::path(DORVEL_SOURCE_DIR) / "deploy/subApplications/Quarklab/ui",
-                              app / "subApplications/Quarklab/ui", std::filesystem::copy_options::recursive);
+        const auto deploy = std::filesystem::path(DORVEL_SOURCE_DIR) / "deploy/subApplications/Quarklab";
+        std::filesystem::copy(deploy / "ui", app / "subApplications/Quarklab/ui",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(app / "subApplications/Quarklab/art/2");
+        std::filesystem::copy(deploy / "art/2/InGame01.png", app / "subApplications/Quarklab/art/2/InGame01.png");
         std::string map = R"({"screenResX": "768", "screenResY": "1280", "AssetMap": {"Skin": [)";
         // One build's instructions skin: both name their cells alike.
         const char* skin = deviceBuild() ? "instructions_Mobile" : "instructions_Web";
         map += std::string(R"({"AssetName": ")") + skin + R"(", "Source": "Quarklab/ui/)" + skin + R"(.skin"})";
         for (const char* name : {"AchievementShareBG", "AchievementShareInnerBG", "AchievementShareTape",
-                                 "AchievementShareCancelBtn", "AchievementShareFBShareBtn", "flask"})
+                                 "AchievementShareCancelBtn", "AchievementShareFBShareBtn"})
             map += std::string(map.back() == '[' ? "" : ",") + R"({"AssetName": ")" + name +
                    R"(", "Source": "Quarklab/ui/)" + name + R"(.png"})";
+        map += R"(,{"AssetName": "InGame01", "Source": "Quarklab/art/2/InGame01.png"})";
         writeFile("subApplications/noticeTest.json", map + "]}}");
         group = assets->createAssetLoaderObject(4265);
         group->loadAssets("./subApplications/noticeTest.json");
@@ -72,7 +78,7 @@ protected:
     NoticeContext context() {
         NoticeContext c;
         c.screenWidth = screenWidth;
-        c.screenHeight = 1280;
+        c.screenHeight = screenHeight;
         c.device = device;
         auto g = group;
         c.scaledPixels = [this, g](const std::string& name) -> rt::BitmapDataPtr {
@@ -80,9 +86,9 @@ protected:
             auto bitmap = g->getScaledAsset(name, std::nullopt, true, true).as<rt::Bitmap>();
             return bitmap ? bitmap->bitmapData() : nullptr;
         };
-        // The shipped build has no mascot pictures yet: a flask stands in.
+        // One of the shipped in-game mascot pictures.
         c.mascot = [g]() -> rt::BitmapDataPtr {
-            auto bitmap = g->getAsset("flask").as<rt::Bitmap>();
+            auto bitmap = g->getScaledAsset("InGame01", std::nullopt, true, true).as<rt::Bitmap>();
             return bitmap ? bitmap->bitmapData() : nullptr;
         };
         c.shareData = share;
@@ -133,7 +139,7 @@ protected:
     std::shared_ptr<rt::Sprite> game;
     Json share;
     bool device = false;
-    double screenWidth = 768;
+    double screenWidth = 768, screenHeight = 1280;
     std::map<std::string, int> loads;
     std::vector<int> scaledSizes;
 };
@@ -187,8 +193,8 @@ TEST_F(NoticeTest, WebPromptIsLaidOutFromTheShareValuesAndCentredOnTheStage) {
     EXPECT_TRUE(scaledSizes.empty());  // web sizes are the configured ones
 
     game->addChild(p->display());
-    const auto all = bounds(*p->display());
-    EXPECT_NEAR(p->display()->x(), (768 - p->display()->width()) / 2, 0.01);
+    const auto all = bounds(*p->prompt());
+    EXPECT_NEAR(p->prompt()->x(), (768 - p->prompt()->width()) / 2, 0.01);
     EXPECT_NEAR(all.y + all.height / 2, 640, all.height / 2);
     snapshot("notice_web");
 }
@@ -207,19 +213,76 @@ TEST_F(NoticeTest, OnADeviceAWidePromptShrinksToEightyPercentAndANarrowOneKeepsI
         auto p = prompt();
         EXPECT_EQ(scaledSizes, (std::vector<int>{28, 36}));
         EXPECT_NEAR(p->titleField()->y(), 10, 0.01);
-        const double natural = p->display()->width();
+        const double natural = p->prompt()->width();
         game->addChild(p->display());
         if (c.shrinks) {
-            EXPECT_NEAR(p->display()->scaleX(), c.screen / natural * 0.8, 1e-9);
-            EXPECT_NEAR(p->display()->scaleY(), p->display()->scaleX(), 1e-12);
-            EXPECT_NEAR(p->display()->width(), c.screen * 0.8, 0.5);
+            EXPECT_NEAR(p->prompt()->scaleX(), c.screen / natural * 0.8, 1e-9);
+            EXPECT_NEAR(p->prompt()->scaleY(), p->prompt()->scaleX(), 1e-12);
+            EXPECT_NEAR(p->prompt()->width(), c.screen * 0.8, 0.5);
         } else {
-            EXPECT_EQ(p->display()->scaleX(), 1);
+            EXPECT_EQ(p->prompt()->scaleX(), 1);
         }
-        EXPECT_NEAR(p->display()->x() + p->display()->width() / 2, c.screen / 2, 0.01);
+        EXPECT_NEAR(p->prompt()->x() + p->prompt()->width() / 2, c.screen / 2, 0.01);
         EXPECT_NEAR(p->descriptionField()->width(), p->innerBackground()->width() * 0.8, 0.01);
         EXPECT_EQ(p->titleField()->defaultTextFormat().size, 36 * c.screen / 768);
         if (c.shrinks) snapshot("notice_device_narrow");
+        game->removeChild(p->display().get());
+    }
+}
+
+// The shipped share values with the shipped pictures, on a phone whose
+// usable screen ends above the stage, a full-size screen and a narrow one
+// (where the prompt shrinks):
+// the prompt stands over a dim of the whole stage, its mascot on the screen
+// and clear of the panel, and its title on the screen's middle.
+TEST_F(NoticeTest, TheShippedPromptStandsOverAWholeStageDimWithItsTitleOnTheMiddle) {
+    std::ifstream in(std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/configInfo.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto config = rt::json::parse(text.str());
+    ASSERT_TRUE(config.ok());
+    share = config.value()["ShareData"];
+    struct Case {
+        const char* name;
+        bool device;
+        double w, h, stageH;
+    } cases[] = {{"phone", true, 720, 1184, 1280}, {"full", true, 768, 1280, 1280}, {"narrow", true, 400, 660, 711}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device = c.device;
+        setDevice(c.device, c.w, c.h);
+        stage->setStageSize(static_cast<int>(c.w), static_cast<int>(c.stageH));
+        screenWidth = c.w;
+        screenHeight = c.h;
+        auto p = prompt();
+        game->addChild(p->display());
+        addBackdrop();
+        snapshot(std::string("notice_shipped_") + c.name);
+
+        const rt::Rect dim = bounds(*p->display()->asContainer()->getChildByName("notificationDim"));
+        EXPECT_LE(dim.x, 0);
+        EXPECT_LE(dim.y, 0);
+        EXPECT_GE(dim.x + dim.width, c.w);
+        EXPECT_GE(dim.y + dim.height, c.stageH);
+        // The dim lies under the prompt.
+        EXPECT_LT(p->display()->asContainer()->getChildIndex(
+                      p->display()->asContainer()->getChildByName("notificationDim")),
+                  p->display()->asContainer()->getChildIndex(p->prompt().get()));
+
+        const rt::Rect icon = bounds(*p->icon()), inner = bounds(*p->innerBackground());
+        const rt::Rect all = bounds(*p->prompt()), title = bounds(*p->titleField());
+        ASSERT_GT(icon.width, 0);
+        EXPECT_LE(icon.x + icon.width, inner.x) << "the mascot covers the panel's corner";
+        EXPECT_GE(all.x, 0);
+        EXPECT_LE(all.x + all.width, c.w);
+        EXPECT_GE(all.y, 0);
+        EXPECT_LE(all.y + all.height, c.h);
+        EXPECT_NEAR(title.x + title.width / 2, c.w / 2, c.w * 0.02);
+        // The title stands on the ribbon, whole.
+        const rt::Rect ribbon = bounds(*p->background());
+        EXPECT_GE(title.y, ribbon.y);
+        EXPECT_LE(title.y + title.height, ribbon.y + ribbon.height);
+        core.launcher->removeChildAt(0);
         game->removeChild(p->display().get());
     }
 }

@@ -231,7 +231,7 @@ protected:
         const std::string data = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/";
         References::configInfo = rt::json::parse(readFile(data + "configInfo.json")).value();
         References::configInfo["ApplicationViewId"] = 4265;
-        ASSERT_FALSE(readGameDefinitions(readFile(data + "gameInfo.json")));
+        ASSERT_TRUE(readGameDefinitions(readFile(data + "gameInfo.json")).ok());
         DataModel::init();
         auto first = References::gameInfo.areas.front();
         DataModel::setCurrentAreaId(first->id);

@@ -146,6 +146,45 @@ TEST_F(InventoryStoreTest, ANewDevicePlayerGetsFiveLivesInTheRowAndTheNextStartR
     EXPECT_EQ(sentCount("UpdateGameData"), 0u);  // a device never sends the inventory
 }
 
+TEST_F(InventoryStoreTest, TheProgressAndTheInventoryOfASaveLandTogetherOrNotAtAll) {
+    startShop();
+    startStorage();
+    makeSdk(Platform::Android);
+    make();
+    load();
+    ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_lives", 5}}; })) << localRow("inventory");
+    const std::string before = localRow("0");
+    // Every statement handed over before this one has run once it answers.
+    auto settled = [&] {
+        bool done = false;
+        storage->executeSQLStatement("SELECT 1", std::nullopt, [&](auto) { done = true; },
+                                     [&](const rt::sql::Error&) { done = true; });
+        return waitFor([&] { return done; });
+    };
+    // The save stops where the inventory is written, as a kill there would
+    // stop it: the progress written just before must not land alone.
+    auto exec = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    exec("CREATE TRIGGER stop_at_inventory BEFORE UPDATE ON PlayerData WHEN NEW.key = 'inventory' "
+         "BEGIN SELECT RAISE(ROLLBACK, 'stopped'); END");
+    data->totalStars = 7;
+    inventory->setConsumable("Head Start", 2, false);
+    data->savePlayerData();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(localRow("0"), before) << "the progress landed without its inventory";
+    EXPECT_EQ(localInventory(), (Json{{"_lives", 5}}));
+
+    exec("DROP TRIGGER stop_at_inventory");
+    data->savePlayerData();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Json::parse(localRow("0"))["totalStars"], 7) << localRow("0");
+    EXPECT_EQ(localInventory().value("_head start", 0), 2) << localRow("inventory");
+}
+
 TEST_F(InventoryStoreTest, ItemsGatheredBeforeTheFirstSocialLoginJoinTheAccountOnce) {
     startShop();
     seedLocal(record("").dump(), R"({"_lives":3,"_head start":1})");

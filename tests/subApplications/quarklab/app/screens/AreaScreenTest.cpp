@@ -139,7 +139,7 @@ protected:
         ASSERT_TRUE(config.ok());
         References::configInfo = config.value();
         References::configInfo["ApplicationViewId"] = 4265;
-        ASSERT_FALSE(readGameDefinitions(readText(deployed / "data/gameInfo.json")));
+        ASSERT_TRUE(readGameDefinitions(readText(deployed / "data/gameInfo.json")).ok());
         DataModel::init();
         ScreenHandler::makers = {};
         ScreenHandler::server = {};

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +32,7 @@
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/UIEvent.hpp"
 #include "subApplications/quarklab/app/host/HostLink.hpp"
-#include "subApplications/quarklabApp/FakeHost.hpp"
+#include "subApplications/quarklab/app/host/FakeHost.hpp"
 #include "subApplications/quarklab/app/social/AchievementLogic.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
@@ -61,7 +62,7 @@ protected:
         rt::EventLoop::install(&loop);
         const std::string data = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplications/Quarklab/data/";
         References::configInfo = rt::json::parse(readFile(data + "configInfo.json")).value();
-        ASSERT_FALSE(readGameDefinitions(readFile(data + "gameInfo.json")));
+        ASSERT_TRUE(readGameDefinitions(readFile(data + "gameInfo.json")).ok());
         DataModel::init();
     }
     void TearDown() override {
@@ -560,6 +561,22 @@ TEST(HostContract, WithoutAHostServiceNothingIsAskedAndNothingFails) {
     link.doHostSequence("combo", 4);
     EXPECT_EQ(link.priority(), 0);
     EXPECT_EQ(link.host(), nullptr);
+}
+
+TEST(HostContract, HostDataReadsNumbersWrittenAsTextAndKeepsHugeOnesInRange) {
+    const auto d = HostData::fromConfig(Json::parse(R"({"HostName": "Dorvel", "HostEnvironment": 7, "x": "20",
+        "y": 1e12, "RadiationRemoveCountForSequence": -1e12, "SequenceLose": {"name": "lose", "priority": " 4 "},
+        "SequenceOdd": {"priority": true}})"));
+    EXPECT_EQ(d.hostName, "Dorvel");
+    EXPECT_EQ(d.hostEnvironment, "7");
+    EXPECT_EQ(d.x, 20);
+    EXPECT_EQ(d.y, INT_MAX);
+    EXPECT_EQ(d.radiationRemoveCountForSequence, INT_MIN);
+    ASSERT_TRUE(d.sequence("SequenceLose"));
+    EXPECT_EQ(d.sequence("SequenceLose")->priority, 4);
+    ASSERT_TRUE(d.sequence("SequenceOdd"));
+    EXPECT_EQ(d.sequence("SequenceOdd")->name, "");
+    EXPECT_EQ(d.sequence("SequenceOdd")->priority, 0);
 }
 
 TEST(HostContract, ThePriorityRuleAgainstAScriptedHost) {

@@ -181,8 +181,10 @@ protected:
 
     ResultContext context() {
         ResultContext c;
-        c.screenWidth = stage->stageWidth();
-        c.screenHeight = stage->stageHeight();
+        // A device lays its screens out on its usable screen, which can be
+        // shorter than the stage.
+        c.screenWidth = deviceData->device ? deviceData->screen.x : stage->stageWidth();
+        c.screenHeight = deviceData->device ? deviceData->screen.y : stage->stageHeight();
         c.component = games->mobileWinLoseScreen();
         c.assets = group;
         c.purchaseHub = [this]() -> std::shared_ptr<gcl::interfaces::IMobileBoosterPurchase> { return hub; };
@@ -240,16 +242,19 @@ protected:
         ASSERT_NE(part(button), nullptr) << button;
         clickAt(centreOf(*part(button)));
     }
-    // The screen at phone, tablet and web sizes.
+    // The screen at phone, tablet and web sizes; the phone's usable screen
+    // ends above the stage's bottom (the system bars' strip).
     void snapshots(const std::string& name, const std::function<void()>& show) {
         struct Size {
             const char* suffix;
             bool device;
-            int w, h;
+            int w, h, stageH;
         };
         bool backdrop = false;
-        for (const Size& s : {Size{"phone", true, 720, 1280}, Size{"tablet", true, 1536, 2048}, Size{"web", false, 650, 650}}) {
+        for (const Size& s : {Size{"phone", true, 720, 1184, 1280}, Size{"tablet", true, 1536, 2048, 2048},
+                              Size{"web", false, 650, 650, 650}}) {
             setDevice(s.device, s.w, s.h);
+            stage->setStageSize(s.w, s.stageH);
             ScreenHandler::cleanup();
             startController();
             show();
@@ -263,6 +268,14 @@ protected:
             EXPECT_GE(art.y, 0) << s.suffix;
             EXPECT_LE(art.x + art.width, s.w + 0.5) << s.suffix;
             EXPECT_LE(art.y + art.height, s.h + 0.5) << s.suffix;
+            // The dim covers the whole stage, strip included.
+            const auto* dim = screen()->display()->asContainer()->getChildByName("resultDim");
+            ASSERT_TRUE(dim) << s.suffix;
+            const rt::Rect d = dim->getBounds(stage.get());
+            EXPECT_LE(d.x, 0) << s.suffix;
+            EXPECT_LE(d.y, 0) << s.suffix;
+            EXPECT_GE(d.x + d.width, s.w) << s.suffix;
+            EXPECT_GE(d.y + d.height, s.stageH) << s.suffix;
         }
     }
 

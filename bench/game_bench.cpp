@@ -89,7 +89,7 @@ std::shared_ptr<quarklab::GameScreen> buildGame() {
     c.picture = picture;
     c.getConsumable = [](const std::string& item) { return inventory[item]; };
     c.loadEffectAssets = [](const std::string&, int, quarklab::EffectAssetsLoaded done) {
-        done(nullptr, "no effects in the benchmark");
+        done(rt::Error{"no effects in the benchmark"});
     };
     c.comments.screenWidth = kWidth;
     c.comments.screenHeight = kHeight;

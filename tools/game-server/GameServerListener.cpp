@@ -28,24 +28,21 @@ void refuse(httplib::Response& res, int status, const std::string& text) {
 
 }  // namespace
 
-bool readListenerFlag(int argc, char** argv, int& i, ListenerLimits& limits, std::string& error) {
+rt::Result<bool, rt::Error> readListenerFlag(int argc, char** argv, int& i, ListenerLimits& limits) {
     const std::string a = argv[i];
     if (a != "--max-body-bytes" && a != "--read-timeout-ms" && a != "--workers") return false;
     long long value = 0;
-    if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return true;
-    }
+    if (i + 1 >= argc) return rt::Error{a + " needs a value"};
     const char* text = argv[++i];
     if (a == "--max-body-bytes") {
-        if (!readCount(text, 0, (1LL << 40), value)) error = a + " takes a byte count";
-        else limits.maxBodyBytes = std::size_t(value);
+        if (!readCount(text, 0, (1LL << 40), value)) return rt::Error{a + " takes a byte count"};
+        limits.maxBodyBytes = std::size_t(value);
     } else if (a == "--read-timeout-ms") {
-        if (!readCount(text, 1, 3600000, value)) error = a + " takes milliseconds from 1 to 3600000";
-        else limits.readTimeoutMs = int(value);
+        if (!readCount(text, 1, 3600000, value)) return rt::Error{a + " takes milliseconds from 1 to 3600000"};
+        limits.readTimeoutMs = int(value);
     } else {
-        if (!readCount(text, 1, 4096, value)) error = a + " takes a count from 1 to 4096";
-        else limits.workers = int(value);
+        if (!readCount(text, 1, 4096, value)) return rt::Error{a + " takes a count from 1 to 4096"};
+        limits.workers = int(value);
     }
     return true;
 }

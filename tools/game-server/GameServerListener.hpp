@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "runtime/data/Result.hpp"
+
 namespace httplib {
 class Server;
 }
@@ -21,9 +23,10 @@ struct ListenerLimits {
 };
 
 // Reads "--max-body-bytes N", "--read-timeout-ms N" or "--workers N" at
-// argv[i] (advancing i past the value). Returns false when argv[i] is none
-// of them; sets error when it is one with a bad value.
-bool readListenerFlag(int argc, char** argv, int& i, ListenerLimits& limits, std::string& error);
+// argv[i] (advancing i past the value). Answers false when argv[i] is none
+// of them, true when it was read, and the fault when it is one with a bad
+// value.
+rt::Result<bool, rt::Error> readListenerFlag(int argc, char** argv, int& i, ListenerLimits& limits);
 
 // Refuses, before reading it, a body larger than the limit (413) and a body
 // of unknown length (411); serves one request per connection; applies the

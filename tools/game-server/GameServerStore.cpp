@@ -47,26 +47,22 @@ Store::~Store() {
     if (db_) sqlite3_close(db_);
 }
 
-bool Store::open(const std::string& path, std::string& error) {
+rt::Result<void, rt::Error> Store::open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
-        error = "cannot open data file " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-        return false;
-    }
+        SQLITE_OK)
+        return rt::Error{"cannot open data file " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory")};
     // Owner only, whatever the umask made of a new file.
-    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0) {
-        error = "cannot make data file " + path + " private: " + std::strerror(errno);
-        return false;
-    }
+    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0)
+        return rt::Error{"cannot make data file " + path + " private: " + std::strerror(errno)};
     sqlite3_busy_timeout(db_, 2000);
     char* message = nullptr;
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = "data file " + path + " is not usable: " + (message ? message : "");
+        rt::Error error{"data file " + path + " is not usable: " + (message ? message : "")};
         sqlite3_free(message);
-        return false;
+        return error;
     }
     hashClearPasswords();
-    return true;
+    return {};
 }
 
 std::string Store::hashPassword(const std::string& password, const std::string& salt) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace gs {
 
 struct User {
@@ -33,7 +35,7 @@ struct Session {
 class Store {
 public:
     ~Store();
-    bool open(const std::string& path, std::string& error);
+    rt::Result<void, rt::Error> open(const std::string& path);
 
     std::optional<User> checkPassword(const std::string& userName, const std::string& password);
     std::optional<User> checkToken(const std::string& userName, const std::string& token);

@@ -78,18 +78,13 @@ struct Rule {
 
 class Scenario {
 public:
-    bool load(const std::string& path, std::string& error) {
+    rt::Result<void, rt::Error> load(const std::string& path) {
         std::ifstream in(path);
-        if (!in) {
-            error = "cannot read scenario " + path;
-            return false;
-        }
+        if (!in) return rt::Error{"cannot read scenario " + path};
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto parsed = rt::json::parse(text);
-        if (!parsed || !parsed->is_object() || !parsed->contains("rules") || !(*parsed)["rules"].is_array()) {
-            error = "scenario " + path + " is not {\"rules\":[...]}";
-            return false;
-        }
+        if (!parsed || !parsed->is_object() || !parsed->contains("rules") || !(*parsed)["rules"].is_array())
+            return rt::Error{"scenario " + path + " is not {\"rules\":[...]}"};
         for (const auto& r : (*parsed)["rules"]) {
             if (!r.is_object()) continue;
             Rule rule;
@@ -102,7 +97,7 @@ public:
             rule.times = r.value("times", -1);
             rules_.push_back(rule);
         }
-        return true;
+        return {};
     }
     std::optional<Rule> take(const std::string& name) {
         std::lock_guard lock(mutex_);
@@ -406,13 +401,13 @@ int main(int argc, char** argv) {
     gs::ListenerLimits limits;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string flagError;
-        if (gs::readListenerFlag(argc, argv, i, limits, flagError)) {
-            if (!flagError.empty()) {
-                std::cerr << "game-server: " << flagError << "\n";
-                return 2;
-            }
-        } else if (a == "--port" && i + 1 < argc) {
+        const auto flag = gs::readListenerFlag(argc, argv, i, limits);
+        if (!flag) {
+            std::cerr << "game-server: " << flag.error().describe() << "\n";
+            return 2;
+        }
+        if (flag.value()) continue;  // a listener limit, read
+        if (a == "--port" && i + 1 < argc) {
             try {
                 port = std::stoi(argv[++i]);
             } catch (...) {
@@ -432,16 +427,16 @@ int main(int argc, char** argv) {
     }
     if (data.empty()) return tools::badUsage("game-server", "--data FILE is required", kSynopsis);
     gs::Store store;
-    std::string error;
-    if (!store.open(data, error)) {
-        std::cerr << "game-server: " << error << "\n";
+    if (auto opened = store.open(data); !opened) {
+        std::cerr << "game-server: " << opened.error().describe() << "\n";
         return 2;
     }
     gs::Scenario scenario;
-    if (!scenarioPath.empty() && !scenario.load(scenarioPath, error)) {
-        std::cerr << "game-server: " << error << "\n";
-        return 2;
-    }
+    if (!scenarioPath.empty())
+        if (auto loaded = scenario.load(scenarioPath); !loaded) {
+            std::cerr << "game-server: " << loaded.error().describe() << "\n";
+            return 2;
+        }
     gs::Gateway gateway(store, scenario);
     gs::FormEndpoint form(store, scenario);
 

@@ -48,7 +48,7 @@ Value boardToJson() {
             cell["t"] = t ? kindCode(t->type()) : TileType::BLANK;
             cell["b"] = (t && t->blocker()) ? kindCode(t->blocker()->type()) : kindCode(BlockerKind::None);
             cell["k"] = a ? Value(a->type()) : Value(nullptr);
-            cell["p"] = a ? a->powerType() : 0;
+            cell["p"] = kindCode(a ? a->powerType() : PowerUpKind::None);
             row.push_back(std::move(cell));
         }
         rows.push_back(std::move(row));
@@ -142,7 +142,7 @@ void placePieces() {
             }
             if (!slot) continue;  // a cell that holds no piece (checked when the file was read)
             slot->setType(kind);
-            if (power != 0) slot = AtomSynthesizer::createPowerUpFromAtom(*slot, power);
+            if (power != 0) slot = AtomSynthesizer::createPowerUpFromAtom(*slot, static_cast<PowerUpKind>(power));
         }
 }
 

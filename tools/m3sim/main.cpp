@@ -415,11 +415,11 @@ public:
                 info.setTimeLeft(info.timeLeft() + static_cast<int>(Config::number("BoostData", "AddTime", 0)));
             } else if (name == "Singular Singularity") {
                 for (int i = 0; i < static_cast<int>(Config::number("BoostData", "SingularityCount", 0)); ++i)
-                    GameManager::createRandomPowerUpFromAtom(PowerUpType::SINGULARITY);
+                    GameManager::createRandomPowerUpFromAtom(PowerUpKind::Singularity);
             } else if (name == "Blast Off") {
                 for (int i = 0; i < static_cast<int>(Config::number("BoostData", "BlastCount", 0)); ++i)
-                    GameManager::createRandomPowerUpFromAtom(rt::random() < 0.5 ? PowerUpType::BLAST_HORIZONTAL
-                                                                                : PowerUpType::BLAST_VERTICAL);
+                    GameManager::createRandomPowerUpFromAtom(rt::random() < 0.5 ? PowerUpKind::BlastHorizontal
+                                                                                : PowerUpKind::BlastVertical);
             }
         }
     }
@@ -646,7 +646,7 @@ int report(Options o) {
             const bool timeLevel = info.moves <= 0;
             std::printf("level area=%d level=%d type=%d limit=%s budget=%d target=%.0f wins=%d/%d win_rate=%.2f "
                         "mean_score=%.0f mean_stars=%.2f mean_left=%.2f\n",
-                        l.area, l.id, info.type, timeLevel ? "time" : "moves", timeLevel ? info.time : info.moves,
+                        l.area, l.id, kindCode(info.type), timeLevel ? "time" : "moves", timeLevel ? info.time : info.moves,
                         info.targets.empty() ? 0.0 : info.targets[0], wins, seeds,
                         static_cast<double>(wins) / seeds, static_cast<double>(score) / seeds,
                         static_cast<double>(stars) / seeds, wins ? static_cast<double>(left) / wins : 0.0);

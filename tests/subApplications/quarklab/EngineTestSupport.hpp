@@ -3,6 +3,7 @@
 // definitions, and boards crafted from rows of codes and kinds.
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/platform/Random.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/LevelConfig.hpp"
@@ -19,6 +21,16 @@
 #include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
+
+namespace quarklab {
+
+// Kinds print as their numbers in test messages.
+inline std::ostream& operator<<(std::ostream& o, TileKind k) { return o << kindCode(k); }
+inline std::ostream& operator<<(std::ostream& o, BlockerKind k) { return o << kindCode(k); }
+inline std::ostream& operator<<(std::ostream& o, PowerUpKind k) { return o << kindCode(k); }
+inline std::ostream& operator<<(std::ostream& o, LevelKind k) { return o << kindCode(k); }
+
+} // namespace quarklab
 
 namespace quarklab::test {
 

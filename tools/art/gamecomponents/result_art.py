@@ -100,7 +100,11 @@ def score_entry(i):
         shape("plate", [{"roundRect": [0, 0, 244, 54, 14], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
         text("rank_txt", 4, 12, 30, 30, 22, str(i + 1), color="#7A3300", shadow=False),
         {"type": "sprite", "name": "petHolder_mc", "x": 38, "y": 12, "children": [
-            shape("frame", [{"roundRect": [-2, -2, 34, 34, 6], "fill": "#6C5BD6"}]),
+            # A friend's picture covers the frame; until one comes (or where
+            # none does) a player's silhouette shows in it.
+            shape("frame", [{"roundRect": [-2, -2, 34, 34, 6], "fill": "#6C5BD6"},
+                            {"circle": [15, 11, 7], "fill": "#D9D2FF"},
+                            {"path": "M 4 30 Q 4 19 15 19 Q 26 19 26 30 Z", "fill": "#D9D2FF"}]),
             {"type": "sprite", "name": "holder_mc"}]},
         text("name_txt", 76, 4, 164, 26, 18, "Friend", color="#241266", align="left", shadow=False),
         text("score_txt", 76, 26, 164, 26, 18, "0", color="#7A3300", align="left", shadow=False),

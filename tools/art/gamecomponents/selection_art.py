@@ -208,8 +208,11 @@ def area_image(path, n, colours):
     s.write_to_png(path)
 
 
+CIRCLE = 72  # the number bubble's size
+
+
 def area_circle(path, n):
-    S = 72
+    S = CIRCLE
     s, ctx = new(S, S)
     ctx.arc(S / 2, S / 2, S / 2 - 1, 0, 2 * math.pi)
     ctx.set_source_rgba(*rgb("#7A3300"))
@@ -257,10 +260,19 @@ def simple(path, w, h, draw):
 
 
 def lock(ctx, w, h):
-    # the card's own rounded panel (area_image), so no corner shows past it
+    # the card's own rounded panel (area_image), so no corner shows past it,
+    # less the number bubble in its top right corner (area_circle, at the
+    # card's right edge), whose number stays readable on a locked card
+    ctx.save()
     rounded(ctx, 6, 6, w - 12, h - 12, 28)
+    ctx.clip()
+    ctx.rectangle(0, 0, w, h)
+    ctx.new_sub_path()
+    ctx.arc(w - CIRCLE / 2, CIRCLE / 2, CIRCLE / 2, 0, 2 * math.pi)
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ctx.set_source_rgba(*rgb("#05081E", 0.55))
     ctx.fill()
+    ctx.restore()
     # above the card's unlock button and its "Need N more" line
     cx, cy = w / 2, h / 2 - 30
     ctx.arc(cx, cy - 18, 30, math.pi, 0)
@@ -388,7 +400,11 @@ def ls_icon():
                              shape("plate", [{"roundRect": [0, 0, 110, 40, 14], "fill": {"color": "#FFFBE6", "alpha": 0.92},
                                               "line": {"width": 2, "color": "#7A3300"}}]),
                              {"type": "sprite", "name": "petHolder_mc", "x": 5, "y": 5, "children": [
-                                 shape("frame", [{"roundRect": [-1, -1, 32, 32, 6], "fill": "#6C5BD6"}])]},
+                                 # a player's silhouette until the friend's picture covers it
+                                 shape("frame", [{"roundRect": [-1, -1, 32, 32, 6], "fill": "#6C5BD6"},
+                                                 {"circle": [15, 11, 7], "fill": "#D9D2FF"},
+                                                 {"path": "M 4 30 Q 4 19 15 19 Q 26 19 26 30 Z",
+                                                  "fill": "#D9D2FF"}])]},
                              {"type": "text", "name": "name_txt", "x": 40, "y": 8, "width": 66, "height": 24, "text": "",
                               "format": {"font": "Impact", "size": 16, "color": "#241266"}}]},
         "friendRequestMarker": {"type": "clip", "comment": "Gifts waiting: a parcel; frame 2 adds the note.", "frames": [

@@ -27,6 +27,9 @@ from artlib import linear, radial, rgb, rounded_rect, save_png, star_points, pol
 
 # The smaller of the width and height ratios to 768 x 1280, so that the
 # quit button and the number panel stay above the board on every screen.
+# The design screens' widths of the maps (screenResX): the map without
+# prefix (the web page) takes base, the 1@ to 4@ maps their own folder.
+MAP_WIDTH = {"base": 1137, "1": 320, "2": 768, "3": 1080, "4": 1536}
 SCALE = {"base": 1.0, "1": 480 / 1280, "2": 1.0, "3": 1080 / 768, "4": 2048 / 1280}
 FONT = "Roboto Condensed"
 NIGHT = "#0B1A4A"
@@ -321,14 +324,14 @@ def end_mascot(path, s, i):
 
 
 # ------------------------------------------------------------------ pictures
-def edge_band(path, s, h, top, bottom, line_y):
+def edge_band(path, s, h, top, bottom, line_y, w=768):
     """A screen-wide band of the comment panels with a light line along the
     edge that faces the board."""
-    surf, ctx = canvas(768, h, s)
-    ctx.rectangle(0, 0, 768, h)
+    surf, ctx = canvas(w, h, s)
+    ctx.rectangle(0, 0, w, h)
     ctx.set_source(linear(0, 0, 0, h, [(0, rgb(top, 0.96)), (1, rgb(bottom, 0.96))]))
     ctx.fill()
-    ctx.rectangle(0, line_y, 768, 6)
+    ctx.rectangle(0, line_y, w, 6)
     ctx.set_source_rgba(*rgb("#8FB8FF", 0.8))
     ctx.fill()
     save_png(surf, path)
@@ -407,8 +410,12 @@ def draw_all(folder, s, max_flask):
 
     # comment panels: the top one spans the screen under its upper edge, the
     # bottom one over its lower edge; the end-level panel sits in the middle.
-    edge_band(out("CommentTopBg"), s, 170, VIOLET, NIGHT, 164)
-    edge_band(out("CommentBottomBg"), s, 110, NIGHT, VIOLET, 0)
+    # Each map scales its pictures from its own design screen to the stage
+    # (the bands without keeping their aspect), so a band is as wide as its
+    # map's design screen to span the stage.
+    band = MAP_WIDTH[os.path.basename(folder)] / s
+    edge_band(out("CommentTopBg"), s, 170, VIOLET, NIGHT, 164, band)
+    edge_band(out("CommentBottomBg"), s, 110, NIGHT, VIOLET, 0, band)
     surf, ctx = canvas(600, 640, s)
     bevel_panel(ctx, 0, 0, 600, 640, 48, "#3A1C71", "#0B1A4A", alpha=0.97)
     save_png(surf, out("CommentEndLevelBg"))

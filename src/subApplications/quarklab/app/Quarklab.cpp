@@ -48,7 +48,7 @@
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/utils/EngineState.hpp"
+#include "subApplications/quarklab/managers/EngineState.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"

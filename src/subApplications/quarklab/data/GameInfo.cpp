@@ -7,22 +7,18 @@
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
-#include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/utils/EngineTrace.hpp"
+#include "subApplications/quarklab/data/Droper.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
 GameInfo::GameInfo() {
-    if (auto* screen = GameManager::_gameScreen) screen->enableBoosts();
+    if (auto* screen = References::gameScreen) screen->enableBoosts();
 }
 
 void GameInfo::setScore(int v) {
     score_ = v;
-    if (auto* screen = GameManager::_gameScreen) screen->setPointsBarPosition(v);
+    if (auto* screen = References::gameScreen) screen->setPointsBarPosition(v);
 }
 
 void GameInfo::setMovesLeft(int v) {
@@ -31,7 +27,7 @@ void GameInfo::setMovesLeft(int v) {
     // Moves left never go below 0.
     if (v < 0) v = 0;
     movesLeft_ = v;
-    auto* screen = GameManager::_gameScreen;
+    auto* screen = References::gameScreen;
     if (!screen) return;
     screen->setMovesOrTimeText(std::to_string(v));
     if (v == 0) {
@@ -45,7 +41,7 @@ void GameInfo::setTimeLeft(int v) {
     if (!level || level->time <= 0) return;
     if (v < 0) v = 0;
     timeLeft_ = v;
-    auto* screen = GameManager::_gameScreen;
+    auto* screen = References::gameScreen;
     if (!screen) return;
     screen->setMovesOrTimeText(timeText(v));
     if (v == 1) {
@@ -58,7 +54,7 @@ int GameInfo::getImpedimentCount(const std::string& key) { return counters_[key]
 
 void GameInfo::setImpedimentCount(const std::string& key, int count) { counters_[key] = count; }
 
-WinLoseConditionData GameInfo::checkScore() {
+LevelCondition GameInfo::checkScore(const char*& starSound) {
     const auto& level = DataModel::currentLevelInfo();
     std::vector<double> t = level ? level->targets : std::vector<double>{};
     t.resize(3, 0);
@@ -68,21 +64,21 @@ WinLoseConditionData GameInfo::checkScore() {
         if (score_ >= t[k]) {
             stars_ = k + 1;
             if (!starPlayed_[k]) {
-                SoundManager::playSound(sounds[k]);
+                starSound = sounds[k];
                 starPlayed_[k] = true;
             }
             break;
         }
     _scorePass = score_ >= t[0];
-    return WinLoseConditionData(_scorePass, Config::text("ConditionMessages", "Score", ""),
-                                rt::numberToString(t[0]));
+    return {_scorePass, Config::text("ConditionMessages", "Score", ""), rt::numberToString(t[0])};
 }
 
-bool GameInfo::evaluate(bool showWin) {
+LevelDecision GameInfo::evaluate(bool showWin) {
+    LevelDecision decision;
     const auto& level = DataModel::currentLevelInfo();
-    if (!level) return false;
+    if (!level) return decision;
     bool over = false;
-    std::vector<WinLoseConditionData> conditions;
+    auto& conditions = decision.conditions;
     conditionPass = false;
     if ((level->moves <= 0 && timeLeft_ <= 0) || (level->time <= 0 && movesLeft_ <= 0)) over = true;
     auto cleared = [this](std::initializer_list<const char*> keys) {
@@ -93,19 +89,19 @@ bool GameInfo::evaluate(bool showWin) {
         return true;
     };
     auto goal = [&](bool met, const char* textKey, std::optional<std::string> data = std::nullopt) {
-        conditions.emplace_back(met, Config::text("ConditionMessages", textKey, ""), data);
-        conditions.push_back(checkScore());
+        conditions.push_back({met, Config::text("ConditionMessages", textKey, ""), std::move(data)});
+        conditions.push_back(checkScore(decision.starSound));
         conditionPass = met;
         if (met) over = true;
     };
     switch (level->type) {
-    case LevelType::CLEAR_FORCE_CAGE: goal(cleared({"ForceCage_1", "ForceCage_2"}), "ForceCages"); break;
-    case LevelType::CLEAR_IMPEDIMENTS:
+    case LevelKind::ClearForceCage: goal(cleared({"ForceCage_1", "ForceCage_2"}), "ForceCages"); break;
+    case LevelKind::ClearImpediments:
         goal(cleared({"ForceCage_1", "ForceCage_2", "Smoke_5", "Smoke_6", "Radiation_1", "Radiation_2"}), "Impediments");
         break;
-    case LevelType::CLEAR_RADIATION: goal(cleared({"Radiation_1", "Radiation_2"}), "Radiation"); break;
-    case LevelType::CLEAR_SMOKE: goal(cleared({"Smoke_5", "Smoke_6"}), "Smoke"); break;
-    case LevelType::DROPERS: {
+    case LevelKind::ClearRadiation: goal(cleared({"Radiation_1", "Radiation_2"}), "Radiation"); break;
+    case LevelKind::ClearSmoke: goal(cleared({"Smoke_5", "Smoke_6"}), "Smoke"); break;
+    case LevelKind::Dropers: {
         bool met = true;
         for (const auto& d : dropers)
             if (d->quantity() > 0) {
@@ -115,44 +111,29 @@ bool GameInfo::evaluate(bool showWin) {
         goal(met, "Dropers", std::to_string(level->totalDroperCount()));
         break;
     }
-    case LevelType::SCORE:
-        conditions.push_back(checkScore());
-        conditionPass = conditions.back().pass();
+    case LevelKind::Score:
+        conditions.push_back(checkScore(decision.starSound));
+        conditionPass = conditions.back().pass;
         break;
     default: break;
     }
-    if (hasExtended && ((level->moves == 0 && timeLeft_ > 0) || (level->time == 0 && movesLeft_ > 0))) return false;
-    if (!over) return false;
+    if (hasExtended && ((level->moves == 0 && timeLeft_ > 0) || (level->time == 0 && movesLeft_ > 0))) return decision;
+    if (!over) return decision;
 
-    auto* screen = GameManager::_gameScreen;
-    if (screen) {
-        screen->disablePurchasing();
-        screen->disableCloseGameButton(true);
-        screen->disableBoosts();
-    }
-    GameManager::stopTimers();
-    SoundManager::stopBGSound();
-    checkScore();
-    auto trace = [](const char* state) {
-        if (EngineTrace::on()) EngineTrace::emit({{"event", "state"}, {"state", state}});
-    };
+    // The score is checked again for the stars of the end; only a level type
+    // without a goal check reaches a star here for the first time.
+    checkScore(decision.starSound);
     if (conditionPass && !bonusMode_) {
         bonusMode_ = true;
-        trace("bonus");
-        if (const HostSequence* s = LevelConfig::current().hostSequence("SequenceBonus"); screen && s)
-            screen->doHostSequence(s->name, s->priority);
-        GameManager::blowExistingPowerUps(true);
-    } else if (conditionPass && showWin) {
-        trace("won");
-        BlittingManager::stopAndClear();
-        if (screen) screen->createWinLoseScreen(conditions, stars_);
-    } else if (!conditionPass) {
+        decision.outcome = LevelOutcome::Bonus;
+    } else if (conditionPass) {
+        decision.outcome = showWin ? LevelOutcome::Won : LevelOutcome::BonusRunning;
+    } else {
         stars_ = 0;
-        trace("lost");
-        BlittingManager::stopAndClear();
-        if (screen) screen->createWinLoseScreen(conditions, 0);
+        decision.outcome = LevelOutcome::Lost;
     }
-    return true;
+    decision.stars = stars_;
+    return decision;
 }
 
 std::string GameInfo::timeText(int seconds) {

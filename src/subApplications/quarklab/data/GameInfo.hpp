@@ -4,13 +4,43 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "subApplications/quarklab/game/Droper.hpp"
-#include "subApplications/quarklab/transport/WinLoseConditionData.hpp"
+#include "subApplications/quarklab/data/Droper.hpp"
 
 namespace quarklab {
+
+// What a look at the level decides. The rules engine acts on it.
+enum class LevelOutcome {
+    GoOn,          // the level goes on
+    Bonus,         // the goal is met: the level-end bonus starts, the result waits
+    BonusRunning,  // over while the bonus runs and no result was asked for
+    Won,           // the result opens with the conditions and the stars
+    Lost,          // the result opens with the conditions and 0 stars
+};
+
+// One line of the result as decided: whether the condition is met, its
+// configured text and the value for the text's placeholder (the result
+// screen's WinLoseConditionData is made from these three).
+struct LevelCondition {
+    bool pass = false;
+    std::string text;
+    std::optional<std::string> data;
+};
+
+struct LevelDecision {
+    LevelOutcome outcome = LevelOutcome::GoOn;
+    // The result's lines, in order (the goal's, then the score's).
+    std::vector<LevelCondition> conditions;
+    // The stars of the result.
+    int stars = 0;
+    // The sound of a star first reached at this look; none without one.
+    const char* starSound = nullptr;
+
+    bool over() const { return outcome != LevelOutcome::GoOn; }
+};
 
 class GameInfo {
 public:
@@ -48,16 +78,20 @@ public:
     bool _scorePass = false;
     bool conditionPass = false;
 
-    // Decides whether the level is over; see the game's level rules. With
-    // showWin a met goal in bonus mode opens the result.
-    bool evaluate(bool showWin = false);
-    // The score check: stars, their sounds, and the score condition.
-    WinLoseConditionData checkScore();
+    // Decides whether the level is over, and what follows; see the game's
+    // level rules. With showWin a met goal in bonus mode opens the result.
+    // Sets the bonus flag when the bonus starts and the stars; the rules
+    // engine plays the star sound, stops the level and shows the result.
+    LevelDecision evaluate(bool showWin = false);
 
     // "1:15" for 75 seconds; hours are not shown.
     static std::string timeText(int seconds);
 
 private:
+    // The score check: stars, the score condition and the sound of a star
+    // first reached (into `starSound`).
+    LevelCondition checkScore(const char*& starSound);
+
     int score_ = 0;
     int movesLeft_ = 0;
     int timeLeft_ = 0;

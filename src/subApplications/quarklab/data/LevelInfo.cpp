@@ -10,7 +10,7 @@ using namespace fields;
 
 LevelInfo::LevelInfo(const Value& level) {
     id = intField(level, "id");
-    type = intField(level, "type");
+    type = static_cast<LevelKind>(intField(level, "type"));
     moves = intField(level, "moves");
     time = intField(level, "time");
     if (auto it = level.find("targets"); it != level.end() && it->is_array())

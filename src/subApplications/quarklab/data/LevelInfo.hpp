@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 
 namespace quarklab {
 
@@ -32,7 +33,7 @@ public:
     explicit LevelInfo(const rt::json::Value& level);
 
     int id = 0;
-    int type = 0;
+    LevelKind type = {};  // as read: a number that names no kind asks for nothing
     int moves = 0;
     int time = 0;
     std::vector<double> targets;

@@ -1,15 +1,14 @@
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
 
 #include "subApplications/quarklab/data/DataModel.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
 
 namespace quarklab {
 
+constinit PlayerInfo::Engine PlayerInfo::engine;
+
 void PlayerInfo::decreaseBoost(const std::string& item) {
     if (!hooks.hasBoostButton || !hooks.hasBoostButton(item)) return;
-    SoundManager::playSound("boostUsed");
-    GameManager::boosterMode = BoosterMode::Normal;
+    if (engine.boostUsed) engine.boostUsed();
     spend(item);
 }
 
@@ -20,7 +19,9 @@ void PlayerInfo::spend(const std::string& item) {
     if (hooks.markBoostsActive) hooks.markBoostsActive();
 }
 
-void PlayerInfo::useItemSuccess(const Json&) { GameManager::pause(false); }
+void PlayerInfo::useItemSuccess(const Json&) {
+    if (engine.resume) engine.resume();
+}
 
 void PlayerInfo::initInventory(const Json& list) {
     if (!list.is_object()) return;

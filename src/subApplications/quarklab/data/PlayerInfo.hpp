@@ -35,6 +35,15 @@ public:
     };
     Hooks hooks;
 
+    // What spending a booster does to the running engine: the sound
+    // "boostUsed" and the board back in normal mode (boostUsed), play
+    // resuming (resume). The rules engine fills them when it loads.
+    struct Engine {
+        void (*boostUsed)() = nullptr;
+        void (*resume)() = nullptr;
+    };
+    static Engine engine;
+
     // Spends one item of an in-game booster that has a button: the sound
     // "boostUsed", the board back in normal mode, one item used (play
     // resumes when the inventory answers), the buttons refreshed.

@@ -4,8 +4,8 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/data/GameInfo.hpp"
+#include "subApplications/quarklab/game/BoardActions.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -45,7 +45,7 @@ void Atom::destroy(bool willExitApp) {
 }
 
 bool Atom::isDropper(const Atom& atom) {
-    const auto& info = GameManager::_gameInfo;
+    const GameInfo* info = BoardActions::get().gameInfo();
     if (!info) return false;
     for (const auto& d : info->dropers)
         if (d->typeIndex() == atom.type()) return true;
@@ -53,7 +53,7 @@ bool Atom::isDropper(const Atom& atom) {
 }
 
 void Atom::drawSkin() {
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     if (!game) return;
     const auto& details = Config::get("AtomDetails");
     std::string skin;

@@ -9,6 +9,7 @@
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 
 namespace quarklab {
 
@@ -58,8 +59,8 @@ public:
 
     // Zero for a plain piece; the kind bits of PowerUpType (or a ComboType
     // role) for a power-up.
-    virtual int powerType() const { return 0; }
-    bool isPowerUp() const { return powerType() != 0; }
+    virtual PowerUpKind powerType() const { return PowerUpKind::None; }
+    bool isPowerUp() const { return powerType() != PowerUpKind::None; }
 
     void destroy(bool willExitApp = false);
 

@@ -2,7 +2,7 @@
 
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
@@ -11,7 +11,7 @@ using skins::replaceSkin;
 
 void Blocker::setType(BlockerKind type) {
     type_ = type;
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     replaceSkin(*this, skin_, game ? game->getAsset(listEntry("BlockerSkins", kindCode(type) - 1)) : nullptr);
 }
 

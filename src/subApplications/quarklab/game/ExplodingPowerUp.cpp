@@ -9,12 +9,6 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/PowerUpHelpers.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/ScoreManager.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/managers/TileManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -22,8 +16,9 @@ namespace quarklab {
 using namespace powerups;
 
 bool ExplodingPowerUp::addAtomToDestroyList(int col, int row, AtomList& list) {
-    if (col < 0 || row < 0 || col >= GM::_totalCols || row >= GM::_totalRows) return false;
-    const AtomPtr& a = GM::_atoms[col][row];
+    const BoardActions& b = board();
+    if (col < 0 || row < 0 || col >= b.totalCols() || row >= b.totalRows()) return false;
+    const AtomPtr& a = b.atoms()[col][row];
     if (!a || !a->ready() || inList(list, a.get()) || Atom::isDropper(*a)) return false;
     a->destroyType = DestroyType::POWER_UP;
     list.push_back(a);

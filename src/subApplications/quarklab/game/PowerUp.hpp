@@ -1,8 +1,9 @@
 #pragma once
 // Power-ups: special pieces that fire when a destroy batch holding them
-// starts. The kind is a PowerUpType bit (or a combined ComboType role).
+// starts. The kind is a PowerUpKind bit (or a combined role).
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "subApplications/quarklab/game/Atom.hpp"
@@ -17,15 +18,16 @@ public:
     void setType(int type) override { type_ = type; }
     void setReady(bool ready) override { ready_ = ready; }
 
-    int powerType() const override { return powerType_; }
+    PowerUpKind powerType() const override { return powerType_; }
     // Writing draws the power-up's skin.
-    void setPowerType(int powerType);
+    void setPowerType(PowerUpKind powerType);
     // A combined role: written without redrawing the piece.
-    void setComboType(int code) { powerType_ = code; }
+    void setComboType(PowerUpKind role) { powerType_ = role; }
 
     // The colour the piece had before it became a singularity.
     int originalAtomType = -1;
-    int secondaryType = -1;  // -1 = none
+    // The power-up this one leaves in its place when it is destroyed.
+    std::optional<PowerUpKind> secondaryType;
     bool queued = false;
     bool triggered = false;
     bool hasTriggered() const { return triggered; }
@@ -56,7 +58,7 @@ public:
 protected:
     void drawSkin() override;
 
-    int powerType_ = 0;
+    PowerUpKind powerType_ = PowerUpKind::None;
     std::shared_ptr<rt::Bitmap> overlay_;
 };
 

@@ -6,21 +6,21 @@
 
 #include "runtime/platform/Random.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/game/BoardActions.hpp"
 #include "subApplications/quarklab/game/ExplodingPowerUp.hpp"
-#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/game/Tile.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab::powerups {
 
-using GM = GameManager;
+inline BoardActions& board() { return BoardActions::get(); }
 
 inline bool inList(const AtomList& list, const Atom* a) {
     return std::any_of(list.begin(), list.end(), [a](const AtomPtr& p) { return p.get() == a; });
 }
 
 inline bool blockedCell(int col, int row) {
-    const Tile* t = GM::tileAt(col, row);
+    const Tile* t = board().tileAt(col, row);
     return t && t->blocker();
 }
 
@@ -33,8 +33,9 @@ inline AtomPtr draw(AtomList& candidates) {
     return chosen;
 }
 
-inline int randomBlast() {
-    return AtomSynthesizer::randRange(1, 2) == 1 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+// One draw in 1..2 (floor(r * 2) + 1): 1 gives a horizontal blast.
+inline PowerUpKind randomBlast() {
+    return std::floor(rt::random() * 2) == 0 ? PowerUpKind::BlastHorizontal : PowerUpKind::BlastVertical;
 }
 
 // The cells of the square of half width `half` around the piece, column by

@@ -10,12 +10,6 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/PowerUpHelpers.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/ScoreManager.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/managers/TileManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -27,9 +21,11 @@ namespace {
 // Ready pieces of the colour on cells without a blocker, flasks left out.
 AtomList colourCandidates(int colour) {
     AtomList out;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (a && a->ready() && a->type() == colour && !blockedCell(c, r) && !Atom::isDropper(*a))
                 out.push_back(a);
         }
@@ -46,15 +42,15 @@ AtomList convertColour(SingularityPowerUp& singularity, int colour, int count, b
     const int c = count == -1 ? n : std::min(std::max(0, count), n);
     for (int i = 0; i < c; ++i) {
         AtomPtr a = draw(candidates);
-        const int kind = a->powerType();
-        const bool blast = kind == PowerUpType::BLAST_HORIZONTAL || kind == PowerUpType::BLAST_VERTICAL;
-        if (toUnstable ? kind != PowerUpType::UNSTABLE : !blast)
-            GM::placePowerUp(a, toUnstable ? PowerUpType::UNSTABLE : randomBlast());
-        const AtomPtr& now = GM::_atoms[a->col][a->row];
+        const PowerUpKind kind = a->powerType();
+        const bool blast = isBlast(kind);
+        if (toUnstable ? kind != PowerUpKind::Unstable : !blast)
+            board().placePowerUp(a, toUnstable ? PowerUpKind::Unstable : randomBlast());
+        const AtomPtr& now = board().atoms()[a->col][a->row];
         auto* p = dynamic_cast<PowerUp*>(now.get());
         if (!p) continue;
         markQueued(*p);
-        if (toUnstable) p->setPowerType(ComboType::CONVERT_UNSTABLE_SINGULARITY);
+        if (toUnstable) p->setPowerType(PowerUpKind::ConvertUnstableSingularity);
         p->destroyType = DestroyType::POWER_UP;
         queue.push_back({now});
     }
@@ -115,9 +111,11 @@ void SingularityPowerUp::getSingularityComboAtoms(PowerUp& carrier, AtomList& gr
         a.fallYEnd = carrier.y();
     };
     int g = 0;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (!a || std::find(chosen.begin(), chosen.end(), a->type()) == chosen.end() || blockedCell(c, r) ||
                 Atom::isDropper(*a) || !addAtomToDestroyList(c, r, gravitation))
                 continue;
@@ -125,29 +123,29 @@ void SingularityPowerUp::getSingularityComboAtoms(PowerUp& carrier, AtomList& gr
             target(*a);
             ++g;
         }
-    for (auto& a : gravitation) a->destination = GM::_atoms[carrier.col][carrier.row];
+    for (auto& a : gravitation) a->destination = atoms[carrier.col][carrier.row];
     if (partner) {
         target(*partner);
-        partner->destination = GM::_atoms[carrier.col][carrier.row];
+        partner->destination = atoms[carrier.col][carrier.row];
         gravitation.push_back(partner);
     }
-    ScoreManager::setSingularityScore(0, g);
+    board().setSingularityScore(0, g);
 }
 
 void SingularityPowerUp::getDestroyAtomsFromBlastCombo(PowerUp& singularity, AtomList& destroy) {
-    ScoreManager::setSingularityScore(0, destroyAoEAtoms(singularity, destroy));
-    TileManager::processAoEAtom(singularity);
+    board().setSingularityScore(0, destroyAoEAtoms(singularity, destroy));
+    board().processAoEAtom(singularity);
 }
 
 void SingularityPowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& singularity, AtomList& destroy) {
-    ScoreManager::setSingularityScore(0, destroySquare(singularity, LevelConfig::current().combo.unstableSingularityAoEStart, destroy));
-    TileManager::processAoEAtom(singularity);
+    board().setSingularityScore(0, destroySquare(singularity, LevelConfig::current().combo.unstableSingularityAoEStart, destroy));
+    board().processAoEAtom(singularity);
 }
 
 void SingularityPowerUp::getDestroyAtomsFromSingularityCombo(PowerUp& carrier, AtomList& destroy) {
-    ScoreManager::setSingularityScore(
+    board().setSingularityScore(
         0, destroySquare(carrier, LevelConfig::current().combo.singularitySingularityAoEStart, destroy));
-    TileManager::processAoEAtom(carrier);
+    board().processAoEAtom(carrier);
 }
 
 SingularityPowerUp::SingularityPowerUp() : singularityType(LevelConfig::current().singularityAtomType) {}
@@ -155,9 +153,11 @@ SingularityPowerUp::SingularityPowerUp() : singularityType(LevelConfig::current(
 AtomList SingularityPowerUp::getDestroyAtoms() {
     if (singularityType == LevelConfig::current().singularityAtomType) singularityType = originalAtomType;
     AtomList list;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (a && a->ready() && a->type() == singularityType && !Atom::isDropper(*a)) {
                 a->destroyType = DestroyType::POWER_UP;
                 list.push_back(a);
@@ -165,8 +165,8 @@ AtomList SingularityPowerUp::getDestroyAtoms() {
         }
     const int t = static_cast<int>(list.size());
     const int area = destroyAoEAtoms(*this, list);
-    ScoreManager::setSingularityScore(t, area);
-    TileManager::processAoEAtom(*this);
+    board().setSingularityScore(t, area);
+    board().processAoEAtom(*this);
     return list;
 }
 

@@ -5,11 +5,9 @@
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
+#include "subApplications/quarklab/game/BoardActions.hpp"
 #include "subApplications/quarklab/game/Skins.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/transport/PowerUpMapData.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -26,17 +24,17 @@ Tile::Tile() {
     addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &Tile::onPress);
     addEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
     addEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
-    GameManager::addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-    GameManager::addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-    GameManager::addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+    BoardActions::get().addEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
     subscribed_ = true;
 }
 
 Tile::~Tile() {
     if (subscribed_) {
-        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
     }
 }
 
@@ -94,9 +92,9 @@ void Tile::destroy() {
     removeEventListener(rt::MouseEvent::MOUSE_OVER, this, &Tile::onOver);
     removeEventListener(rt::MouseEvent::MOUSE_UP, this, &Tile::onUp);
     if (subscribed_) {
-        GameManager::removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
-        GameManager::removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_DISABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::TILE_ENABLE, rt::Callback(this, &Tile::onGameEvent));
+        BoardActions::get().removeEventListener(GameEvent::BLOCKER_SMOKE_RESET, rt::Callback(this, &Tile::onGameEvent));
         subscribed_ = false;
     }
     if (blocker_ && blocker_->parent()) blocker_->parent()->removeChild(blocker_.get());
@@ -113,7 +111,7 @@ void Tile::describe(rt::Description& d) const {
 }
 
 void Tile::drawSkin(const std::string& assetName) {
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     replaceSkin(*this, skin_, (game && !assetName.empty()) ? game->getScaledAsset(assetName) : nullptr);
 }
 
@@ -133,13 +131,13 @@ void Tile::onGameEvent(rt::Event& e) {
 }
 
 void Tile::onPress(rt::Event&) {
-    if (inputEnabled_) GameManager::onTilePress(col, row);
+    if (inputEnabled_) BoardActions::get().onTilePress(col, row);
 }
 void Tile::onOver(rt::Event&) {
-    if (inputEnabled_) GameManager::onTileOver(col, row);
+    if (inputEnabled_) BoardActions::get().onTileOver(col, row);
 }
 void Tile::onUp(rt::Event&) {
-    if (inputEnabled_) GameManager::onTileUp(col, row);
+    if (inputEnabled_) BoardActions::get().onTileUp(col, row);
 }
 
 } // namespace quarklab

@@ -10,12 +10,6 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/game/PowerUpHelpers.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
-#include "subApplications/quarklab/managers/ScoreManager.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
-#include "subApplications/quarklab/managers/TileManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -24,12 +18,14 @@ using namespace powerups;
 
 void UnstablePowerUp::getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, QueueList& queue) {
     const int d = destroyAoEAtomsDiagonal(carrier.col, carrier.row, destroy);
-    if (d > 0) ScoreManager::setUnstableScore(d);
-    TileManager::processSmokesDiagonal(carrier);
+    if (d > 0) board().setUnstableScore(d);
+    board().processSmokesDiagonal(carrier);
     AtomList candidates;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (c == carrier.col || r == carrier.row || !a || !a->ready() || inList(destroy, a.get()) ||
                 a->isPowerUp() || blockedCell(c, r) || Atom::isDropper(*a))
                 continue;
@@ -38,7 +34,7 @@ void UnstablePowerUp::getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, Qu
     const int n = std::min(std::max(0, LevelConfig::current().combo.blastUnstableConvertCount), static_cast<int>(candidates.size()));
     AtomList entry;
     for (int i = 0; i < n; ++i) {
-        auto p = GM::placePowerUp(draw(candidates), randomBlast());
+        auto p = board().placePowerUp(draw(candidates), randomBlast());
         markQueued(*p);
         entry.push_back(p);
     }
@@ -47,37 +43,41 @@ void UnstablePowerUp::getBlastComboAtoms(PowerUp& carrier, AtomList& destroy, Qu
 
 void UnstablePowerUp::getDestroyAtomsFromUnstableCombo(PowerUp& carrier, AtomList& destroy, QueueList& queue) {
     const int n = destroySquare(carrier, LevelConfig::current().combo.unstableUnstableAoEStart, destroy);
-    ScoreManager::setUnstableScore(n);
-    TileManager::processAoEAtom(carrier);
+    board().setUnstableScore(n);
+    board().processAoEAtom(carrier);
     AtomList candidates;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (a && a->ready() && !inList(destroy, a.get()) && !a->isPowerUp() && !Atom::isDropper(*a))
                 candidates.push_back(a);
         }
     const int k = std::min(std::max(0, LevelConfig::current().combo.unstableUnstableConvertCount), static_cast<int>(candidates.size()));
     for (int i = 0; i < k; ++i) {
-        auto p = GM::placePowerUp(draw(candidates), PowerUpType::UNSTABLE);
+        auto p = board().placePowerUp(draw(candidates), PowerUpKind::Unstable);
         markQueued(*p);
-        p->setPowerType(ComboType::CONVERT_UNSTABLE_UNSTABLE);
+        p->setPowerType(PowerUpKind::ConvertUnstableUnstable);
         p->destroyType = DestroyType::POWER_UP;
         queue.push_back({p});
     }
 }
 
 void UnstablePowerUp::getDestroyAtomsFromConvert(PowerUp& piece, AtomList& destroy) {
-    ScoreManager::setUnstableScore(destroyAoEAtoms(piece, destroy));
-    TileManager::processAoEAtom(piece);
+    board().setUnstableScore(destroyAoEAtoms(piece, destroy));
+    board().processAoEAtom(piece);
 }
 
 AtomList UnstablePowerUp::getDestroyAtoms() {
     AtomList list;
     int n = destroyAoEAtoms(*this, list);
     AtomList candidates;
-    for (int c = 0; c < GM::_totalCols; ++c)
-        for (int r = 0; r < GM::_totalRows; ++r) {
-            const AtomPtr& a = GM::_atoms[c][r];
+    const BoardActions& b = board();
+    const auto& atoms = b.atoms();
+    for (int c = 0; c < b.totalCols(); ++c)
+        for (int r = 0; r < b.totalRows(); ++r) {
+            const AtomPtr& a = atoms[c][r];
             if (a && a->ready() && !inList(list, a.get()) && !Atom::isDropper(*a)) candidates.push_back(a);
         }
     const int k = std::min(LevelConfig::current().unstableRandomCount, static_cast<int>(candidates.size()));
@@ -89,8 +89,8 @@ AtomList UnstablePowerUp::getDestroyAtoms() {
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
         ++n;
     }
-    ScoreManager::setUnstableScore(n);
-    TileManager::processAoEAtom(*this);
+    board().setUnstableScore(n);
+    board().processAoEAtom(*this);
     return list;
 }
 

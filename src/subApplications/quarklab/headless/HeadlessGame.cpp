@@ -93,12 +93,12 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
     const std::string prefix = "subApplications/";
     const std::string relative = mapPath.rfind(prefix, 0) == 0 ? mapPath.substr(prefix.size()) : mapPath;
     rt::EventLoop::current().post([root, relative, done = std::move(done)] {
-        if (root.empty()) return done(nullptr, "no deployment folder");
+        if (root.empty()) return done(rt::Error{"no deployment folder"});
         const auto text = readFileText(root + "/" + relative);
-        if (!text) return done(nullptr, text.error().describe());
+        if (!text) return done(text.error());
         auto map = rt::json::parse(*text);
         if (!map || !map->is_object() || !map->contains("AssetMap") || !(*map)["AssetMap"].is_object())
-            return done(nullptr, relative + " is not an asset map");
+            return done(rt::Error{relative + " is not an asset map"});
         auto assets = std::make_shared<FileEffectAssets>();
         const auto& sections = (*map)["AssetMap"];
         auto entries = [&](const char* section, auto&& take) {
@@ -116,7 +116,7 @@ void HeadlessGame::loadEffectAssets(const std::string& mapPath, int viewId, Effe
         entries("Text", [&](const std::string& name, const std::string& path) {
             if (auto t = readFileText(path)) assets->texts[name] = std::move(t).value();
         });
-        done(assets, "");
+        done(std::shared_ptr<IEffectAssets>(std::move(assets)));
     });
 }
 

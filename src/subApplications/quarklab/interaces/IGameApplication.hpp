@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.hpp"
+
 namespace rt {
 class BitmapData;
 class DisplayObjectContainer;
@@ -33,8 +35,9 @@ public:
     virtual void release() = 0;
 };
 
-// The group, or nullptr and why the map itself did not load.
-using EffectAssetsLoaded = std::function<void(std::shared_ptr<IEffectAssets>, const std::string& error)>;
+// The group, or why the map itself did not load.
+using EffectAssetsAnswer = rt::Result<std::shared_ptr<IEffectAssets>, rt::Error>;
+using EffectAssetsLoaded = std::function<void(EffectAssetsAnswer)>;
 
 class IGameApplication {
 public:

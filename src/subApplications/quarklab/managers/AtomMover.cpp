@@ -45,13 +45,13 @@ double nowMs() { return static_cast<double>(rt::getTimer()); }
 
 // --- batches ---------------------------------------------------------------------
 
-AnimationMapData::AnimationMapData(std::string type, AtomList atoms, std::int64_t startTime, rt::Timer* timer)
-    : _type(std::move(type)), _atoms(std::move(atoms)), _startTime(startTime), _timer(timer) {}
+AnimationMapData::AnimationMapData(MoveKind type, AtomList atoms, std::int64_t startTime, rt::Timer* timer)
+    : _type(type), _atoms(std::move(atoms)), _startTime(startTime), _timer(timer) {}
 
 AnimationMapData::~AnimationMapData() { destroy(); }
 
 void AnimationMapData::start() {
-    if (_type == AtomMoveType::TYPE_DESTROY) {
+    if (_type == MoveKind::Destroy) {
         SoundManager::playSound(AssetName::SFX_DESTROY_ATOMS);
         SoundManager::playCascadeSound();
         const int m = ScoreManager::cascadeMultiplier();
@@ -73,9 +73,9 @@ void AnimationMapData::start() {
         for (const auto& a : _atoms)
             if (a->isPowerUp()) BlittingManager::removeItem(a.get());
         GameManager::decreaseBeakerCount(_atoms);
-    } else if (_type == AtomMoveType::TYPE_FALL) {
+    } else if (_type == MoveKind::Fall) {
         SoundManager::playSound(AssetName::SFX_MOVE_FALL);
-    } else if (_type == AtomMoveType::TYPE_SWAP || _type == AtomMoveType::TYPE_UNSWAP) {
+    } else if (_type == MoveKind::Swap || _type == MoveKind::Unswap) {
         SoundManager::playSound(AssetName::SFX_MOVE_SWAP);
     }
     if (_atoms.empty()) return;
@@ -97,11 +97,11 @@ void AnimationMapData::destroy() {
 void AnimationMapData::onTick(rt::Event&) {
     auto keep = shared_from_this();
     const double now = nowMs();
-    if (_type == AtomMoveType::TYPE_DESTROY)
+    if (_type == MoveKind::Destroy)
         destroyStep(now);
-    else if (_type == AtomMoveType::TYPE_FALL)
+    else if (_type == MoveKind::Fall)
         fallStep(now);
-    else if (_type == AtomMoveType::TYPE_GRAVITATE)
+    else if (_type == MoveKind::Gravitate)
         gravitateStep(now);
     else
         swapStep(now);
@@ -118,7 +118,7 @@ void AnimationMapData::destroyStep(double now) {
         auto* p = dynamic_cast<PowerUp*>(a.get());
         const Tile* t = GameManager::tileAt(a->col, a->row);
         const bool blocked = t && t->blocker();
-        if (!blocked && !(p && p->secondaryType != -1)) {
+        if (!blocked && !(p && p->secondaryType)) {
             a->setScaleX(1 - ratio);
             a->setScaleY(1 - ratio);
             a->setAlpha(1 - ratio);
@@ -127,7 +127,7 @@ void AnimationMapData::destroyStep(double now) {
             if (!p->triggered) {
                 p->triggered = true;
                 AtomMover::animatePowerUp(*p);
-            } else if (p->powerType() == ComboType::COMBO_SINGULARITY_SINGULARITY) {
+            } else if (p->powerType() == PowerUpKind::ComboSingularitySingularity) {
                 singularityCombo = p;
             }
         }
@@ -257,14 +257,14 @@ void AtomMover::init(SwapCallback swap, ListCallback destroy, ListCallback fall)
     _blastTimerV->stop();
 }
 
-void AtomMover::animateAtoms(const std::string& kind, AtomList atoms) {
+void AtomMover::animateAtoms(MoveKind kind, AtomList atoms) {
     if (!_animationTimer) init(_swapCallback, _destroyCallback, _fallCallback);
     auto batch = std::make_shared<AnimationMapData>(kind, std::move(atoms), rt::getTimer(), _animationTimer.get());
     batch->start();
     if (EngineTrace::on()) {
         rt::json::Value cells = rt::json::Value::array();
         for (const auto& a : batch->atoms()) cells.push_back({a->col, a->row});
-        EngineTrace::emit({{"event", "batch"}, {"kind", kind}, {"cells", cells}});
+        EngineTrace::emit({{"event", "batch"}, {"kind", moveKindName(kind)}, {"cells", cells}});
     }
     if (!batch->attached()) return;
     _animationMaps.push_back(batch);
@@ -284,33 +284,33 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         BlittingManager::addTriggeredAnimation(kind, powerUp.col, powerUp.row);
     };
     if (EngineTrace::on())
-        EngineTrace::emit({{"event", "fire"}, {"kind", powerUp.powerType()}, {"cell", {powerUp.col, powerUp.row}}});
+        EngineTrace::emit({{"event", "fire"}, {"kind", kindCode(powerUp.powerType())}, {"cell", {powerUp.col, powerUp.row}}});
     switch (powerUp.powerType()) {
-    case PowerUpType::BLAST_HORIZONTAL:
-    case PowerUpType::BLAST_VERTICAL:
+    case PowerUpKind::BlastHorizontal:
+    case PowerUpKind::BlastVertical:
         SoundManager::playSound(AssetName::SFX_TRIGGER_BLAST);
-        effect(powerUp.powerType() == PowerUpType::BLAST_HORIZONTAL ? BlitType::TRIGGER_BLAST_HORIZONTAL
+        effect(powerUp.powerType() == PowerUpKind::BlastHorizontal ? BlitType::TRIGGER_BLAST_HORIZONTAL
                                                                     : BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
-    case PowerUpType::UNSTABLE:
+    case PowerUpKind::Unstable:
         effect(BlitType::TRIGGER_UNSTABLE);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
+        GameManager::startBatch(MoveKind::Destroy, powerUp.getDestroyAtoms());
         break;
-    case PowerUpType::SINGULARITY:
+    case PowerUpKind::Singularity:
         SoundManager::playSound(AssetName::SFX_TRIGGER_SINGULARITY);
         comment(CommentType::USE_HAIR_BALL);
         effect(BlitType::TRIGGER_SINGULARITY);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, powerUp.getDestroyAtoms());
+        GameManager::startBatch(MoveKind::Destroy, powerUp.getDestroyAtoms());
         break;
-    case ComboType::COMBO_BLAST:
+    case PowerUpKind::ComboBlast:
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_BLAST);
         comment(CommentType::COMBO);
         effect(BlitType::TRIGGER_BLAST_HORIZONTAL);
         effect(BlitType::TRIGGER_BLAST_VERTICAL);
         startBlastRoutine(powerUp);
         break;
-    case ComboType::COMBO_BLAST_UNSTABLE: {
+    case PowerUpKind::ComboBlastUnstable: {
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_UNSTABLE);
         comment(CommentType::COMBO);
         AtomList destroy;
@@ -319,21 +319,21 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         // All converted blasts as one entry, taken after every other one.
         GameManager::queueAtFront(queue.empty() ? AtomList{} : std::move(queue.front()));
         effect(BlitType::TRIGGER_COMBO_BLAST_UNSTABLE);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
-        powerUp.setComboType(ComboType::COMBO_BLAST);
+        GameManager::startBatch(MoveKind::Destroy, std::move(destroy));
+        powerUp.setComboType(PowerUpKind::ComboBlast);
         animatePowerUp(powerUp);
         break;
     }
-    case ComboType::COMBO_BLAST_SINGULARITY: {
+    case PowerUpKind::ComboBlastSingularity: {
         SoundManager::playSound(AssetName::SFX_COMBO_BLAST_SINGULARITY);
         comment(CommentType::COMBO_HAIR_BALL);
         effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         SingularityPowerUp::getDestroyAtomsFromBlastCombo(powerUp, destroy);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        GameManager::startBatch(MoveKind::Destroy, std::move(destroy));
         break;
     }
-    case ComboType::COMBO_UNSTABLE_UNSTABLE: {
+    case PowerUpKind::ComboUnstableUnstable: {
         SoundManager::playSound(AssetName::SFX_COMBO_UNSTABLE_UNSTABLE);
         comment(CommentType::COMBO);
         effect(BlitType::TRIGGER_COMBO_UNSTABLE_UNSTABLE);
@@ -341,23 +341,23 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
         QueueList queue;
         UnstablePowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy, queue);
         for (auto& entry : queue) GameManager::queueAtEnd(std::move(entry));
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        GameManager::startBatch(MoveKind::Destroy, std::move(destroy));
         break;
     }
-    case ComboType::COMBO_UNSTABLE_SINGULARITY: {
+    case PowerUpKind::ComboUnstableSingularity: {
         comment(CommentType::COMBO_HAIR_BALL);
         effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         SingularityPowerUp::getDestroyAtomsFromUnstableCombo(powerUp, destroy);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        GameManager::startBatch(MoveKind::Destroy, std::move(destroy));
         break;
     }
-    case ComboType::CONVERT_UNSTABLE_UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_SINGULARITY: {
+    case PowerUpKind::ConvertUnstableUnstable:
+    case PowerUpKind::ConvertUnstableSingularity: {
         effect(BlitType::TRIGGER_UNSTABLE);
         AtomList destroy;
         UnstablePowerUp::getDestroyAtomsFromConvert(powerUp, destroy);
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroy));
+        GameManager::startBatch(MoveKind::Destroy, std::move(destroy));
         break;
     }
     default: break;  // a combined singularity pair ends through its pull
@@ -382,11 +382,11 @@ void AtomMover::startBlastRoutine(PowerUp& powerUp) {
         (horizontal ? _blastMapsH : _blastMapsV).push_back(sweep);
         if (!timer->running()) timer->start();
     };
-    if (powerUp.powerType() == ComboType::COMBO_BLAST) {
+    if (powerUp.powerType() == PowerUpKind::ComboBlast) {
         make(true);
         make(false);
     } else {
-        make(powerUp.powerType() != PowerUpType::BLAST_VERTICAL);
+        make(powerUp.powerType() != PowerUpKind::BlastVertical);
     }
 }
 
@@ -420,7 +420,7 @@ void AtomMover::onAtomBlastTime(PowerUpMapData& sweep, rt::Timer& timer) {
             sweep.isBaseScoreSet = true;
         }
         if (!sweep.horizontal) sweep.atoms.insert(sweep.atoms.end(), taken.begin(), taken.end());
-        GameManager::startBatch(AtomMoveType::TYPE_DESTROY, std::move(taken));
+        GameManager::startBatch(MoveKind::Destroy, std::move(taken));
     }
     const bool stop = sweep.horizontal ? (sweep.col - d <= -1 && sweep.col + d >= cols)
                                        : (sweep.row - d <= -1 && sweep.row + d >= rows);
@@ -467,7 +467,7 @@ void AtomMover::onGravitateComplete(AnimationMapData& batch, Atom& destination) 
     auto keep = batch.shared_from_this();
     onAnimationComplete(batch);
     if (auto* s = dynamic_cast<PowerUp*>(&destination); s && s->singularityComboAtoms)
-        animateAtoms(AtomMoveType::TYPE_DESTROY, s->singularityComboAtoms(*s));
+        animateAtoms(MoveKind::Destroy, s->singularityComboAtoms(*s));
     GameManager::resumeIfIdle();
 }
 

@@ -21,13 +21,13 @@ class PowerUp;
 
 class AtomMover {
 public:
-    using SwapCallback = std::function<void(AtomList&, const std::string&)>;
+    using SwapCallback = std::function<void(AtomList&, MoveKind)>;
     using ListCallback = std::function<void(AtomList&)>;
 
     static constexpr int ANIMATION_PERIOD_MS = 33;
 
     static void init(SwapCallback swap, ListCallback destroy, ListCallback fall);
-    static void animateAtoms(const std::string& kind, AtomList atoms);
+    static void animateAtoms(MoveKind kind, AtomList atoms);
     // Fires a power-up by its power type. Power-ups and their sweeps plug in
     // through firePowerUp; without a handler a power-up fires nothing.
     static void animatePowerUp(PowerUp& powerUp);

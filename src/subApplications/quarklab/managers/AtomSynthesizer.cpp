@@ -66,18 +66,18 @@ AtomPtr AtomSynthesizer::createAtom(bool ready, int col, int row, double x, doub
     return a;
 }
 
-std::shared_ptr<PowerUp> AtomSynthesizer::createPowerUpFromAtom(const Atom& source, int kind) {
+std::shared_ptr<PowerUp> AtomSynthesizer::createPowerUpFromAtom(const Atom& source, PowerUpKind kind) {
     std::shared_ptr<PowerUp> p;
     switch (kind) {
-    case PowerUpType::BLAST_HORIZONTAL:
-    case PowerUpType::BLAST_VERTICAL: p = std::make_shared<BlastPowerUp>(); break;
-    case PowerUpType::SINGULARITY: p = std::make_shared<SingularityPowerUp>(); break;
-    case PowerUpType::UNSTABLE: p = std::make_shared<UnstablePowerUp>(); break;
+    case PowerUpKind::BlastHorizontal:
+    case PowerUpKind::BlastVertical: p = std::make_shared<BlastPowerUp>(); break;
+    case PowerUpKind::Singularity: p = std::make_shared<SingularityPowerUp>(); break;
+    case PowerUpKind::Unstable: p = std::make_shared<UnstablePowerUp>(); break;
     default: p = std::make_shared<PowerUp>(); break;
     }
     const auto* sourcePowerUp = dynamic_cast<const PowerUp*>(&source);
     const bool sourceIsSingularity = dynamic_cast<const SingularityPowerUp*>(&source) != nullptr;
-    if (kind == PowerUpType::SINGULARITY) {
+    if (kind == PowerUpKind::Singularity) {
         p->setType(LevelConfig::current().singularityAtomType);
         p->originalAtomType = sourceIsSingularity ? sourcePowerUp->originalAtomType : source.type();
     } else {
@@ -93,7 +93,7 @@ std::shared_ptr<PowerUp> AtomSynthesizer::createPowerUpFromAtom(const Atom& sour
 }
 
 std::shared_ptr<PowerUp> AtomSynthesizer::createSecondaryPowerUp(const PowerUp& powerUp) {
-    return createPowerUpFromAtom(powerUp, powerUp.secondaryType);
+    return createPowerUpFromAtom(powerUp, powerUp.secondaryType.value_or(PowerUpKind::None));
 }
 
 int AtomSynthesizer::randRange(int min, int max) {

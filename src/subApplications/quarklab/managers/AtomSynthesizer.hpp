@@ -24,7 +24,7 @@ public:
     static AtomPtr createAtom(bool ready, int col, int row, double x, double y, double fallXStart = Atom::unset,
                               double fallXEnd = Atom::unset, double fallYStart = Atom::unset,
                               double fallYEnd = Atom::unset);
-    static std::shared_ptr<PowerUp> createPowerUpFromAtom(const Atom& source, int kind);
+    static std::shared_ptr<PowerUp> createPowerUpFromAtom(const Atom& source, PowerUpKind kind);
     static std::shared_ptr<PowerUp> createSecondaryPowerUp(const PowerUp& powerUp);
 
     // A piece type. First-grid draws never yield a flask. The result is

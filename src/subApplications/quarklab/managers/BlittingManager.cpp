@@ -118,20 +118,19 @@ std::shared_ptr<rt::Sprite> BlittingManager::prepareBitmaps(std::function<void()
     _timeout = loop.callLater(waitMs, [attempt] {
         _timeout = 0;
         g_timeoutLoop = nullptr;
-        onGroupHandled(nullptr, "no answer in time", attempt);
+        onGroupHandled(rt::Error{"no answer in time"}, attempt);
     });
     if (!game) {
-        loop.post([attempt] { onGroupHandled(nullptr, "no game to load them from", attempt); });
+        loop.post([attempt] { onGroupHandled(rt::Error{"no game to load them from"}, attempt); });
         return _blitCanvass;
     }
     game->loadEffectAssets(ASSET_MAP, Config::integer("ApplicationViewId"),
-                           [attempt](std::shared_ptr<IEffectAssets> assets, const std::string& error) {
-                               onGroupHandled(std::move(assets), error, attempt);
-                           });
+                           [attempt](EffectAssetsAnswer answer) { onGroupHandled(std::move(answer), attempt); });
     return _blitCanvass;
 }
 
-void BlittingManager::onGroupHandled(std::shared_ptr<IEffectAssets> assets, const std::string& error, int attempt) {
+void BlittingManager::onGroupHandled(EffectAssetsAnswer answer, int attempt) {
+    std::shared_ptr<IEffectAssets> assets = answer ? answer.value() : nullptr;
     if (attempt != _attempt || !_isPrepared) {
         // An answer to a preparation that was cleaned up or timed out.
         if (assets) assets->release();
@@ -147,7 +146,8 @@ void BlittingManager::onGroupHandled(std::shared_ptr<IEffectAssets> assets, cons
         return;
     }
     if (!assets) {
-        report("The effect sheets did not load (" + error + "); the level plays without effects.");
+        const std::string why = answer ? "the loader gave no group" : answer.error().describe();
+        report("The effect sheets did not load (" + why + "); the level plays without effects.");
         // The next level start tries again.
         _isPrepared = false;
         if (continuation) continuation();
@@ -223,13 +223,13 @@ void BlittingManager::removeItem(const void*) {
     }
 }
 
-std::shared_ptr<rt::BitmapData> BlittingManager::getStaticGraphic(int powerType) {
+std::shared_ptr<rt::BitmapData> BlittingManager::getStaticGraphic(PowerUpKind powerType) {
     switch (powerType) {
-    case PowerUpType::BLAST_HORIZONTAL: return _staticBlastHor;
-    case PowerUpType::BLAST_VERTICAL: return _staticBlastVer;
-    case PowerUpType::UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_UNSTABLE:
-    case ComboType::CONVERT_UNSTABLE_SINGULARITY: return _staticUnstable;
+    case PowerUpKind::BlastHorizontal: return _staticBlastHor;
+    case PowerUpKind::BlastVertical: return _staticBlastVer;
+    case PowerUpKind::Unstable:
+    case PowerUpKind::ConvertUnstableUnstable:
+    case PowerUpKind::ConvertUnstableSingularity: return _staticUnstable;
     default: return nullptr;
     }
 }

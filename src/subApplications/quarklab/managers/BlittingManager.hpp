@@ -13,11 +13,12 @@
 
 #include "runtime/loop/Timer.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
+#include "subApplications/quarklab/interaces/IGameApplication.hpp"
 #include "subApplications/quarklab/transport/BlitData.hpp"
 
 namespace quarklab {
 
-class IEffectAssets;
 class Tile;
 
 class BlittingManager {
@@ -44,7 +45,7 @@ public:
     // Idle stop only: no set holds a piece.
     static void removeItem(const void* item);
     // The overlay picture of a power-up kind, or nullptr.
-    static std::shared_ptr<rt::BitmapData> getStaticGraphic(int powerType);
+    static std::shared_ptr<rt::BitmapData> getStaticGraphic(PowerUpKind powerType);
 
     static void stopAndClear(bool stopListening = false);
     static void reStart();
@@ -63,7 +64,7 @@ public:
     static void reset();
 
 private:
-    static void onGroupHandled(std::shared_ptr<IEffectAssets> assets, const std::string& error, int attempt);
+    static void onGroupHandled(EffectAssetsAnswer answer, int attempt);
     static void startTimerIfNeeded();
     static bool anyItem();
     static int delayOf(const char* key);

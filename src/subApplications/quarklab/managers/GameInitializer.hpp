@@ -10,7 +10,7 @@
 
 #include "runtime/data/Result.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
-#include "subApplications/quarklab/game/Droper.hpp"
+#include "subApplications/quarklab/data/Droper.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 
 namespace quarklab {

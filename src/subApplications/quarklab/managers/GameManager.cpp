@@ -13,6 +13,7 @@
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
@@ -24,14 +25,14 @@ int GameManager::_totalCols = 0;
 int GameManager::_totalRows = 0;
 std::vector<AtomList> GameManager::_queuedAtoms;
 std::shared_ptr<GameInfo> GameManager::_gameInfo;
-IGameApplication* GameManager::_gameScreen = nullptr;
+IGameApplication*& GameManager::_gameScreen = References::gameScreen;
 BoosterMode GameManager::boosterMode = BoosterMode::Normal;
 SwapDirection GameManager::_swapDirection = SwapDirection::Horizontal;
 AtomPtr GameManager::_atom1;
 AtomPtr GameManager::_atom2;
 AtomList GameManager::_hintAtoms;
 std::vector<Tile*> GameManager::_hintTiles;
-std::vector<int> GameManager::powerTypes;
+std::vector<PowerUpKind> GameManager::powerTypes;
 int GameManager::bonusCount = 0;
 AtomList GameManager::destroyedDropers;
 std::unique_ptr<rt::Timer> GameManager::_hintTimer;
@@ -90,7 +91,7 @@ void GameManager::init(IGameApplication* gameScreen) {
         _timeoutTimer = std::make_unique<rt::Timer>(COUNTDOWN_MS);
     else
         _timeoutTimer->reset();
-    AtomMover::init([](AtomList& atoms, const std::string& kind) { onSwapComplete(atoms, kind); },
+    AtomMover::init([](AtomList& atoms, MoveKind kind) { onSwapComplete(atoms, kind); },
                     [](AtomList& atoms) { onDestroyComplete(atoms); },
                     [](AtomList& atoms) { onFallComplete(atoms); });
 }

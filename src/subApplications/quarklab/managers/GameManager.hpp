@@ -51,14 +51,15 @@ public:
     static int _totalRows;
     static std::vector<AtomList> _queuedAtoms;
     static std::shared_ptr<GameInfo> _gameInfo;
-    static IGameApplication* _gameScreen;
+    // The same pointer as References::gameScreen.
+    static IGameApplication*& _gameScreen;
     static BoosterMode boosterMode;
     static SwapDirection _swapDirection;
     static AtomPtr _atom1;
     static AtomPtr _atom2;
     static AtomList _hintAtoms;
     static std::vector<Tile*> _hintTiles;
-    static std::vector<int> powerTypes;
+    static std::vector<PowerUpKind> powerTypes;
     static int bonusCount;
     static AtomList destroyedDropers;
     static std::unique_ptr<rt::Timer> _hintTimer;
@@ -113,7 +114,7 @@ public:
     static void onTileOver(int col, int row);
     static void onTileUp(int col, int row);
 
-    static void onSwapComplete(AtomList& atoms, const std::string& kind);
+    static void onSwapComplete(AtomList& atoms, MoveKind kind);
     static void onDestroyComplete(AtomList& atoms);
     static void onFallComplete(AtomList& atoms);
 
@@ -129,8 +130,13 @@ public:
     static void glowHint(rt::Event&);
     static void clearHint();
 
+    // Acts on the level state's decision (GameInfo::evaluate): plays the
+    // star sound; when the level is over, stops purchases, the quit button,
+    // the boosters, the hint and countdown timers and the background track,
+    // then starts the bonus or opens the result. True when the level is over.
+    static bool evaluateLevel(bool showWin = false);
     static bool blowExistingPowerUps(bool addBonus = true);
-    static void createBonusList(std::vector<int>& list, int moves);
+    static void createBonusList(std::vector<PowerUpKind>& list, int moves);
     static void addBonusPowerUps();
     static void addToGridBonusPowerUps(int counter);
     static void resetBonusTimer(int counter);
@@ -149,16 +155,16 @@ public:
 
     // Turns one random piece (ready, not a power-up, not under a force cage)
     // into a power-up of the kind; nothing without a candidate.
-    static void createRandomPowerUpFromAtom(int kind);
+    static void createRandomPowerUpFromAtom(PowerUpKind kind);
 
     // Puts a power-up of `kind` made from the piece in the piece's cell.
-    static std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, int kind);
+    static std::shared_ptr<PowerUp> placePowerUp(const AtomPtr& atom, PowerUpKind kind);
     // The conversion queue: the move cycle takes the last entry, so an entry
     // put at the end is taken next and one put at the front after all others.
     static void queueAtEnd(AtomList entry);
     static void queueAtFront(AtomList entry);
     // Starts a batch of the move cycle (the move then counts as running).
-    static void startBatch(const std::string& kind, AtomList atoms);
+    static void startBatch(MoveKind kind, AtomList atoms);
     // When a move is running and nothing moves any more: refill, or the
     // settle step. Called after every report of the motion driver, so that
     // a move whose last activity reports nothing (a horizontal sweep's end,

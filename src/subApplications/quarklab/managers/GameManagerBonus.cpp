@@ -1,5 +1,6 @@
-// GameManager: the end-of-level bonus (moves left become power-ups, then
-// every power-up left fires).
+// GameManager: the level's end (acting on the level state's decision) and
+// the end-of-level bonus (moves left become power-ups, then every power-up
+// left fires).
 
 #include "subApplications/quarklab/managers/GameManager.hpp"
 
@@ -9,7 +10,10 @@
 #include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
+#include "subApplications/quarklab/managers/BlittingManager.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
+#include "subApplications/quarklab/managers/SoundManager.hpp"
+#include "subApplications/quarklab/transport/WinLoseConditionData.hpp"
 
 namespace quarklab {
 
@@ -17,13 +21,47 @@ using namespace gm;
 
 namespace {
 
-int kindCost(int kind) {
-    if (kind == PowerUpType::UNSTABLE) return 3;
-    if (kind == PowerUpType::SINGULARITY) return 5;
+int kindCost(PowerUpKind kind) {
+    if (kind == PowerUpKind::Unstable) return 3;
+    if (kind == PowerUpKind::Singularity) return 5;
     return 1;
 }
 
 } // namespace
+
+bool GameManager::evaluateLevel(bool showWin) {
+    if (!_gameInfo) return false;
+    const LevelDecision decision = _gameInfo->evaluate(showWin);
+    if (decision.starSound) SoundManager::playSound(decision.starSound);
+    if (!decision.over()) return false;
+    if (_gameScreen) {
+        _gameScreen->disablePurchasing();
+        _gameScreen->disableCloseGameButton(true);
+        _gameScreen->disableBoosts();
+    }
+    stopTimers();
+    SoundManager::stopBGSound();
+    switch (decision.outcome) {
+    case LevelOutcome::Bonus:
+        trace("bonus");
+        hostSequence("SequenceBonus");
+        blowExistingPowerUps(true);
+        break;
+    case LevelOutcome::Won:
+    case LevelOutcome::Lost:
+        trace(decision.outcome == LevelOutcome::Won ? "won" : "lost");
+        BlittingManager::stopAndClear();
+        if (_gameScreen) {
+            std::vector<WinLoseConditionData> conditions;
+            for (const auto& c : decision.conditions) conditions.emplace_back(c.pass, c.text, c.data);
+            _gameScreen->createWinLoseScreen(conditions, decision.stars);
+        }
+        break;
+    case LevelOutcome::BonusRunning:
+    case LevelOutcome::GoOn: break;
+    }
+    return true;
+}
 
 bool GameManager::blowExistingPowerUps(bool addBonus) {
     if (addBonus) {
@@ -36,22 +74,22 @@ bool GameManager::blowExistingPowerUps(bool addBonus) {
             auto* p = asPowerUp(a);
             if (a && a->ready() && p && !p->hasTriggered()) {
                 enableTiles(false);
-                startBatch(AtomMoveType::TYPE_DESTROY, AtomList{a});
+                startBatch(MoveKind::Destroy, AtomList{a});
                 return true;
             }
         }
     return false;
 }
 
-void GameManager::createBonusList(std::vector<int>& list, int m) {
+void GameManager::createBonusList(std::vector<PowerUpKind>& list, int m) {
     for (;;) {
-        const int blast = rt::random() > 0.5 ? PowerUpType::BLAST_HORIZONTAL : PowerUpType::BLAST_VERTICAL;
+        const PowerUpKind blast = rt::random() > 0.5 ? PowerUpKind::BlastHorizontal : PowerUpKind::BlastVertical;
         if (m <= 0) return;
         if (m == 1) {
             list.push_back(blast);
             return;
         }
-        int kind;
+        PowerUpKind kind;
         if (m <= 4) {
             kind = blast;
             m -= 1;
@@ -60,14 +98,14 @@ void GameManager::createBonusList(std::vector<int>& list, int m) {
                 kind = blast;
                 m -= 1;
             } else {
-                kind = PowerUpType::UNSTABLE;
+                kind = PowerUpKind::Unstable;
                 m -= 3;
             }
         } else if (rt::random() > 0.5) {
-            kind = PowerUpType::SINGULARITY;
+            kind = PowerUpKind::Singularity;
             m -= 5;
         } else {
-            kind = PowerUpType::UNSTABLE;
+            kind = PowerUpKind::Unstable;
             m -= 3;
         }
         list.push_back(kind);
@@ -85,7 +123,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
         // Out of tries: the kinds still waiting are dropped, so that the
         // level goes on to its result.
         powerTypes.clear();
-        if (!blowExistingPowerUps(false) && AtomMover::isCascadingDone() && _gameInfo) _gameInfo->evaluate(true);
+        if (!blowExistingPowerUps(false) && AtomMover::isCascadingDone() && _gameInfo) evaluateLevel(true);
         return;
     }
     const auto& level = DataModel::currentLevelInfo();
@@ -95,7 +133,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
             const int row = AtomSynthesizer::randRange(0, _totalRows - 1);
             const AtomPtr a = _atoms[col][row];
             if (a && a->ready() && !a->isPowerUp()) {
-                const int kind = powerTypes.back();
+                const PowerUpKind kind = powerTypes.back();
                 powerTypes.pop_back();
                 placePowerUp(a, kind);
                 if (_gameInfo) _gameInfo->setMovesLeft(_gameInfo->movesLeft() - kindCost(kind));
@@ -110,7 +148,7 @@ void GameManager::addToGridBonusPowerUps(int counter) {
             blowExistingPowerUps(false);
         } else if (!blowExistingPowerUps(false) && _gameInfo && _gameInfo->timeLeft() <= 0 &&
                    AtomMover::isCascadingDone()) {
-            _gameInfo->evaluate(true);
+            evaluateLevel(true);
         }
         return;
     }

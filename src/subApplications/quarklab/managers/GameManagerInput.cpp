@@ -80,14 +80,14 @@ bool GameManager::checkBreakBooster(int col, int row) {
             enableTiles(true);
         } else {
             enableTiles(false);
-            startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
+            startBatch(MoveKind::Fall, std::move(falls));
         }
         return true;
     }
     if (!a) return false;
     const auto& level = DataModel::currentLevelInfo();
     auto* p = asPowerUp(a);
-    if (p && p->powerType() == PowerUpType::SINGULARITY) {
+    if (p && p->powerType() == PowerUpKind::Singularity) {
         useBooster("Atom Smasher");
         enableTiles(false);
         p->triggered = true;
@@ -97,7 +97,7 @@ bool GameManager::checkBreakBooster(int col, int row) {
     if (!p && !(level && level->isColour(a->type()))) return false;  // a flask: an ordinary press
     useBooster("Atom Smasher");
     enableTiles(false);
-    startBatch(AtomMoveType::TYPE_DESTROY, AtomList{a});
+    startBatch(MoveKind::Destroy, AtomList{a});
     return true;
 }
 
@@ -121,7 +121,7 @@ void GameManager::onTileOver(int col, int row) {
     SoundManager::playSound(AssetName::SFX_SELECT_ATOM);
     _swapDirection = _atom1->col == _atom2->col ? SwapDirection::Vertical : SwapDirection::Horizontal;
     enableTiles(false);
-    startBatch(AtomMoveType::TYPE_SWAP, AtomList{_atom1, _atom2});
+    startBatch(MoveKind::Swap, AtomList{_atom1, _atom2});
 }
 
 } // namespace quarklab

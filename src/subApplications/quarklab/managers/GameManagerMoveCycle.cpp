@@ -24,10 +24,10 @@ using namespace gm;
 
 namespace {
 
-MovePhase phaseOf(const std::string& kind) {
-    if (kind == AtomMoveType::TYPE_SWAP) return MovePhase::Swapping;
-    if (kind == AtomMoveType::TYPE_UNSWAP) return MovePhase::Unswapping;
-    if (kind == AtomMoveType::TYPE_FALL) return MovePhase::Falling;
+MovePhase phaseOf(MoveKind kind) {
+    if (kind == MoveKind::Swap) return MovePhase::Swapping;
+    if (kind == MoveKind::Unswap) return MovePhase::Unswapping;
+    if (kind == MoveKind::Fall) return MovePhase::Falling;
     return MovePhase::Destroying;
 }
 
@@ -35,16 +35,16 @@ MovePhase phaseOf(const std::string& kind) {
 
 void GameManager::endMove() { phase_ = MovePhase::Locked; }
 
-void GameManager::startBatch(const std::string& kind, AtomList atoms) {
+void GameManager::startBatch(MoveKind kind, AtomList atoms) {
     phase_ = phaseOf(kind);
     AtomMover::animateAtoms(kind, std::move(atoms));
 }
 
-void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
+void GameManager::onSwapComplete(AtomList&, MoveKind kind) {
     if (!_atom1 || !_atom2) return;
     const int c1 = _atom1->col, r1 = _atom1->row, c2 = _atom2->col, r2 = _atom2->row;
     swapAtoms(c1, r1, c2, r2);
-    if (kind == AtomMoveType::TYPE_SWAP) {
+    if (kind == MoveKind::Swap) {
         if (checkDestroy(AtomList{_atom1, _atom2})) {
             ++acceptedSwaps;
             deductMove();
@@ -68,7 +68,7 @@ void GameManager::onSwapComplete(AtomList&, const std::string& kind) {
             return;
         }
         ++refusedSwaps;
-        startBatch(AtomMoveType::TYPE_UNSWAP, AtomList{_atom1, _atom2});
+        startBatch(MoveKind::Unswap, AtomList{_atom1, _atom2});
         return;
     }
     SoundManager::playSound(AssetName::SFX_NO_MATCH);
@@ -100,12 +100,12 @@ void GameManager::onDestroyComplete(AtomList& atoms) {
         // refill, carries the move on.
         if (entry.empty()) continue;
         enableTiles(false);
-        startBatch(AtomMoveType::TYPE_DESTROY, std::move(entry));
+        startBatch(MoveKind::Destroy, std::move(entry));
         return;
     }
     AtomList falls = createNewAtoms();
     if (!falls.empty()) {
-        startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
+        startBatch(MoveKind::Fall, std::move(falls));
         return;
     }
     if (AtomMover::isCascadingDone()) settle();
@@ -116,7 +116,7 @@ void GameManager::onFallComplete(AtomList& landed) {
     if (checkDestroy(landed)) return;
     AtomList falls = createNewAtoms();
     if (!falls.empty()) {
-        startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
+        startBatch(MoveKind::Fall, std::move(falls));
         return;
     }
     if (!AtomMover::isCascadingDone()) return;
@@ -127,7 +127,7 @@ void GameManager::resumeIfIdle() {
     if (!moveInProgress() || !AtomMover::isCascadingDone()) return;
     AtomList falls = createNewAtoms();
     if (!falls.empty()) {
-        startBatch(AtomMoveType::TYPE_FALL, std::move(falls));
+        startBatch(MoveKind::Fall, std::move(falls));
         return;
     }
     settle();
@@ -136,7 +136,7 @@ void GameManager::resumeIfIdle() {
 void GameManager::settle() {
     endMove();
     if (!_gameInfo) return;
-    const bool over = _gameInfo->evaluate(false);
+    const bool over = evaluateLevel(false);
     if (!over) {
         if (!GameInitializer::hasMoves()) {
             hostSequence("SequenceShuffle");
@@ -151,11 +151,11 @@ void GameManager::settle() {
     }
     if (_gameInfo->bonusMode()) {
         if (!blowExistingPowerUps(false) && powerTypes.empty() && AtomMover::isCascadingDone())
-            _gameInfo->evaluate(true);
+            evaluateLevel(true);
     }
 }
 
-void GameManager::createRandomPowerUpFromAtom(int kind) {
+void GameManager::createRandomPowerUpFromAtom(PowerUpKind kind) {
     AtomList candidates;
     for (int c = 0; c < _totalCols; ++c)
         for (int r = 0; r < _totalRows; ++r) {
@@ -167,7 +167,7 @@ void GameManager::createRandomPowerUpFromAtom(int kind) {
     placePowerUp(candidates[std::min(at, candidates.size() - 1)], kind);
 }
 
-std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, int kind) {
+std::shared_ptr<PowerUp> GameManager::placePowerUp(const AtomPtr& replaced, PowerUpKind kind) {
     // The caller may pass the board's own slot, which the power-up takes.
     const AtomPtr atom = replaced;
     auto p = AtomSynthesizer::createPowerUpFromAtom(*atom, kind);

@@ -21,7 +21,6 @@ using namespace gm;
 
 namespace {
 
-bool isBlast(int kind) { return kind == PowerUpType::BLAST_HORIZONTAL || kind == PowerUpType::BLAST_VERTICAL; }
 
 bool blocked(const Atom& a) {
     const Tile* t = GM::tileAt(a.col, a.row);
@@ -78,7 +77,7 @@ std::vector<Group> groupsFromAtom(const AtomPtr& p) {
 
 struct Secondary {
     AtomPtr atom;
-    int kind;
+    PowerUpKind kind;
 };
 
 int indexOfSecondaryPowerUp(const std::vector<Secondary>& entries, const AtomPtr& a) {
@@ -103,8 +102,8 @@ bool GameManager::checkDestroy(AtomList list) {
     const bool swapCheck = list.size() == 2 && _atom1 && _atom2 && list[0] == _atom1 && list[1] == _atom2;
     if (swapCheck) ScoreManager::resetMultiplier();
     // Read before the pair rule writes the combined role into the pair.
-    const bool bothSingularities = swapCheck && _atom1->powerType() == PowerUpType::SINGULARITY &&
-                                   _atom2->powerType() == PowerUpType::SINGULARITY;
+    const bool bothSingularities = swapCheck && _atom1->powerType() == PowerUpKind::Singularity &&
+                                   _atom2->powerType() == PowerUpKind::Singularity;
     AtomList destroyAtoms = processPowerUps ? processPowerUps(list)
                             : ScoreManager::cascadeMultiplier() == 1 ? PowerUp::processPowerUps(list)
                                                                      : AtomList{};
@@ -125,7 +124,7 @@ bool GameManager::checkDestroy(AtomList list) {
     }
     if (destroyAtoms.empty() && groups.empty()) return false;
 
-    int powerUp1Type = 0, powerUp2Type = 0;
+    PowerUpKind powerUp1Type = PowerUpKind::None, powerUp2Type = PowerUpKind::None;
     std::vector<Secondary> secondaryPowerUps;
     const int sizeBlast = LevelConfig::current().blastLength;
     const int sizeSingularity = LevelConfig::current().singularityLength;
@@ -134,23 +133,19 @@ bool GameManager::checkDestroy(AtomList list) {
         for (const auto& run : groups) {
             const int length = static_cast<int>(run->size());
             ScoreManager::setFormationScore(length);
-            // Power-up placement.
-            int kind = 0;
-            if (length == sizeBlast)
-                kind = -1;  // a blast, direction decided below
-            else if (length >= sizeSingularity)
-                kind = PowerUpType::SINGULARITY;
-            if (kind != 0) {
-                auto place = [&](const AtomPtr& a, int& pending, int k) {
+            // Power-up placement: a blast (its direction decided below) or
+            // a singularity.
+            const bool blast = length == sizeBlast;
+            if (blast || length >= sizeSingularity) {
+                auto place = [&](const AtomPtr& a, PowerUpKind& pending, PowerUpKind k) {
                     if (auto* p = asPowerUp(a))
                         p->secondaryType = k;
                     else
                         pending = k;
                 };
-                const int swapKind = kind == -1 ? (_swapDirection == SwapDirection::Horizontal
-                                                       ? PowerUpType::BLAST_HORIZONTAL
-                                                       : PowerUpType::BLAST_VERTICAL)
-                                                : kind;
+                const PowerUpKind swapKind = !blast ? PowerUpKind::Singularity
+                                             : _swapDirection == SwapDirection::Horizontal ? PowerUpKind::BlastHorizontal
+                                                                                           : PowerUpKind::BlastVertical;
                 if (_atom1 && contains(*run, _atom1)) {
                     place(_atom1, powerUp1Type, swapKind);
                 } else if (_atom2 && contains(*run, _atom2)) {
@@ -158,9 +153,9 @@ bool GameManager::checkDestroy(AtomList list) {
                 } else {
                     for (const auto& m : *run) {
                         if (blocked(*m)) continue;
-                        const int k = kind == -1 ? (rt::random() > 0.5 ? PowerUpType::BLAST_HORIZONTAL
-                                                                       : PowerUpType::BLAST_VERTICAL)
-                                                 : kind;
+                        const PowerUpKind k = !blast ? PowerUpKind::Singularity
+                                              : rt::random() > 0.5 ? PowerUpKind::BlastHorizontal
+                                                                   : PowerUpKind::BlastVertical;
                         if (auto* p = asPowerUp(m)) {
                             p->secondaryType = k;
                         } else {
@@ -182,8 +177,8 @@ bool GameManager::checkDestroy(AtomList list) {
                     continue;
                 }
                 // Crossing rules.
-                auto cross = [&](int& pending) {
-                    if (pending == PowerUpType::SINGULARITY) return;
+                auto cross = [&](PowerUpKind& pending) {
+                    if (pending == PowerUpKind::Singularity) return;
                     if (isBlast(pending))
                         ScoreManager::setFormationDeductionScore(sizeBlast);
                     else
@@ -191,7 +186,7 @@ bool GameManager::checkDestroy(AtomList list) {
                             m->groups().empty() ? length : static_cast<int>(m->groups().front()->size()));
                     ScoreManager::setFormationDeductionScore(length);
                     ScoreManager::setUnstableFormationScore();
-                    pending = PowerUpType::UNSTABLE;
+                    pending = PowerUpKind::Unstable;
                 };
                 if (m == _atom1) {
                     cross(powerUp1Type);
@@ -201,11 +196,11 @@ bool GameManager::checkDestroy(AtomList list) {
                     const int at = indexOfSecondaryPowerUp(secondaryPowerUps, m);
                     if (at < 0) {
                         if (!blocked(*m)) {
-                            secondaryPowerUps.push_back({m, PowerUpType::UNSTABLE});
+                            secondaryPowerUps.push_back({m, PowerUpKind::Unstable});
                             ScoreManager::setUnstableFormationScore();
                         }
-                    } else if (secondaryPowerUps[at].kind != PowerUpType::SINGULARITY) {
-                        secondaryPowerUps[at].kind = PowerUpType::UNSTABLE;
+                    } else if (secondaryPowerUps[at].kind != PowerUpKind::Singularity) {
+                        secondaryPowerUps[at].kind = PowerUpKind::Unstable;
                         ScoreManager::setUnstableFormationScore();
                     }
                 }
@@ -219,25 +214,26 @@ bool GameManager::checkDestroy(AtomList list) {
 
     bool anyPowerUp = false;
     for (const auto& a : destroyAtoms) anyPowerUp = anyPowerUp || a->isPowerUp();
-    if (ScoreManager::cascadeMultiplier() == 1 && powerUp1Type == 0 && powerUp2Type == 0 &&
+    if (ScoreManager::cascadeMultiplier() == 1 && powerUp1Type == PowerUpKind::None &&
+        powerUp2Type == PowerUpKind::None &&
         secondaryPowerUps.empty() && !anyPowerUp && !comboWillTrigger)
         SoundManager::playSound(AssetName::SFX_CASCADE_1);
 
-    auto becomePowerUp = [&](const AtomPtr& a, int kind) {
+    auto becomePowerUp = [&](const AtomPtr& a, PowerUpKind kind) {
         removeFrom(destroyAtoms, a);
         TileManager::processSmokesOrthogonal(*a);
         TileManager::processTileRadiation(*a);
         placePowerUp(a, kind);
     };
-    if (_atom1 && powerUp1Type != 0 && !_atom1->isPowerUp()) becomePowerUp(_atom1, powerUp1Type);
-    if (_atom2 && powerUp2Type != 0 && !_atom2->isPowerUp()) becomePowerUp(_atom2, powerUp2Type);
+    if (_atom1 && powerUp1Type != PowerUpKind::None && !_atom1->isPowerUp()) becomePowerUp(_atom1, powerUp1Type);
+    if (_atom2 && powerUp2Type != PowerUpKind::None && !_atom2->isPowerUp()) becomePowerUp(_atom2, powerUp2Type);
 
     if (!secondaryPowerUps.empty()) {
         std::stable_sort(secondaryPowerUps.begin(), secondaryPowerUps.end(),
                          [](const Secondary& a, const Secondary& b) { return a.kind < b.kind; });
         for (std::size_t i = 0; i < secondaryPowerUps.size();) {
             Secondary e = secondaryPowerUps[i];
-            const bool singularity = e.kind == PowerUpType::SINGULARITY;
+            const bool singularity = e.kind == PowerUpKind::Singularity;
             if (!(isBlast(e.kind) || singularity) || e.atom->groups().empty()) {
                 ++i;
                 continue;
@@ -246,7 +242,7 @@ bool GameManager::checkDestroy(AtomList list) {
             for (const auto& m : *e.atom->groups().front()) {
                 if (m == e.atom) continue;
                 const int at = indexOfSecondaryPowerUp(secondaryPowerUps, m);
-                if (at >= 0 && secondaryPowerUps[at].kind == PowerUpType::UNSTABLE) {
+                if (at >= 0 && secondaryPowerUps[at].kind == PowerUpKind::Unstable) {
                     conflict = at;
                     break;
                 }
@@ -259,7 +255,7 @@ bool GameManager::checkDestroy(AtomList list) {
                 // The unstable becomes the singularity: its score is taken
                 // back and a singularity formation is given on top of the
                 // run's own formation score.
-                secondaryPowerUps[conflict].kind = PowerUpType::SINGULARITY;
+                secondaryPowerUps[conflict].kind = PowerUpKind::Singularity;
                 ScoreManager::setUnstableDeductionScore();
                 ScoreManager::setFormationScore(sizeSingularity);
             } else {
@@ -274,7 +270,7 @@ bool GameManager::checkDestroy(AtomList list) {
     }
 
     enableTiles(false);
-    startBatch(AtomMoveType::TYPE_DESTROY, std::move(destroyAtoms));
+    startBatch(MoveKind::Destroy, std::move(destroyAtoms));
     _atom1.reset();
     _atom2.reset();
     return true;

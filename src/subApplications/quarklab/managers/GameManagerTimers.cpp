@@ -19,7 +19,7 @@ void GameManager::countdownTime(rt::Event&) {
     if (!_gameInfo) return;
     _gameInfo->setTimeLeft(_gameInfo->timeLeft() - 1);
     if (_gameInfo->timeLeft() <= 0) enableTiles(false);
-    if (AtomMover::isCascadingDone()) _gameInfo->evaluate(true);
+    if (AtomMover::isCascadingDone()) evaluateLevel(true);
 }
 
 void GameManager::deductMove() {

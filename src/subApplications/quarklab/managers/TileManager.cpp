@@ -43,7 +43,7 @@ int TileManager::processDestroyedAtoms(const AtomList& atoms) {
         if (processForceCages(*a)) continue;
         auto* p = dynamic_cast<PowerUp*>(a.get());
         AtomPtr replacement;
-        if (p && p->secondaryType != -1) {
+        if (p && p->secondaryType) {
             replacement = AtomSynthesizer::createSecondaryPowerUp(*p);
             if (auto* parent = a->parent()) parent->addChild(replacement);
         }

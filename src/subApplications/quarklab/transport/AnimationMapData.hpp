@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/events/Callback.hpp"
+#include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/game/Atom.hpp"
 
 namespace rt {
@@ -19,14 +20,14 @@ class AnimationMapData : public std::enable_shared_from_this<AnimationMapData> {
 public:
     // Does not start anything; start() runs the kind's start effects and
     // attaches the step when the list is not empty.
-    AnimationMapData(std::string type, AtomList atoms, std::int64_t startTime, rt::Timer* timer);
+    AnimationMapData(MoveKind type, AtomList atoms, std::int64_t startTime, rt::Timer* timer);
     ~AnimationMapData();
 
     void start();
     // Detaches the step from the timer.
     void destroy();
 
-    const std::string& type() const { return _type; }
+    MoveKind type() const { return _type; }
     AtomList& atoms() { return _atoms; }
     const AtomList& fallAtoms() const { return _fallAtoms; }
     std::int64_t startTime() const { return _startTime; }
@@ -39,7 +40,7 @@ private:
     void gravitateStep(double now);
     void swapStep(double now);
 
-    std::string _type;
+    MoveKind _type;
     AtomList _atoms;
     AtomList _fallAtoms;
     std::int64_t _startTime;

@@ -11,7 +11,6 @@
 #include "subApplications/quarklab/data/LevelConfig.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/transport/TriggeredBlit.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
@@ -84,7 +83,7 @@ void BlitData::cutSheet() {
         _graphicBMD.reset();
         return;
     }
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     const double screenW = game ? game->screenWidth() : 0;
     const double screenH = game ? game->screenHeight() : 0;
     std::vector<std::shared_ptr<rt::BitmapData>> frames;
@@ -128,7 +127,7 @@ void BlitData::placeView(rt::Bitmap& view, const IBlitable& item) const {
     if (!blit) return;
     const double cellX = blit->col() * columnPitch(), cellY = blit->row() * rowPitch();
     const rt::DisplayObject* board = _canvassSprite ? _canvassSprite->parent() : nullptr;
-    auto* game = GameManager::_gameScreen;
+    auto* game = References::gameScreen;
     const bool scaledBoard = game && game->isDevice() && !std::isnan(DataModel::deviceScaleRatio);
     if (_type == BlitType::TRIGGER_BLAST_HORIZONTAL) {
         double x = -(board ? board->x() : 0);

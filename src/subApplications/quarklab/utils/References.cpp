@@ -9,6 +9,7 @@
 namespace quarklab {
 
 rt::Stage* References::gameStage = nullptr;
+IGameApplication* References::gameScreen = nullptr;
 rt::json::Value References::configInfo = rt::json::Value::object();
 GameDefinitions References::gameInfo;
 std::shared_ptr<services::statisticsService::interfaces::IStatisticsService> References::statisticsService;

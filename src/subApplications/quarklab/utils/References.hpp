@@ -22,6 +22,7 @@ class ISoundService;
 namespace quarklab {
 
 class AreaInfo;
+class IGameApplication;
 
 struct GameDefinitions {
     std::vector<std::shared_ptr<AreaInfo>> areas;  // file order
@@ -30,6 +31,11 @@ struct GameDefinitions {
 class References {
 public:
     static rt::Stage* gameStage;
+    // The game application the running level draws into (the game screen,
+    // or the headless double); none outside a level. GameManager::_gameScreen
+    // names the same pointer, so the pieces and the level state reach it
+    // without the rules engine.
+    static IGameApplication* gameScreen;
     // "configInfo.json" as parsed, changed in memory only.
     static rt::json::Value configInfo;
     static GameDefinitions gameInfo;

@@ -45,10 +45,10 @@ protected:
               {"012345", "123450", "23450.", "34.012", "450123"});
         prepare();
         // Placed once the effect player has its overlays, as in a level.
-        GM::placePowerUp(GM::_atoms[1][2], PowerUpType::BLAST_HORIZONTAL);
-        GM::placePowerUp(GM::_atoms[4][1], PowerUpType::BLAST_VERTICAL);
-        GM::placePowerUp(GM::_atoms[0][4], PowerUpType::UNSTABLE);
-        GM::placePowerUp(GM::_atoms[5][4], PowerUpType::SINGULARITY);
+        GM::placePowerUp(GM::_atoms[1][2], PowerUpKind::BlastHorizontal);
+        GM::placePowerUp(GM::_atoms[4][1], PowerUpKind::BlastVertical);
+        GM::placePowerUp(GM::_atoms[0][4], PowerUpKind::Unstable);
+        GM::placePowerUp(GM::_atoms[5][4], PowerUpKind::Singularity);
 
         // The game screen's board container: cells, pieces, blockers, then
         // the effect canvas on top.

@@ -135,14 +135,14 @@ TEST_F(FactoryTest, PowerUpsKeepTheColourOfWhatTheyReplace) {
     auto source = AS::createAtom(true, 2, 3, 132, 198);
     source->setType(4);
     const struct {
-        int kind;
+        PowerUpKind kind;
         const char* cls;
         int type;
-    } cases[] = {{PowerUpType::BLAST_HORIZONTAL, "BlastPowerUp", 4},
-                 {PowerUpType::BLAST_VERTICAL, "BlastPowerUp", 4},
-                 {PowerUpType::UNSTABLE, "UnstablePowerUp", 4},
-                 {PowerUpType::SINGULARITY, "SingularityPowerUp", SING},
-                 {ComboType::CONVERT_UNSTABLE_UNSTABLE, "PowerUp", 4}};
+    } cases[] = {{PowerUpKind::BlastHorizontal, "BlastPowerUp", 4},
+                 {PowerUpKind::BlastVertical, "BlastPowerUp", 4},
+                 {PowerUpKind::Unstable, "UnstablePowerUp", 4},
+                 {PowerUpKind::Singularity, "SingularityPowerUp", SING},
+                 {PowerUpKind::ConvertUnstableUnstable, "PowerUp", 4}};
     for (const auto& c : cases) {
         auto p = AS::createPowerUpFromAtom(*source, c.kind);
         EXPECT_EQ(p->className(), c.cls) << c.kind;
@@ -151,19 +151,19 @@ TEST_F(FactoryTest, PowerUpsKeepTheColourOfWhatTheyReplace) {
         EXPECT_TRUE(p->ready());
         EXPECT_EQ(std::make_pair(p->col, p->row), std::make_pair(2, 3));
         EXPECT_EQ(std::make_pair(p->x(), p->y()), std::make_pair(132.0, 198.0));
-        EXPECT_EQ(p->secondaryType, -1);
+        EXPECT_EQ(p->secondaryType, std::nullopt);
     }
-    auto singularity = AS::createPowerUpFromAtom(*source, PowerUpType::SINGULARITY);
+    auto singularity = AS::createPowerUpFromAtom(*source, PowerUpKind::Singularity);
     EXPECT_EQ(singularity->originalAtomType, 4);
-    EXPECT_EQ(AS::createPowerUpFromAtom(*singularity, PowerUpType::BLAST_VERTICAL)->type(), 4);
-    EXPECT_EQ(AS::createPowerUpFromAtom(*singularity, PowerUpType::SINGULARITY)->originalAtomType, 4);
-    singularity->secondaryType = PowerUpType::UNSTABLE;
+    EXPECT_EQ(AS::createPowerUpFromAtom(*singularity, PowerUpKind::BlastVertical)->type(), 4);
+    EXPECT_EQ(AS::createPowerUpFromAtom(*singularity, PowerUpKind::Singularity)->originalAtomType, 4);
+    singularity->secondaryType = PowerUpKind::Unstable;
     EXPECT_EQ(AS::createSecondaryPowerUp(*singularity)->type(), 4);
 }
 
 TEST_F(FactoryTest, SettledCountsCountColoursOnly) {
     craft({"3,3,3,3"}, {"01a1"});
-    GameManager::_atoms[3][0] = AS::createPowerUpFromAtom(*GameManager::_atoms[3][0], PowerUpType::BLAST_HORIZONTAL);
+    GameManager::_atoms[3][0] = AS::createPowerUpFromAtom(*GameManager::_atoms[3][0], PowerUpKind::BlastHorizontal);
     AS::updateActiveAtomCount(GameManager::_atoms);
     EXPECT_EQ(AS::atomCounts, (std::vector<double>{1, 2, 0, 0, 0, 0}));
 }

@@ -55,11 +55,11 @@ TEST_F(EffectTest, PreparationLoadsTheGroupOnceAndBuildsTheSetsInDrawingOrder) {
     EXPECT_EQ(BM::timer()->delay(), 10);
     EXPECT_FALSE(BM::timer()->running());
     // The overlays come from the main asset group.
-    EXPECT_EQ(BM::getStaticGraphic(PowerUpType::BLAST_HORIZONTAL), artGame.art("PUStaticEffectBlastH"));
-    EXPECT_EQ(BM::getStaticGraphic(PowerUpType::BLAST_VERTICAL), artGame.art("PUStaticEffectBlastV"));
-    for (int kind : {PowerUpType::UNSTABLE, ComboType::CONVERT_UNSTABLE_UNSTABLE, ComboType::CONVERT_UNSTABLE_SINGULARITY})
+    EXPECT_EQ(BM::getStaticGraphic(PowerUpKind::BlastHorizontal), artGame.art("PUStaticEffectBlastH"));
+    EXPECT_EQ(BM::getStaticGraphic(PowerUpKind::BlastVertical), artGame.art("PUStaticEffectBlastV"));
+    for (PowerUpKind kind : {PowerUpKind::Unstable, PowerUpKind::ConvertUnstableUnstable, PowerUpKind::ConvertUnstableSingularity})
         EXPECT_EQ(BM::getStaticGraphic(kind), artGame.art("PUStaticEffectBlastUnstable"));
-    for (int kind : {PowerUpType::SINGULARITY, ComboType::COMBO_BLAST, 0}) EXPECT_EQ(BM::getStaticGraphic(kind), nullptr);
+    for (PowerUpKind kind : {PowerUpKind::Singularity, PowerUpKind::ComboBlast, PowerUpKind::None}) EXPECT_EQ(BM::getStaticGraphic(kind), nullptr);
     // A later level start takes the same canvas at once; one that prepares
     // again all the same goes on with the group in use.
     EXPECT_EQ(BM::init(), canvas);
@@ -211,24 +211,24 @@ TEST_F(EffectTest, FiringPowerUpsAsksForTheirEffects) {
     board(PLAIN4, COLOURS4);
     prepare();
     struct Case {
-        int kind;
+        PowerUpKind kind;
         std::vector<const char*> sets;
     };
     const Case cases[] = {
-        {PowerUpType::BLAST_HORIZONTAL, {BlitType::TRIGGER_BLAST_HORIZONTAL}},
-        {PowerUpType::BLAST_VERTICAL, {BlitType::TRIGGER_BLAST_VERTICAL}},
-        {PowerUpType::UNSTABLE, {BlitType::TRIGGER_UNSTABLE}},
-        {PowerUpType::SINGULARITY, {BlitType::TRIGGER_SINGULARITY}},
-        {ComboType::COMBO_BLAST, {BlitType::TRIGGER_BLAST_HORIZONTAL, BlitType::TRIGGER_BLAST_VERTICAL}},
-        {ComboType::COMBO_UNSTABLE_UNSTABLE, {BlitType::TRIGGER_COMBO_UNSTABLE_UNSTABLE}},
-        {ComboType::CONVERT_UNSTABLE_UNSTABLE, {BlitType::TRIGGER_UNSTABLE}},
+        {PowerUpKind::BlastHorizontal, {BlitType::TRIGGER_BLAST_HORIZONTAL}},
+        {PowerUpKind::BlastVertical, {BlitType::TRIGGER_BLAST_VERTICAL}},
+        {PowerUpKind::Unstable, {BlitType::TRIGGER_UNSTABLE}},
+        {PowerUpKind::Singularity, {BlitType::TRIGGER_SINGULARITY}},
+        {PowerUpKind::ComboBlast, {BlitType::TRIGGER_BLAST_HORIZONTAL, BlitType::TRIGGER_BLAST_VERTICAL}},
+        {PowerUpKind::ComboUnstableUnstable, {BlitType::TRIGGER_COMBO_UNSTABLE_UNSTABLE}},
+        {PowerUpKind::ConvertUnstableUnstable, {BlitType::TRIGGER_UNSTABLE}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         BM::stopAndClear(true);
         BM::init();
         GM::enableTiles(false);
-        auto piece = GM::placePowerUp(GM::_atoms[2][1], PowerUpType::BLAST_HORIZONTAL);
+        auto piece = GM::placePowerUp(GM::_atoms[2][1], PowerUpKind::BlastHorizontal);
         ASSERT_TRUE(piece);
         piece->setComboType(c.kind);
         AtomMover::animatePowerUp(*piece);
@@ -246,8 +246,8 @@ TEST_F(EffectTest, AMoveThatFiresABlastShowsItsEffectsAndSettles) {
     int blastsSeen = 0, cagesSeen = 0;
     GM::startGameTimer();
     GM::enableTiles(false);
-    auto blast = GM::placePowerUp(GM::_atoms[0][1], PowerUpType::BLAST_HORIZONTAL);
-    GM::startBatch("destroy", {blast});
+    auto blast = GM::placePowerUp(GM::_atoms[0][1], PowerUpKind::BlastHorizontal);
+    GM::startBatch(MoveKind::Destroy, {blast});
     const std::int64_t limit = loop.now() + 60000;
     while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit) {
         ASSERT_TRUE(loop.runOnce(0));
@@ -266,7 +266,7 @@ TEST_F(EffectTest, AMoveThatFiresABlastShowsItsEffectsAndSettles) {
 TEST_F(EffectTest, BlastAndUnstablePiecesCarryTheirOverlay) {
     board(PLAIN4, COLOURS4);
     prepare();
-    for (int kind : {PowerUpType::BLAST_HORIZONTAL, PowerUpType::BLAST_VERTICAL, PowerUpType::UNSTABLE}) {
+    for (PowerUpKind kind : {PowerUpKind::BlastHorizontal, PowerUpKind::BlastVertical, PowerUpKind::Unstable}) {
         GM::placePowerUp(GM::_atoms[1][1], kind);
         auto* p = dynamic_cast<PowerUp*>(GM::_atoms[1][1].get());
         ASSERT_TRUE(p);
@@ -280,7 +280,7 @@ TEST_F(EffectTest, BlastAndUnstablePiecesCarryTheirOverlay) {
         EXPECT_EQ(static_cast<rt::Bitmap*>(p->getChildAt(0))->bitmapData(), artGame.art("PurpleAtom"));
         EXPECT_EQ(p->parent(), artGame.atomsHolder()) << "the power-up takes the piece's place in the layer";
     }
-    GM::placePowerUp(GM::_atoms[2][2], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[2][2], PowerUpKind::Singularity);
     EXPECT_FALSE(dynamic_cast<PowerUp*>(GM::_atoms[2][2].get())->staticGraphic());
 }
 
@@ -390,12 +390,12 @@ TEST_F(BrokenEffectTest, AGroupThatDoesNotLoadIsReportedAndTheLevelGoesOnWithout
     BM::addTriggeredAnimation(BlitType::TRIGGER_UNSTABLE, 0, 0);
     GM::queueTileEffect(*GM::_tiles[0][0]);
     EXPECT_EQ(canvas->numChildren(), 0);
-    EXPECT_FALSE(BM::getStaticGraphic(PowerUpType::BLAST_HORIZONTAL));
+    EXPECT_FALSE(BM::getStaticGraphic(PowerUpKind::BlastHorizontal));
     // A blast fires and the board settles, without effects.
     GM::startGameTimer();
     GM::enableTiles(false);
-    auto blast = GM::placePowerUp(GM::_atoms[0][0], PowerUpType::BLAST_HORIZONTAL);
-    GM::startBatch("destroy", {blast});
+    auto blast = GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::BlastHorizontal);
+    GM::startBatch(MoveKind::Destroy, {blast});
     const std::int64_t limit = loop.now() + 60000;
     while (!(GM::boardInputOn() && !GM::moveInProgress() && AtomMover::isCascadingDone()) && loop.now() < limit)
         ASSERT_TRUE(loop.runOnce(0));

@@ -67,6 +67,35 @@ TEST_F(EngineTest, CheckBoardNamesTheFirstCellTheBuilderWouldGuessAt) {
     }
 }
 
+// An entry of "BoardCombinations" whose numbers name no cell or blocker
+// kind is refused by the check and builds a hole, as an unknown code does.
+TEST_F(EngineTest, CombinationsOutsideTheKindsNameNoCell) {
+    load(oneLevel({"3"}));
+    auto& table = References::configInfo["BoardCombinations"];
+    const std::size_t first = table.size();
+    for (const char* entry : {"4_0", "3_7", "-1_0", "3_-1", "3_1"}) table.push_back(entry);
+    for (std::size_t i = first; i < first + 4; ++i) {
+        const std::string code = std::to_string(i);
+        SCOPED_TRACE(table[i].get<std::string>());
+        const auto checked = GameInitializer::checkBoard({{"3", code}});
+        ASSERT_FALSE(checked.ok());
+        EXPECT_NE(checked.error().describe().find("code \"" + code + "\" names no board combination"), std::string::npos)
+            << checked.error().describe();
+        DataModel::currentLevelInfo()->board = {{"3", code}};
+        game.buildLevel();
+        EXPECT_EQ(GM::tileAt(1, 0)->type(), TileKind::Blank);
+        EXPECT_FALSE(GM::tileAt(1, 0)->blocker());
+        EXPECT_FALSE(GM::atomAt(1, 0));
+    }
+    // The last one names a plain cell with a single cage.
+    DataModel::currentLevelInfo()->board = {{"3", std::to_string(first + 4)}};
+    EXPECT_TRUE(GameInitializer::checkBoard(DataModel::currentLevelInfo()->board).ok());
+    game.buildLevel();
+    EXPECT_EQ(GM::tileAt(1, 0)->type(), TileKind::Plain);
+    ASSERT_TRUE(GM::tileAt(1, 0)->blocker());
+    EXPECT_EQ(GM::tileAt(1, 0)->blocker()->type(), BlockerKind::ForceCage1);
+}
+
 TEST_F(EngineTest, ShippedFirstLevelIsARingOfHoles) {
     ASSERT_TRUE(HeadlessGame::loadDefinitions(shippedData("configInfo.json"), shippedData("gameInfo.json")).ok());
     ASSERT_TRUE(HeadlessGame::selectLevel(1, 1).ok());
@@ -231,7 +260,7 @@ TEST_F(EngineTest, CandidateMovesAreTheExchangesThatRunOrMoveAPowerUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         craft(c.codes, c.kinds);
-        if (c.powerUpAtOrigin) GM::placePowerUp(GM::_atoms[0][0], PowerUpType::UNSTABLE);
+        if (c.powerUpAtOrigin) GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::Unstable);
         std::vector<std::vector<int>> moves;
         for (const auto& m : GameInitializer::candidateMoves()) {
             moves.push_back({m.col1, m.row1, m.col2, m.row2});

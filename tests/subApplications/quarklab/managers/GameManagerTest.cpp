@@ -106,8 +106,8 @@ protected:
             for (int c = 0; c < GM::_totalCols; ++c) {
                 const Atom* a = GM::atomAt(c, r);
                 if (!a) out += '.';
-                else if (a->powerType() == PowerUpType::SINGULARITY) out += 'S';
-                else if (a->isPowerUp()) out += a->powerType() == PowerUpType::UNSTABLE ? 'U' : (a->powerType() == 1 ? 'H' : 'V');
+                else if (a->powerType() == PowerUpKind::Singularity) out += 'S';
+                else if (a->isPowerUp()) out += a->powerType() == PowerUpKind::Unstable ? 'U' : (a->powerType() == PowerUpKind::BlastHorizontal ? 'H' : 'V');
                 else out += a->type() >= 6 ? char('a' + a->type() - 6) : char('0' + a->type());
             }
         }
@@ -134,7 +134,7 @@ protected:
         AtomList list;
         for (auto [c, r] : cells) list.push_back(GM::_atoms[c][r]);
         GM::enableTiles(false);
-        GM::startBatch("destroy", list);
+        GM::startBatch(MoveKind::Destroy, list);
         settle();
     }
 };
@@ -426,20 +426,25 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
     load(oneLevel({"3,3,3"}, R"(,"dropers":[{"type":"DropFlask1","quantity":12,"typeIndex":6}])"));
     const struct {
         const char* name;
-        int type, moves, score;
+        LevelKind type;
+        int moves, score;
         std::vector<std::pair<const char*, int>> counters;
         bool over, bonus, result, won;
         int stars;
     } cases[] = {
-        {"score level with moves left", LevelType::SCORE, 5, 900, {}, false, false, false, false, 0},
-        {"score level out of moves", LevelType::SCORE, 0, 200, {}, true, true, false, false, 2},
-        {"score level below the pass score", LevelType::SCORE, 0, 99, {}, true, false, true, false, 0},
-        {"smoke cleared with moves left", LevelType::CLEAR_SMOKE, 3, 150, {{"Smoke_5", 0}}, true, true, false, false, 1},
-        {"smoke left, out of moves", LevelType::CLEAR_SMOKE, 0, 900, {{"Smoke_6", 1}}, true, false, true, false, 0},
-        {"cages cleared", LevelType::CLEAR_FORCE_CAGE, 2, 300, {{"ForceCage_1", 0}}, true, true, false, false, 3},
-        {"radiation left", LevelType::CLEAR_RADIATION, 4, 300, {{"Radiation_2", 1}}, false, false, false, false, 0},
-        {"impediments: one smoke left", LevelType::CLEAR_IMPEDIMENTS, 0, 300, {{"Smoke_5", 1}}, true, false, true, false, 0},
-        {"flasks still to bring down", LevelType::DROPERS, 0, 300, {}, true, false, true, false, 0},
+        {"score level with moves left", LevelKind::Score, 5, 900, {}, false, false, false, false, 0},
+        {"score level out of moves", LevelKind::Score, 0, 200, {}, true, true, false, false, 2},
+        {"score level below the pass score", LevelKind::Score, 0, 99, {}, true, false, true, false, 0},
+        {"smoke cleared with moves left", LevelKind::ClearSmoke, 3, 150, {{"Smoke_5", 0}}, true, true, false, false, 1},
+        {"smoke left, out of moves", LevelKind::ClearSmoke, 0, 900, {{"Smoke_6", 1}}, true, false, true, false, 0},
+        {"cages cleared", LevelKind::ClearForceCage, 2, 300, {{"ForceCage_1", 0}}, true, true, false, false, 3},
+        {"radiation left", LevelKind::ClearRadiation, 4, 300, {{"Radiation_2", 1}}, false, false, false, false, 0},
+        {"impediments: one smoke left", LevelKind::ClearImpediments, 0, 300, {{"Smoke_5", 1}}, true, false, true, false, 0},
+        {"flasks still to bring down", LevelKind::Dropers, 0, 300, {}, true, false, true, false, 0},
+        // A goal number of the level file that names no goal asks for
+        // nothing: the level only ends when its moves are gone.
+        {"unknown goal with moves left", static_cast<LevelKind>(9), 3, 900, {}, false, false, false, false, 0},
+        {"unknown goal out of moves", static_cast<LevelKind>(9), 0, 900, {}, true, false, true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,32 +455,95 @@ TEST_F(PlayTest, LevelEndForEachGoalKind) {
         for (const auto& [k, v] : c.counters) info.setImpedimentCount(k, v);
         info.setMovesLeft(c.moves);
         info.setScore(c.score);
-        EXPECT_EQ(info.evaluate(false), c.over);
+        EXPECT_EQ(GM::evaluateLevel(false), c.over);
         EXPECT_EQ(info.bonusMode(), c.bonus);
         EXPECT_EQ(game.resultShown, c.result);
         if (c.bonus) {
             GM::powerTypes.clear();
-            info.evaluate(true);
+            GM::evaluateLevel(true);
             EXPECT_TRUE(game.resultShown);
             EXPECT_TRUE(game.resultWon);
         }
         if (game.resultShown) {
             EXPECT_EQ(game.resultStars, c.stars);
         }
-        if (c.type == LevelType::DROPERS) {
+        if (c.type == LevelKind::Dropers) {
             EXPECT_EQ(game.resultConditions.at(0).conditionText(), "Bring down all 12 flasks");
             EXPECT_EQ(game.resultConditions.at(1).conditionText(), "Score at least 100 points");
         }
         GM::stopBonusTimer();
     }
     // After a bought extension a met goal does not end the level while moves are left.
-    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    DataModel::currentLevelInfo()->type = LevelKind::ClearSmoke;
     game.buildLevel();
     GM::_gameInfo->hasExtended = true;
     GM::_gameInfo->setMovesLeft(2);
-    EXPECT_FALSE(GM::_gameInfo->evaluate(false));
+    EXPECT_FALSE(GM::evaluateLevel(false));
     GM::_gameInfo->setMovesLeft(-3);
     EXPECT_EQ(GM::_gameInfo->movesLeft(), 0) << "moves left never go below 0";
+}
+
+// The level state only decides; the engine plays the star sound, stops the
+// level and starts the bonus or shows the result.
+TEST_F(PlayTest, TheLevelStateDecidesAndTheEngineActsOnIt) {
+    load(oneLevel({"3,3,3"}));
+    game.buildLevel();
+    std::vector<std::string> heard;
+    EngineTrace::sink = [&heard](const rt::json::Value& v) {
+        if (v["event"] == "sound" || v["event"] == "state") heard.push_back(v.value("id", v.value("state", "")));
+    };
+    auto& info = *GM::_gameInfo;
+    GM::restartHintTimer();
+    const struct {
+        const char* name;
+        int moves, score;
+        bool showWin;
+        LevelOutcome outcome;
+        const char* starSound;
+        int stars;
+    } looks[] = {
+        {"moves left: the first star's sound", 5, 150, false, LevelOutcome::GoOn, "star1", 0},
+        {"out of moves with the goal met", 0, 250, false, LevelOutcome::Bonus, "star2", 2},
+        {"the bonus runs, no result asked for", 0, 250, false, LevelOutcome::BonusRunning, nullptr, 2},
+        {"the result after the bonus", 0, 250, true, LevelOutcome::Won, nullptr, 2},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        info.setMovesLeft(l.moves);
+        info.setScore(l.score);
+        const LevelDecision d = info.evaluate(l.showWin);
+        EXPECT_EQ(d.outcome, l.outcome);
+        EXPECT_EQ(d.over(), l.outcome != LevelOutcome::GoOn);
+        EXPECT_STREQ(d.starSound ? d.starSound : "", l.starSound ? l.starSound : "");
+        if (d.over()) {
+            EXPECT_EQ(d.stars, l.stars);
+        }
+    }
+    EXPECT_TRUE(info.bonusMode());
+    EXPECT_TRUE(heard.empty()) << "the decision plays and traces nothing";
+    EXPECT_FALSE(game.resultShown);
+    EXPECT_TRUE(GM::_hintTimer->running()) << "the decision stops no timer";
+
+    // Acted on: the sound, the level's stop and the result with 0 stars.
+    game.buildLevel();
+    heard.clear();
+    GM::_gameInfo->setMovesLeft(3);
+    GM::_gameInfo->setScore(120);
+    EXPECT_FALSE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, std::vector<std::string>{"star1"});
+    GM::restartHintTimer();
+    GM::_gameInfo->setMovesLeft(0);
+    GM::_gameInfo->setScore(60);
+    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    GM::_gameInfo->setImpedimentCount("Smoke_5", 1);
+    EXPECT_TRUE(GM::evaluateLevel(false));
+    EXPECT_EQ(heard, (std::vector<std::string>{"star1", "lost"}));
+    EXPECT_FALSE(GM::_hintTimer->running());
+    EXPECT_TRUE(game.resultShown);
+    EXPECT_FALSE(game.resultWon);
+    EXPECT_EQ(game.resultStars, 0);
+    ASSERT_EQ(game.resultConditions.size(), 2u);
+    EXPECT_FALSE(game.resultConditions[0].pass());
 }
 
 TEST_F(PlayTest, BonusPlacesOnePowerUpEveryTwoSeconds) {
@@ -501,7 +569,7 @@ TEST_F(PlayTest, BonusPlacesOnePowerUpEveryTwoSeconds) {
     EXPECT_TRUE(GM::powerTypes.empty());
 
     // Out of tries with kinds still waiting: they are dropped.
-    GM::powerTypes = {PowerUpType::UNSTABLE, PowerUpType::BLAST_VERTICAL};
+    GM::powerTypes = {PowerUpKind::Unstable, PowerUpKind::BlastVertical};
     GM::addToGridBonusPowerUps(GM::_totalCols * GM::_totalRows + 1);
     EXPECT_TRUE(GM::powerTypes.empty());
 }
@@ -510,13 +578,13 @@ TEST_F(PlayTest, BonusListCostsTheMovesLeft) {
     load(oneLevel({"3"}));
     for (int m : {0, 1, 4, 6, 8, 13}) {
         for (int round = 0; round < 20; ++round) {
-            std::vector<int> list;
+            std::vector<PowerUpKind> list;
             GM::createBonusList(list, m);
             int cost = 0;
-            for (int k : list) cost += k == PowerUpType::SINGULARITY ? 5 : k == PowerUpType::UNSTABLE ? 3 : 1;
+            for (PowerUpKind k : list) cost += k == PowerUpKind::Singularity ? 5 : k == PowerUpKind::Unstable ? 3 : 1;
             EXPECT_EQ(cost, m);
             if (m > 0) {
-                EXPECT_TRUE(list.back() == PowerUpType::BLAST_HORIZONTAL || list.back() == PowerUpType::BLAST_VERTICAL);
+                EXPECT_TRUE(list.back() == PowerUpKind::BlastHorizontal || list.back() == PowerUpKind::BlastVertical);
             }
         }
     }
@@ -531,11 +599,11 @@ TEST_F(PlayTest, BonusListCostsTheMovesLeft) {
 TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
     const struct {
         const char* row0;
-        int kindAtEnd;
+        PowerUpKind kindAtEnd;
         int score;
     } cases[] = {
-        {"10000", PowerUpType::UNSTABLE, 120 + 60 + 150 - 120},
-        {"00000", PowerUpType::SINGULARITY, 200 + 60 + 150 - 150 + 200},
+        {"10000", PowerUpKind::Unstable, 120 + 60 + 150 - 120},
+        {"00000", PowerUpKind::Singularity, 200 + 60 + 150 - 150 + 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row0);
@@ -562,8 +630,8 @@ TEST_F(PlayTest, LandedCrossingsResolveTheirConflicts) {
 // ends with input back on.
 TEST_F(PlayTest, EveryMoveThatStartsEnds) {
     play({row(3), row(3)}, {"012", "345"});
-    GM::placePowerUp(GM::_atoms[0][0], PowerUpType::SINGULARITY);
-    GM::placePowerUp(GM::_atoms[1][0], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::Singularity);
+    GM::placePowerUp(GM::_atoms[1][0], PowerUpKind::Singularity);
     swap(0, 0, 1, 0);
     EXPECT_TRUE(GM::boardInputOn());
     EXPECT_FALSE(GM::moveInProgress());
@@ -577,24 +645,24 @@ TEST_F(PlayTest, PowerUpsFiredAlone) {
     const struct {
         const char* name;
         std::vector<std::string> kinds;
-        std::vector<std::tuple<int, int, int>> powerUps;  // col, row, kind
+        std::vector<std::tuple<int, int, PowerUpKind>> powerUps;  // col, row, kind
         std::vector<double> random;                       // scripted draws after the firing starts
         std::vector<std::string> batches;                 // the first destroy batches
         int points;
     } cases[] = {
         // A horizontal blast in a corner sweeps its row one cell per tick.
-        {"horizontal blast", {"0123", "1230"}, {{0, 0, PowerUpType::BLAST_HORIZONTAL}}, {},
+        {"horizontal blast", {"0123", "1230"}, {{0, 0, PowerUpKind::BlastHorizontal}}, {},
          {"[[0,0]]", "[[1,0]]", "[[2,0]]", "[[3,0]]"}, 50 + 3 * 20},
         // A vertical blast passes the flask in its column.
-        {"vertical blast past a flask", {"01", "12", "a0", "21"}, {{0, 0, PowerUpType::BLAST_VERTICAL}}, {},
+        {"vertical blast past a flask", {"01", "12", "a0", "21"}, {{0, 0, PowerUpKind::BlastVertical}}, {},
          {"[[0,0]]", "[[0,1]]", "[[0,3]]"}, 50 + 2 * 20},
         // The unstable piece takes its 3 x 3 block (8 pieces) and four of
         // the six others, drawn from the column-by-column candidates.
-        {"unstable", {"01201", "12012", "20120"}, {{1, 1, PowerUpType::UNSTABLE}}, {0.0, 0.99, 0.5, 0.0},
+        {"unstable", {"01201", "12012", "20120"}, {{1, 1, PowerUpKind::Unstable}}, {0.0, 0.99, 0.5, 0.0},
          {"[[1,1]]", "[[0,0],[2,0],[0,2],[2,2],[1,0],[0,1],[2,1],[1,2],[3,0],[4,2],[4,0],[3,1]]"}, 50 + 12 * 20},
         // Two blasts in one batch sweep at once, each its own row.
         {"two blasts at once", {"012", "120", "201"},
-         {{0, 0, PowerUpType::BLAST_HORIZONTAL}, {0, 2, PowerUpType::BLAST_HORIZONTAL}}, {},
+         {{0, 0, PowerUpKind::BlastHorizontal}, {0, 2, PowerUpKind::BlastHorizontal}}, {},
          {"[[0,0],[0,2]]", "[[1,0]]", "[[1,2]]", "[[2,0]]", "[[2,2]]"}, 2 * 50 + 4 * 20},
     };
     for (const auto& c : cases) {
@@ -620,7 +688,7 @@ TEST_F(PlayTest, PowerUpsFiredAlone) {
 
 TEST_F(PlayTest, SingularitySwappedWithAColourTakesThatColour) {
     play({row(4), row(4), row(4)}, {"S201", "1020", "2103"}, "", false);
-    GM::placePowerUp(GM::_atoms[0][0], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[0][0], PowerUpKind::Singularity);
     refill("0123450");
     swap(0, 0, 1, 0);
     ASSERT_GE(batches.size(), 2u);
@@ -633,16 +701,16 @@ TEST_F(PlayTest, SingularitySwappedWithAColourTakesThatColour) {
 
 TEST_F(PlayTest, RandomPowerUpsAvoidCagesAndPowerUps) {
     craft({"16,17,3,18"}, {"0123"});
-    GM::placePowerUp(GM::_atoms[2][0], PowerUpType::UNSTABLE);
+    GM::placePowerUp(GM::_atoms[2][0], PowerUpKind::Unstable);
     // Only the slimed piece qualifies, whatever is drawn.
     for (double r : {0.0, 0.99}) {
         EXPECT_TRUE(rt::Random::script({r}));
-        GM::createRandomPowerUpFromAtom(PowerUpType::BLAST_VERTICAL);
+        GM::createRandomPowerUpFromAtom(PowerUpKind::BlastVertical);
     }
-    EXPECT_EQ(GM::atomAt(3, 0)->powerType(), PowerUpType::BLAST_VERTICAL);
+    EXPECT_EQ(GM::atomAt(3, 0)->powerType(), PowerUpKind::BlastVertical);
     EXPECT_FALSE(GM::atomAt(0, 0)->isPowerUp());
     EXPECT_FALSE(GM::atomAt(1, 0)->isPowerUp());
-    EXPECT_EQ(GM::atomAt(2, 0)->powerType(), PowerUpType::UNSTABLE);
+    EXPECT_EQ(GM::atomAt(2, 0)->powerType(), PowerUpKind::Unstable);
 }
 
 TEST_F(PlayTest, TimeLevelsCountDownEachSecondToTheirResult) {
@@ -676,10 +744,10 @@ namespace {
 // conversion queue's entries (where each went and when it was taken) and
 // the power-ups' own scores.
 TEST_F(PlayTest, PowerUpCombinations) {
-    namespace PT = PowerUpType;
+    using PT = PowerUpKind;
     const struct {
         const char* name;
-        std::vector<std::tuple<int, int, int>> powerUps;  // col, row, kind
+        std::vector<std::tuple<int, int, PowerUpKind>> powerUps;  // col, row, kind
         int c1, r1, c2, r2;                               // the swap
         std::vector<double> random;                       // draws from the swap on
         std::vector<std::string> batches;                 // the first destroy batches
@@ -687,26 +755,26 @@ TEST_F(PlayTest, PowerUpCombinations) {
         int points;
     } cases[] = {
         // The carrier sweeps its row and its column; the partner is taken and fires nothing.
-        {"blast + blast", {{1, 2, PT::BLAST_HORIZONTAL}, {2, 2, PT::BLAST_VERTICAL}}, 1, 2, 2, 2, {},
+        {"blast + blast", {{1, 2, PT::BlastHorizontal}, {2, 2, PT::BlastVertical}}, 1, 2, 2, 2, {},
          {"[[2,2]]", "[[1,2],[3,2]]", "[[2,1],[2,3]]", "[[0,2],[4,2]]", "[[2,0],[2,4]]"},
          {"fire 16[2,2]"}, 260},
         // Diagonals, both sweeps, then the four converted blasts as one entry
         // at the front, taken after the sweeps; they fire together.
-        {"blast + unstable", {{1, 2, PT::UNSTABLE}, {2, 2, PT::BLAST_HORIZONTAL}}, 1, 2, 2, 2,
+        {"blast + unstable", {{1, 2, PT::Unstable}, {2, 2, PT::BlastHorizontal}}, 1, 2, 2, 2,
          {0, 0, 0, 0, 0, 0, 0, 0}, {"[[2,2]]", "[[1,1],[3,1],[1,3],[3,3]]", "[[1,2],[3,2]]", "[[2,1],[2,3]]", "[[0,2],[4,2]]",
          "[[2,0],[2,4]]", "[[0,0],[0,1],[0,3],[0,4]]"},
          {"fire 32[2,2]", "front [[0,0],[0,1],[0,3],[0,4]]", "fire 16[2,2]", "take [[0,0],[0,1],[0,3],[0,4]]",
          "fire 1[0,0]", "fire 1[0,1]", "fire 1[0,3]", "fire 1[0,4]"}, 570},
         // The 5 x 5 square clipped at the corner; four conversions, each its own
         // entry at the end, the last converted taken first.
-        {"unstable + unstable", {{0, 0, PT::UNSTABLE}, {1, 0, PT::UNSTABLE}}, 0, 0, 1, 0,
+        {"unstable + unstable", {{0, 0, PT::Unstable}, {1, 0, PT::Unstable}}, 0, 0, 1, 0,
          {0, 0, 0, 0}, {"[[1,0]]", "[[0,0],[0,1],[0,2],[1,1],[1,2],[2,0],[2,1],[2,2],[3,0],[3,1],[3,2]]", "[[1,4]]"},
          {"fire 256[1,0]", "end [[0,3]]", "end [[0,4]]", "end [[1,3]]", "end [[1,4]]", "take [[1,4]]",
          "take [[1,3]]", "fire 1024[1,4]", "fire 1024[1,3]", "take [[0,4]]", "take [[0,3]]",
          "fire 1024[0,4]", "fire 1024[0,3]"}, 490},
         // Every piece of the blast's colour becomes a blast (the partner keeps
         // its direction); one fires at once, the singularity goes to the front.
-        {"blast + singularity", {{1, 2, PT::SINGULARITY}, {2, 2, PT::BLAST_VERTICAL}}, 1, 2, 2, 2,
+        {"blast + singularity", {{1, 2, PT::Singularity}, {2, 2, PT::BlastVertical}}, 1, 2, 2, 2,
          std::vector<double>(18, 0.0), {"[[0,1]]", "[[1,1]]"},
          {"end [[0,4]]", "end [[1,0]]", "end [[1,2]]", "end [[1,3]]", "end [[3,1]]", "end [[3,4]]",
          "end [[4,0]]", "end [[4,3]]", "front [[2,2]]", "fire 1[0,1]", "take [[4,3]]", "fire 1[4,3]",
@@ -714,7 +782,7 @@ TEST_F(PlayTest, PowerUpCombinations) {
          "take [[1,3]]", "fire 1[1,3]", "take [[1,2]]", "take [[1,0]]", "take [[0,4]]", "take [[2,2]]",
          "fire 2[1,2]", "fire 1[1,1]", "fire 1[0,4]", "fire 64[2,3]"}, 440},
         // As above with unstable pieces; the singularity ends with its square.
-        {"unstable + singularity", {{1, 2, PT::UNSTABLE}, {2, 2, PT::SINGULARITY}}, 2, 2, 1, 2,
+        {"unstable + singularity", {{1, 2, PT::Unstable}, {2, 2, PT::Singularity}}, 2, 2, 1, 2,
          std::vector<double>(9, 0.0), {"[[0,0]]", "[[1,1],[1,0],[0,1]]"},
          {"end [[0,3]]", "end [[2,1]]", "end [[2,2]]", "end [[2,4]]", "end [[3,0]]", "end [[3,3]]",
          "end [[4,2]]", "front [[1,2]]", "fire 2048[0,0]", "take [[4,2]]", "take [[3,3]]", "fire 2048[4,2]",
@@ -723,7 +791,7 @@ TEST_F(PlayTest, PowerUpCombinations) {
          "fire 2048[0,3]", "fire 512[1,4]"}, 820},
         // Colours 0, 4 and 3 (a flask is drawn and refused); colour 0 glides
         // in with the partner, the 7 x 7 square takes the rest; nothing fires.
-        {"singularity + singularity", {{1, 2, PT::SINGULARITY}, {2, 2, PT::SINGULARITY}}, 1, 2, 2, 2,
+        {"singularity + singularity", {{1, 2, PT::Singularity}, {2, 2, PT::Singularity}}, 1, 2, 2, 2,
          {0.75, 0.05, 0.45, 0.35}, {
          "[[0,1],[0,2],[0,4],[1,0],[1,1],[1,3],[1,4],[2,0],[2,2],[2,3],[3,1],[3,2],[3,4],[4,0],[4,1],[4,3],[4,4]]"},
          {}, 480},
@@ -751,8 +819,8 @@ TEST_F(PlayTest, SingularityPairColourDrawIsBounded) {
     play({row(5), row(5), row(5), row(5), row(5)}, {"01201", "12012", "20120", "01201", "12012"}, "", false);
     References::configInfo["ComboData"]["SingularitySingularityTypeCount"] = 99;
     LevelConfig::load();
-    GM::placePowerUp(GM::_atoms[1][2], PowerUpType::SINGULARITY);
-    GM::placePowerUp(GM::_atoms[2][2], PowerUpType::SINGULARITY);
+    GM::placePowerUp(GM::_atoms[1][2], PowerUpKind::Singularity);
+    GM::placePowerUp(GM::_atoms[2][2], PowerUpKind::Singularity);
     EXPECT_TRUE(rt::Random::script(std::vector<double>(4, 0.7)));  // flasks only: refused until the draws run out
     swap(1, 2, 2, 2);
     ASSERT_FALSE(batches.empty());

@@ -68,9 +68,9 @@ struct EffectLoad : std::enable_shared_from_this<EffectLoad> {
         loaded = failed = rt::Callback();
         if (!answer) return;
         if (ok)
-            answer(std::make_shared<GroupEffectAssets>(group), "");
+            answer(std::shared_ptr<IEffectAssets>(std::make_shared<GroupEffectAssets>(group)));
         else
-            answer(nullptr, "the effect asset map did not load");
+            answer(rt::Error{"the effect asset map did not load"});
     }
 };
 
@@ -158,7 +158,7 @@ GameContext makeGameContext(core::ICore* core) {
     const std::string prefix = core ? core->PATH_PREFIX().value_or("") : "";
     c.loadEffectAssets = [prefix](const std::string& mapPath, int viewId, EffectAssetsLoaded done) {
         auto assets = Accessor::ASSET_LOADER_SERVICE;
-        if (!assets) return done(nullptr, "no asset loader service");
+        if (!assets) return done(rt::Error{"no asset loader service"});
         auto load = std::make_shared<EffectLoad>();
         load->group = assets->createAssetLoaderObject(static_cast<std::uint32_t>(viewId));
         load->done = std::move(done);

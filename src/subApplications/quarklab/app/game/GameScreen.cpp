@@ -247,13 +247,13 @@ void GameScreen::applyPreGameBoosters() {
             game->setMovesLeft(game->movesLeft() + static_cast<int>(Config::number("BoostData", "AddMove", 5)));
         } else if (name == "Singular Singularity") {
             const int n = static_cast<int>(Config::number("BoostData", "SingularityCount", 1));
-            for (int i = 0; i < n; ++i) GameManager::createRandomPowerUpFromAtom(PowerUpType::SINGULARITY);
+            for (int i = 0; i < n; ++i) GameManager::createRandomPowerUpFromAtom(PowerUpKind::Singularity);
         } else if (name == "Blast Off") {
             const int n = static_cast<int>(Config::number("BoostData", "BlastCount", 3));
             for (int i = 0; i < n; ++i) {
                 const int pick = 1 + static_cast<int>(rt::random() * 2);  // 1 or 2; 1 is horizontal
-                GameManager::createRandomPowerUpFromAtom(pick == 1 ? PowerUpType::BLAST_HORIZONTAL
-                                                                   : PowerUpType::BLAST_VERTICAL);
+                GameManager::createRandomPowerUpFromAtom(pick == 1 ? PowerUpKind::BlastHorizontal
+                                                                   : PowerUpKind::BlastVertical);
             }
         } else if (name == "Bonus Time") {
             game->setTimeLeft(game->timeLeft() + static_cast<int>(Config::number("BoostData", "AddTime", 15)));
@@ -522,7 +522,7 @@ void GameScreen::loadEffectAssets(const std::string& mapPath, int viewId, Effect
     if (ctx_.loadEffectAssets)
         ctx_.loadEffectAssets(mapPath, viewId, std::move(done));
     else
-        done(nullptr, "no effect assets in this game");
+        done(rt::Error{"no effect assets in this game"});
 }
 
 std::shared_ptr<rt::Sound> GameScreen::getSound(const std::string& soundId) {

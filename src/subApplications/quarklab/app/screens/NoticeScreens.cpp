@@ -227,7 +227,7 @@ NotificationScreen::NotificationScreen(NoticeContext context, const std::string&
     // other popups; the dim takes the taps meant for what lies beneath.
     screen_->setName("notificationScreen");
     dim_->setName("notificationDim");
-    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
+    keepStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     screen_->addChild(dim_);
     root_->setName("notificationPrompt");
     screen_->addChild(root_);
@@ -371,7 +371,6 @@ std::shared_ptr<rt::Sprite> NotificationScreen::button(const std::string& name, 
 
 void NotificationScreen::onAddedToStage() {
     auto* stage = root_->stage();
-    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     if (ctx_.device) {
         const double w = ctx_.screenWidth, h = ctx_.screenHeight;
         if (w > 0 && root_->width() > w) {

@@ -4,7 +4,6 @@
 
 #include "SDK2/SdkTypes.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "runtime/events/Event.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
@@ -146,13 +145,7 @@ WinLoseScreen::WinLoseScreen(ResultContext context)
     // It covers the whole stage, the strip past a device's usable screen
     // included, once it stands there.
     dim_->setName("resultDim");
-    drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
-    const std::weak_ptr<bool> alive = alive_;
-    dim_->addEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                               if (!alive.expired())
-                                   drawStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA,
-                                                ctx_.screenWidth, ctx_.screenHeight);
-                           }));
+    keepStageDim(dim_->graphics(), *dim_, POPUP_DIM_COLOR, POPUP_DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     root_->addChild(dim_);
     holder_->setName("resultHolder");
     root_->addChild(holder_);

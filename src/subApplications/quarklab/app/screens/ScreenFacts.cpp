@@ -6,6 +6,7 @@
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/events/Event.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
@@ -53,6 +54,16 @@ void drawStageDim(rt::Graphics& graphics, const rt::DisplayObject& owner, std::u
         graphics.drawRect(0, 0, width, height);
     }
     graphics.endFill();
+}
+
+void keepStageDim(rt::Graphics& graphics, rt::DisplayObject& owner, std::uint32_t colour, double alpha, double width,
+                  double height) {
+    drawStageDim(graphics, owner, colour, alpha, width, height);
+    // The listener lives on `owner`, which holds `graphics`: both outlive it.
+    owner.addEventListener(rt::Event::ADDED_TO_STAGE,
+                           rt::Callback::fromFunction([&graphics, &owner, colour, alpha, width, height](rt::Event&) {
+                               drawStageDim(graphics, owner, colour, alpha, width, height);
+                           }));
 }
 
 } // namespace quarklab

@@ -38,5 +38,8 @@ inline constexpr double POPUP_DIM_ALPHA = 0.6;
 // off the stage over `width` x `height` from its origin.
 void drawStageDim(rt::Graphics& graphics, const rt::DisplayObject& owner, std::uint32_t colour, double alpha,
                   double width, double height);
+// The same now, and again each time `owner` reaches the stage.
+void keepStageDim(rt::Graphics& graphics, rt::DisplayObject& owner, std::uint32_t colour, double alpha, double width,
+                  double height);
 
 } // namespace quarklab

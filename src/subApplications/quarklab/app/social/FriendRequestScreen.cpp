@@ -320,12 +320,12 @@ FriendRequestScreen::FriendRequestScreen(FriendHelpContext context)
     root_->setName("friendRequestScreen");
     main_->setName("helpFriends");
 
-    // The dim under the dialog takes the taps meant for what lies beneath.
+    // The dim under the dialog takes the taps meant for what lies beneath;
+    // once on the stage it covers all of it, a device's strip past its
+    // usable screen included, like the game's other dims.
     dim_ = std::make_shared<rt::Shape>();
     dim_->setName("dim");
-    dim_->graphics().beginFill(0x6B6B6B, 0.5);
-    dim_->graphics().drawRect(0, 0, ctx_.screenWidth, ctx_.screenHeight);
-    dim_->graphics().endFill();
+    keepStageDim(dim_->graphics(), *dim_, DIM_COLOR, DIM_ALPHA, ctx_.screenWidth, ctx_.screenHeight);
     auto dimHolder = std::make_shared<rt::Sprite>();
     dimHolder->setName("dimHolder");
     dimHolder->addChild(dim_);

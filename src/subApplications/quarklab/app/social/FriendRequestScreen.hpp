@@ -8,6 +8,7 @@
 // comes through FriendHelpContext (makeFriendHelpContext from the running
 // game; tests fill it directly).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,6 +137,9 @@ private:
 class FriendRequestScreen : public IScreen {
 public:
     static constexpr std::size_t MAX_NODES = 5;
+    // The dim under the dialog.
+    static constexpr std::uint32_t DIM_COLOR = 0x6B6B6B;
+    static constexpr double DIM_ALPHA = 0.5;
     static constexpr const char* ITEM = "gift";
 
     explicit FriendRequestScreen(FriendHelpContext context);

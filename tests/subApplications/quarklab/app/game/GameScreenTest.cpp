@@ -203,7 +203,7 @@ protected:
         };
         c.closePopups = [this] { ++popupsClosed; };
         c.loadEffectAssets = [](const std::string&, int, EffectAssetsLoaded done) {
-            rt::EventLoop::current().post([done] { done(nullptr, "no effects in this test"); });
+            rt::EventLoop::current().post([done] { done(rt::Error{"no effects in this test"}); });
         };
         if (auto styler = style->textStyler())
             c.styleText = [styler](rt::TextField& field) { styler->formatTextField(&field); };
@@ -439,8 +439,8 @@ TEST_F(GameScreenTest, FriendsBonusAndPreGameBoostersApplyOnceAtTheStart) {
     for (const auto& column : GM::_atoms)
         for (const auto& a : column) {
             if (!a) continue;
-            if (a->powerType() == PowerUpType::SINGULARITY) ++singularities;
-            if (a->powerType() == PowerUpType::BLAST_HORIZONTAL || a->powerType() == PowerUpType::BLAST_VERTICAL)
+            if (a->powerType() == PowerUpKind::Singularity) ++singularities;
+            if (a->powerType() == PowerUpKind::BlastHorizontal || a->powerType() == PowerUpKind::BlastVertical)
                 ++blasts;
         }
     EXPECT_EQ(blasts, static_cast<int>(Config::number("BoostData", "BlastCount", 0)));
@@ -586,7 +586,7 @@ TEST_F(GameScreenTest, AtTheEndTheQuitButtonGoesAndTheResultDoesNotWaitOnAMissin
     auto result = startUnderTheController();
     // Out of moves: the level is lost.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     EXPECT_DOUBLE_EQ(screen->background()->closeButton()->alpha(), 0);
     screen->onCloseButtonClicked();
     EXPECT_TRUE(questions.empty());
@@ -687,11 +687,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // The effect player's own map, under the path prefix of the core.
     std::shared_ptr<IEffectAssets> sheets;
     std::string error = "no answer";
-    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
-                           sheets = std::move(a);
-                           error = e;
-                       });
+    c.loadEffectAssets(std::string("./") + BlittingManager::ASSET_MAP, 4246, [&](EffectAssetsAnswer a) {
+        if (a) sheets = a.value();
+        else error = a.error().describe();
+    });
     settle();
     ASSERT_TRUE(sheets) << error;
     EXPECT_TRUE(sheets->picture("triggerBlastHSheet"));
@@ -700,10 +699,10 @@ TEST_F(GameScreenTest, TheRunningGamesContextLoadsTheEffectSheetsThroughTheAsset
     // A map that is not there answers once, with the reason.
     int answers = 0;
     c.loadEffectAssets("./subApplications/Quarklab/sharedAssets/none@assetMap.json", 4246,
-                       [&](std::shared_ptr<IEffectAssets> a, const std::string& e) {
+                       [&](EffectAssetsAnswer a) {
                            ++answers;
-                           EXPECT_FALSE(a);
-                           EXPECT_FALSE(e.empty());
+                           ASSERT_FALSE(a.ok());
+                           EXPECT_FALSE(a.error().describe().empty());
                        });
     settle();
     EXPECT_EQ(answers, 1);
@@ -755,7 +754,7 @@ TEST_F(GameScreenTest, WithAHostServiceTheScreensMomentsPlayByPriority) {
 
     // The lost level's sequence comes from the controller, with the result.
     GM::_gameInfo->setMovesLeft(0);
-    ASSERT_TRUE(GM::_gameInfo->evaluate(true));
+    ASSERT_TRUE(GM::evaluateLevel(true));
     loop.runUntil(loop.now() + ScreenHandler::RESULT_DELAY_MS + 10);
     ASSERT_EQ(result->shown, 1);
     EXPECT_EQ(h.sequences.back(), "lose");
@@ -837,6 +836,9 @@ TEST_F(GameScreenTest, SnapshotsAtPhoneTabletAndWebSizes) {
         snapshot(std::string(c.name) + "_quip");
         const auto& comments = *screen->commentsPanel();
         EXPECT_LE(bounds(*comments.topField()).x + bounds(*comments.topField()).width, c.w + 1) << c.name;
+        // Both bands span the screen from edge to edge.
+        for (const auto* band : {comments.topPanel().get(), comments.bottomPanel().get()})
+            EXPECT_GE(bounds(*band).x + bounds(*band).width, c.w - 1) << c.name << " " << band->name();
         loop.runUntil(loop.now() + 4000);
         screen->showEndLevelComment(1, true);
         snapshot(std::string(c.name) + "_end");

@@ -856,6 +856,24 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             EXPECT_FALSE(overlap(bounds(*logo), bounds(*find(name)))) << name;
         EXPECT_FALSE(overlap(bounds(*find("soundButtonArea")), bounds(*find("backToTitleButton"))));
         snapshot(std::string("area_cards_") + size.name);
+        // A locked card's number bubble (top right) is as bright as an open
+        // one's: the lock's shade leaves it out.
+        {
+            rt::SurfacePtr surface = rt::makeImageSurface(stage->stageWidth(), stage->stageHeight());
+            rt::Renderer().renderStage(*stage, surface.get());
+            const auto shown = rt::BitmapData::fromSurface(surface.get(), false);
+            auto bubble = [&](int area) {
+                const rt::Rect c = bounds(card(area));
+                return shown->getPixel32(static_cast<int>(c.x + c.width * 304 / 340),
+                                         static_cast<int>(c.y + c.height * 16 / 300));
+            };
+            ASSERT_TRUE(card(2).locked());
+            ASSERT_FALSE(card(1).locked());
+            const std::uint32_t open = bubble(1), locked = bubble(2);
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((locked >> shift) & 0xFF), static_cast<int>((open >> shift) & 0xFF), 12)
+                    << std::hex << locked << " against " << open;
+        }
 
         tapCard(1);
         ASSERT_TRUE(levels());
@@ -880,6 +898,15 @@ TEST_F(AreaScreenTest, LayoutAtEverySize) {
             auto* o = named(screen->previewHolder().get(), name);
             ASSERT_TRUE(o);
             EXPECT_TRUE(inside(bounds(*o), box));
+        }
+        // The booster holders (the variant's own art in the variant's
+        // slots) stand apart, clear of the play button.
+        for (int i = 1; i <= 4; ++i) {
+            SCOPED_TRACE(i);
+            const auto slot = bounds(*named(screen->previewHolder().get(), "boost" + std::to_string(i)));
+            EXPECT_FALSE(overlap(slot, bounds(*named(screen->previewHolder().get(), "play_btn"))));
+            if (i < 4)
+                EXPECT_FALSE(overlap(slot, bounds(*named(screen->previewHolder().get(), "boost" + std::to_string(i + 1)))));
         }
         const auto previewDump = rt::dumpScene(*stage);
         for (const char* name : {"play_btn", "close_btn", "boost1"}) EXPECT_TRUE(pressable(previewDump, name)) << name;

@@ -133,9 +133,19 @@ TEST_F(SocialScreensTest, TheFriendHelpDialogFitsEveryScreen) {
     for (const auto& s : SCREENS) {
         SCOPED_TRACE(s.name);
         load(s);
+        // A device's stage reaches past its usable screen by the system
+        // bars' strip; the dim covers that too.
+        const double stageH = s.device ? s.height + 96 : s.height;
+        stage->setStageSize(static_cast<int>(s.width), static_cast<int>(stageH));
         auto dialog = std::make_shared<FriendRequestScreen>(helpContext(s));
         game->addChild(dialog->display());
         ASSERT_EQ(dialog->allNodes().size(), 5u);
+        const auto* dim = dialog->display()->asContainer()->getChildByName("dimHolder");
+        ASSERT_TRUE(dim);
+        const auto d = dim->getBounds(stage.get());
+        EXPECT_LE(d.y, 0);
+        EXPECT_GE(d.x + d.width, s.width);
+        EXPECT_GE(d.y + d.height, stageH);
         const auto box = dialog->mainSprite()->getBounds(stage.get());
         EXPECT_GE(box.x, -0.5);
         EXPECT_GE(box.y, -0.5);

@@ -1,4 +1,4 @@
-#include "subApplications/quarklab/utils/EngineState.hpp"
+#include "subApplications/quarklab/managers/EngineState.hpp"
 
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"

@@ -1,7 +1,7 @@
-#include "subApplications/quarklab/game/Droper.hpp"
+#include "subApplications/quarklab/data/Droper.hpp"
 
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
-#include "subApplications/quarklab/managers/GameManager.hpp"
+#include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
 
@@ -12,7 +12,7 @@ Droper::Droper(const DroperEntry& entry) : type_(entry.type), initialQuantity_(e
 
 void Droper::setQuantity(int q) {
     quantity_ = q;
-    if (auto* screen = GameManager::_gameScreen) (void)screen->setFlaskQuantity(counterNumber(), q, initialQuantity_);
+    if (auto* screen = References::gameScreen) (void)screen->setFlaskQuantity(counterNumber(), q, initialQuantity_);
 }
 
 int Droper::counterNumber() const {

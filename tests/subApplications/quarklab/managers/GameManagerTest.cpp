@@ -534,7 +534,7 @@ TEST_F(PlayTest, TheLevelStateDecidesAndTheEngineActsOnIt) {
     GM::restartHintTimer();
     GM::_gameInfo->setMovesLeft(0);
     GM::_gameInfo->setScore(60);
-    DataModel::currentLevelInfo()->type = LevelType::CLEAR_SMOKE;
+    DataModel::currentLevelInfo()->type = LevelKind::ClearSmoke;
     GM::_gameInfo->setImpedimentCount("Smoke_5", 1);
     EXPECT_TRUE(GM::evaluateLevel(false));
     EXPECT_EQ(heard, (std::vector<std::string>{"star1", "lost"}));

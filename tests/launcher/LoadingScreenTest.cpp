@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "launcher/ErrorNotice.hpp"
 #include "launcher/LauncherAssets.hpp"
 #include "launcher/LoadingScreen.hpp"
 #include "runtime/data/Xml.hpp"
 #include "runtime/platform/Random.hpp"
+#include "runtime/skins/SymbolRender.hpp"
 #include "runtime/text/TextField.hpp"
 
 namespace {
@@ -18,6 +21,13 @@ using launcher::LoadingScreen;
 
 // The unscaled size of a part, from its own bounds.
 rt::Rect ownBounds(const rt::DisplayObject& o) { return o.getBounds(&o); }
+
+std::vector<std::string> shippedTips() {
+    std::vector<std::string> tips;
+    auto doc = rt::xml::parse(launcher::assets::tipsText());
+    for (pugi::xml_node tip : doc->document_element().children("tip")) tips.push_back(rt::xml::text(tip));
+    return tips;
+}
 
 struct Geometry {
     const char* screen;
@@ -76,12 +86,64 @@ TEST_P(LoadingScreenLayout, PlacesEveryPartForTheScreen) {
     EXPECT_NEAR(tip.y(), b + (h - b) / 2 - tip.height() / 2 - 20, 1e-9);
 }
 
+// Relative luminance of an 0xRRGGBB colour, and the contrast ratio of two
+// (1 for equal colours, 21 for black on white).
+double luminance(std::uint32_t rgb) {
+    auto channel = [](std::uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+
+double contrast(std::uint32_t a, std::uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every tip, wherever its lines fall on this screen, is drawn over background
+// pixels it stands out from as well as body text must.
+TEST_P(LoadingScreenLayout, EveryTipStandsOutFromTheBackgroundUnderIt) {
+    const Geometry g = GetParam();
+    // Below the layout width nothing shrinks, so the tip outgrows the lit
+    // middle of the art; no device profile has a screen that small.
+    if (g.width < LoadingScreen::LAYOUT_WIDTH) GTEST_SKIP() << "narrower than the layout";
+    LoadingScreen screen;
+    screen.setSize(g.width, g.height, 160);
+    rt::Point origin;
+    const rt::BitmapDataPtr bg = rt::skins::snapshot(*screen.background(), {.scale = 1, .margin = 0}, &origin);
+    ASSERT_TRUE(bg && bg->width() > 0);
+
+    const std::size_t tipCount = shippedTips().size();
+    for (std::size_t i = 0; i < tipCount; ++i) {
+        ASSERT_TRUE(rt::Random::script({(double(i) + 0.5) / double(tipCount)}));
+        screen.displayRandomTipText();
+        const rt::TextField& tip = *screen.textField();
+        const std::uint32_t ink = tip.getTextFormat().color.value_or(0);
+        const rt::Rect r = tip.getBounds(&screen);
+        double worst = 21;
+        int worstX = 0, worstY = 0;
+        std::uint32_t worstPixel = 0;
+        for (int y = int(std::ceil(r.y)); y < int(r.y + r.height); ++y)
+            for (int x = int(std::ceil(r.x)); x < int(r.x + r.width); ++x) {
+                const int bx = x - int(std::lround(origin.x)), by = y - int(std::lround(origin.y));
+                ASSERT_TRUE(bx >= 0 && by >= 0 && bx < bg->width() && by < bg->height()) << x << "," << y;
+                const std::uint32_t pixel = bg->getPixel(bx, by) & 0xFFFFFF;
+                const double c = contrast(ink, pixel);
+                if (c < worst) worst = c, worstX = x, worstY = y, worstPixel = pixel;
+            }
+        EXPECT_GE(worst, 4.5) << "tip " << i << " at " << worstX << "," << worstY << " over #" << std::hex
+                              << worstPixel;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, LoadingScreenLayout,
     ::testing::Values(Geometry{"web", 650, 650, 650.0 / 480, 40, 2.03125},
                       Geometry{"phone", 720, 1184, 1.5, 45, 1184.0 / 480},
                       Geometry{"reference", 768, 1280, 1.6, 48, 1280.0 / 480},
                       Geometry{"tablet", 1536, 2008, 3.2, 96, 4.8},
+                      Geometry{"tallTablet", 1200, 1820, 2.5, 75, 1820.0 / 480},
                       // Narrower than 480: the parts never shrink.
                       Geometry{"narrow", 320, 480, 1, 30, 1}),
     [](const auto& info) { return std::string(info.param.screen); });
@@ -121,12 +183,6 @@ TEST(LoadingScreenBar, StartsNearlyEmpty) {
 }
 
 // The tips of the built-in file, in order.
-std::vector<std::string> shippedTips() {
-    std::vector<std::string> tips;
-    auto doc = rt::xml::parse(launcher::assets::tipsText());
-    for (pugi::xml_node tip : doc->document_element().children("tip")) tips.push_back(rt::xml::text(tip));
-    return tips;
-}
 
 TEST(LoadingScreenTip, IsOneTipOfTheFilePickedUniformly) {
     const auto tips = shippedTips();

@@ -50,6 +50,20 @@ bg.append({"type": "shape", "name": "light", "draw": [
 grid = [{"rect": [x - 0.3, 0, 0.6, H], "fill": col("#8CB3FF", 0.08)} for x in range(16, W, 24)] + \
        [{"rect": [0, y - 0.3, W, 0.6], "fill": col("#8CB3FF", 0.08)} for y in range(16, H, 24)]
 bg.append({"type": "shape", "name": "grid", "draw": grid})
+# lit glass board across the middle: the tip is dark text, so every screen
+# shape puts it on this pale band (web square about 200-280, tall tablets
+# about 290-345, phones about 330-400 of the 480 units)
+BT, BB, FADE = 182, 418, 12
+def band_stop(c, a, at): return {"color": c, "alpha": a, "at": round(at, 4)}
+span = BB - BT
+bg.append({"type": "shape", "name": "lightBoard", "draw": [
+    {"rect": [0, BT, W, span], "fill": lin([band_stop("#BFE3FF", 0, 0), band_stop("#BFE3FF", 0.96, FADE / span),
+                                             band_stop("#E6F6FF", 0.97, 0.5),
+                                             band_stop("#C9D9FF", 0.96, 1 - FADE / span), band_stop("#C9D9FF", 0, 1)])},
+    {"rect": [0, BT + FADE - 1, W, 1.4], "fill": col("#7FF3FF", 0.9)},
+    {"rect": [0, BB - FADE - 0.4, W, 1.4], "fill": col("#B9A8FF", 0.9)}]
+    + [{"rect": [x - 0.3, BT + FADE, 0.6, span - 2 * FADE], "fill": col("#3F6FC0", 0.10)} for x in range(16, W, 24)]
+    + [{"rect": [0, y - 0.3, W, 0.6], "fill": col("#3F6FC0", 0.10)} for y in range(16, H, 24) if BT + FADE < y < BB - FADE]})
 # bubbles
 bub = []
 for (x, y, r) in [(24, 60, 9), (58, 132, 5), (290, 40, 7), (270, 170, 12), (30, 250, 13), (120, 300, 4),
@@ -78,8 +92,8 @@ def atom(name, x, y, s, body, dark, shape):
 bg.append({"type": "sprite", "name": "atoms", "children": [
     atom("atomBlue", 42, 96, 0.9, "#8FD0FF", "#1F5FD0", "circle"),
     atom("atomGreen", 282, 96, 0.8, "#A8F59A", "#1E9E3A", "hex"),
-    atom("atomPurple", 258, 280, 1.0, "#E2B6FF", "#7A2FC9", "diamond"),
-    atom("atomYellow", 20, 200, 0.85, "#FFF3A0", "#E0A800", "star"),
+    atom("atomPurple", 214, 452, 0.9, "#E2B6FF", "#7A2FC9", "diamond"),
+    atom("atomYellow", 22, 118, 0.85, "#FFF3A0", "#E0A800", "star"),
 ]})
 # lab glassware along the bottom
 glass = []
@@ -174,7 +188,8 @@ LOGO = {"type": "sprite", "children": logo_children}
 CAPTION = {"type": "sprite", "children": [
     {"type": "text", "name": "caption", "width": 160, "height": 30, "text": "LOADING...", "mouseEnabled": False,
      "format": {"font": "Impact", "size": 22, "color": "#FFFFFF", "align": "center", "letterSpacing": 2},
-     "filters": [{"type": "glow", "color": "#14307A", "alpha": 1, "blur": 2, "strength": 8}]}]}
+     "filters": [{"type": "glow", "color": "#14307A", "alpha": 1, "blur": 3, "strength": 12},
+                 {"type": "dropShadow", "distance": 2, "angle": 90, "color": "#0B1A4A", "alpha": 0.7, "blur": 2}]}]}
 
 # ---------------------------------------------------------------- bar frame and bar
 FW, FH, M = 400, 60, 16

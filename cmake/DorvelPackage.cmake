@@ -25,9 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts the text falls back on, which nothing links: the Latin faces that
 # stand in for the device fonts, and the CJK face of the script fallbacks.
-# libcurl and SDL_mixer are loaded at run time, not linked, so the scan of
+# libcurl, SDL and SDL_mixer are loaded at run time, not linked, so the scan of
 # the binaries does not see them either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libcurl4, libsdl2-mixer-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libcurl4, libsdl2-2.0-0, libsdl2-mixer-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
   ${CMAKE_INSTALL_PREFIX}/${DORVEL_INSTALL_APP_DIR}/lib)

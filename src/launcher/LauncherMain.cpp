@@ -10,8 +10,10 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/frontend/App.hpp"
 #include "runtime/fs/AppFolder.hpp"
+#include "runtime/net/CurlLibrary.hpp"
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/StandInExtensions.hpp"
+#include "runtime/text/FontRegistry.hpp"
 
 namespace launcher {
 
@@ -47,6 +49,12 @@ int runLauncher(int argc, const char* const* argv, Build build) {
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
+        // Read beside the splash: the font configuration, which the loading
+        // screen's first text needs, and the network library, which the
+        // framework's first server request needs (the device data service's
+        // reachability probe, before the framework reports ready).
+        rt::FontRegistry::beginLoadingConfiguration();
+        rt::beginLoadingNetworkLibrary();
         rt::fs::setStorageFolder(app.storageDir());
         LaunchSettings settings;
         settings.windowScalesStage = !app.options().headless;

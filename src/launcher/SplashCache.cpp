@@ -2,12 +2,18 @@
 
 #include <cairo.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/fs/PrivateFiles.hpp"
@@ -35,12 +41,11 @@ struct Hash {
     }
 };
 
-bool insideAppFolder(const char* name) {
+bool insideAppFolder(const char* name, const std::filesystem::path& folder) {
     if (!name || !*name) return true;  // the program itself
     std::error_code ec;
     const auto file = std::filesystem::weakly_canonical(name, ec);
-    const auto folder = std::filesystem::weakly_canonical(rt::fs::appFolder(), ec);
-    if (ec) return false;
+    if (ec || folder.empty()) return false;
     const auto [end, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
     return end == folder.end();
 }
@@ -70,14 +75,21 @@ void addBuildId(Hash& h, const dl_phdr_info& info) {
 // The drawing code: the program and the libraries of the application folder.
 std::uint64_t codeKey() {
     static const std::uint64_t key = [] {
-        Hash h;
+        struct Walk {
+            Hash hash;
+            std::filesystem::path folder;
+        } walk;
+        std::error_code ec;
+        walk.folder = std::filesystem::weakly_canonical(rt::fs::appFolder(), ec);
+        if (ec) walk.folder.clear();
         dl_iterate_phdr(
             [](dl_phdr_info* info, std::size_t, void* data) {
-                if (insideAppFolder(info->dlpi_name)) addBuildId(*static_cast<Hash*>(data), *info);
+                auto& w = *static_cast<Walk*>(data);
+                if (insideAppFolder(info->dlpi_name, w.folder)) addBuildId(w.hash, *info);
                 return 0;
             },
-            &h);
-        return h.value;
+            &walk);
+        return walk.hash.value;
     }();
     return key;
 }
@@ -101,10 +113,15 @@ std::uint64_t key(std::string_view art, int screenWidth, int screenHeight, bool 
 }
 
 rt::BitmapDataPtr load(const std::filesystem::path& path, std::uint64_t key, int shownWidth, int shownHeight) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     char header[kHeader];
-    if (!in.read(header, kHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0) return nullptr;
+    if (::pread(fd, header, kHeader, 0) != ssize_t(kHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return nullptr;
     std::uint64_t storedKey = 0;
     std::uint32_t w = 0, h = 0, sw = 0, sh = 0;
     std::memcpy(&storedKey, header + 8, 8);
@@ -115,19 +132,28 @@ rt::BitmapDataPtr load(const std::filesystem::path& path, std::uint64_t key, int
     if (storedKey != key || !rt::BitmapData::validSize(w, h) || sw != std::uint32_t(shownWidth) ||
         sh != std::uint32_t(shownHeight) || sw > w || sh > h)
         return nullptr;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
+    struct stat st {};
     const std::size_t rowBytes = std::size_t(sw) * 4;
-    if (ec || size != kHeader + rowBytes * sh) return nullptr;
+    if (::fstat(fd, &st) != 0 || std::uint64_t(st.st_size) != kHeader + rowBytes * sh) return nullptr;
 
     auto pixels = rt::BitmapData::create(int(w), int(h), true, 0);
     cairo_surface_t* s = pixels->surface();
     if (!s) return nullptr;
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    for (std::uint32_t y = 0; y < sh; ++y)
-        if (!in.read(reinterpret_cast<char*>(data + std::size_t(y) * stride), std::streamsize(rowBytes)))
-            return nullptr;
+    // The rows go straight from the file to their place in the picture, many
+    // at a time.
+    std::vector<iovec> rows(std::min<std::size_t>(sh, IOV_MAX));
+    off_t at = off_t(kHeader);
+    for (std::uint32_t y = 0; y < sh;) {
+        const std::size_t n = std::min<std::size_t>(rows.size(), sh - y);
+        for (std::size_t i = 0; i < n; ++i)
+            rows[i] = iovec{data + std::size_t(y + i) * stride, rowBytes};
+        const ssize_t want = ssize_t(n * rowBytes);
+        if (::preadv(fd, rows.data(), int(n), at) != want) return nullptr;
+        at += want;
+        y += std::uint32_t(n);
+    }
     pixels->markChanged();
     return pixels;
 }

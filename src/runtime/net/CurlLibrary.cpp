@@ -11,6 +11,11 @@
 
 #define CURL_DISABLE_TYPECHECK 1
 
+#include "runtime/net/CurlLibrary.hpp"
+
+#include "runtime/loop/Aside.hpp"
+#include "runtime/modules/LateLibrary.hpp"
+
 #include <dlfcn.h>
 
 #include <sys/select.h>
@@ -62,11 +67,10 @@ const Curl& curl() {
     static Curl c;
     static std::once_flag once;
     std::call_once(once, [] {
-        c.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        static const auto* library = new rt::detail::LateLibrary(kLibrary);  // never destroyed
+        c.handle = library->handle();
         if (!c.handle) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "network: %s cannot be loaded (%s); every transfer fails\n", kLibrary,
-                         why ? why : "unknown reason");
+            std::fprintf(stderr, "network: %s; every transfer fails\n", library->problem().c_str());
             return;
         }
         c.ok = bind(c.handle, "curl_global_init", c.global_init) && bind(c.handle, "curl_easy_init", c.easy_init) &&
@@ -193,3 +197,18 @@ CURLMsg* curl_multi_info_read(CURLM* m, int* queued) {
 } // extern "C"
 
 #pragma GCC visibility pop
+
+namespace rt {
+
+void beginLoadingNetworkLibrary() {
+    static std::once_flag begun;
+    std::call_once(begun, [] {
+        if (void* linked = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+            dlclose(linked);
+            return;
+        }
+        runAside([] { (void)curl(); });
+    });
+}
+
+} // namespace rt

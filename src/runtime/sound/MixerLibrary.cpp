@@ -9,69 +9,42 @@
 // When the library cannot be loaded, opening the device fails with the
 // reason in SDL's error text, and nothing else is called.
 
-#include <dlfcn.h>
-
-#include <mutex>
 #include <string>
 
-#include <SDL.h>
+#include "runtime/modules/LateLibrary.hpp"
 
 // The definitions stay inside this library: SDL_mixer's own calls to its
-// public functions must reach SDL_mixer, not these.
+// public functions must reach SDL_mixer, not these. SDL's headers mark
+// every function for export; with DECLSPEC empty the pragma holds.
+#define DECLSPEC
+#include <SDL.h>
+
 #pragma GCC visibility push(hidden)
 #include <SDL_mixer.h>
 
 namespace {
 
-constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-
-struct Mixer {
-    void* handle = nullptr;
-    std::string problem;
-};
-
-const Mixer& mixer() {
-    static Mixer m;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        m.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!m.handle) {
-            const char* why = dlerror();
-            m.problem = std::string(kLibrary) + " cannot be loaded (" + (why ? why : "unknown reason") + ")";
-        }
-    });
-    return m;
+// Never destroyed: the device may close after static destruction began.
+const rt::detail::LateLibrary& mixer() {
+    static const auto* library = new rt::detail::LateLibrary("libSDL2_mixer-2.0.so.0");
+    return *library;
 }
 
 // The library's own function of that name, or null (SDL's error text then
 // says why).
 template <class F>
 F* function(const char* name) {
-    const Mixer& m = mixer();
-    if (!m.handle) {
-        SDL_SetError("%s", m.problem.c_str());
-        return nullptr;
-    }
-    auto* f = reinterpret_cast<F*>(dlsym(m.handle, name));
-    if (!f) SDL_SetError("%s lacks %s", kLibrary, name);
+    std::string why;
+    F* f = mixer().function<F>(name, why);
+    if (!f) SDL_SetError("%s", why.c_str());
     return f;
 }
 
 } // namespace
 
-// Each forwarder looks its function up once; `failed` is what it gives
-// when the library is not there.
-#define DORVEL_MIXER_FORWARD(Result, name, failed, params, args)                \
-    Result name params {                                                         \
-        static auto* const real = function<Result params>(#name);               \
-        if (!real) return failed;                                                \
-        return real args;                                                        \
-    }
-#define DORVEL_MIXER_FORWARD_VOID(name, params, args)                            \
-    void name params {                                                           \
-        static auto* const real = function<void params>(#name);                 \
-        if (real) real args;                                                     \
-    }
+#define DORVEL_MIXER_FORWARD(Result, name, failed, params, args) \
+    DORVEL_LATE_FORWARD(function, Result, name, failed, params, args)
+#define DORVEL_MIXER_FORWARD_VOID(name, params, args) DORVEL_LATE_FORWARD_VOID(function, name, params, args)
 
 extern "C" {
 

@@ -1,6 +1,7 @@
 #include "runtime/text/FontRegistry.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -8,9 +9,18 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include "runtime/loop/Aside.hpp"
+
 namespace rt {
 
 namespace {
+
+// fontconfig's own set-up: the machine's configuration files (some sixty
+// here) and font caches. Whoever comes second waits for the first.
+void loadFontConfiguration() {
+    static std::once_flag once;
+    std::call_once(once, [] { FcInit(); });
+}
 
 std::string styleOf(FcPattern* p) {
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
@@ -38,8 +48,13 @@ FontRegistry& FontRegistry::shared() {
     return *registry;
 }
 
+void FontRegistry::beginLoadingConfiguration() {
+    static std::once_flag begun;
+    std::call_once(begun, [] { runAside(loadFontConfiguration); });
+}
+
 FontRegistry::FontRegistry() {
-    FcInit();
+    loadFontConfiguration();
     fontMap_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(fontMap_);
     cairo_font_options_t* options = cairo_font_options_create();

@@ -11,7 +11,8 @@
 // readable instead of vanishing; missing glyphs fall back the same way.
 //
 // All fields share one pango font map and context, owned here. Like the rest
-// of the display tree, this is used from the loop thread only.
+// of the display tree, this is used from the loop thread only (the reading
+// of fontconfig's configuration aside).
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,10 @@ class FontRegistry {
 public:
     // The process-wide registry.
     static FontRegistry& shared();
+    // Starts reading the machine's font configuration on a helper thread, so
+    // that the first text a program lays out finds it read (or waits for the
+    // rest of it). Only the first call does anything.
+    static void beginLoadingConfiguration();
 
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;

@@ -219,7 +219,7 @@ void TextField::setEmbedFonts(bool v) {
     refresh();
 }
 
-void TextField::buildLayout() {
+void TextField::buildLayout() const {
     LayoutRequest req;
     req.text = text_;
     req.spans = spans_;
@@ -229,57 +229,67 @@ void TextField::buildLayout() {
     req.embedFonts = embedFonts_;
     fontGeneration_ = FontRegistry::shared().generation();
     layout_.build(req);
+    layoutStale_ = false;
+    if (autoSize_ != AutoSize::None && wordWrap_) boxHeight_ = layout_.textHeight() + 2 * kGutter;
+}
+
+const TextLayout& TextField::laidOut() const {
+    if (layoutStale_) buildLayout();
+    return layout_;
 }
 
 void TextField::refresh() {
-    buildLayout();
-    if (autoSize_ != AutoSize::None) {
-        boxHeight_ = layout_.textHeight() + 2 * kGutter;
-        if (!wordWrap_) {
-            const double oldWidth = boxWidth_;
-            boxWidth_ = layout_.textWidth() + 2 * kGutter;
-            double shift = 0;
-            if (autoSize_ == AutoSize::Center) shift = (oldWidth - boxWidth_) / 2;
-            else if (autoSize_ == AutoSize::Right) shift = oldWidth - boxWidth_;
-            if (shift != 0) {
-                // Along the field's own x axis, so a scaled or turned field
-                // keeps its centre or right edge too.
-                const Point d = matrix().applyDelta(Point{shift, 0});
-                setX(x() + d.x);
-                setY(y() + d.y);
-            }
-            // Alignment within the new width.
-            if (boxWidth_ != oldWidth) buildLayout();
-        }
+    if (autoSize_ == AutoSize::None || wordWrap_) {
+        layoutStale_ = true;
+        invalidateContent();
+        return;
     }
+    // A single-line field that sizes itself: its box follows the text, and
+    // its left edge moves to keep the side that autoSize names.
+    buildLayout();
+    boxHeight_ = layout_.textHeight() + 2 * kGutter;
+    const double oldWidth = boxWidth_;
+    boxWidth_ = layout_.textWidth() + 2 * kGutter;
+    double shift = 0;
+    if (autoSize_ == AutoSize::Center) shift = (oldWidth - boxWidth_) / 2;
+    else if (autoSize_ == AutoSize::Right) shift = oldWidth - boxWidth_;
+    if (shift != 0) {
+        // Along the field's own x axis, so a scaled or turned field
+        // keeps its centre or right edge too.
+        const Point d = matrix().applyDelta(Point{shift, 0});
+        setX(x() + d.x);
+        setY(y() + d.y);
+    }
+    // Alignment within the new width.
+    if (boxWidth_ != oldWidth) buildLayout();
     invalidateContent();
 }
 
 std::string TextField::getLineText(int line) const {
     if (line < 0 || line >= numLines()) return {};
-    const LayoutLine& l = layout_.lines()[static_cast<std::size_t>(line)];
+    const LayoutLine& l = laidOut().lines()[static_cast<std::size_t>(line)];
     return utf8::encode(std::u32string_view(text_).substr(l.begin, l.end - l.begin));
 }
 
 std::optional<TextLineMetrics> TextField::getLineMetrics(int line) const {
     if (line < 0 || line >= numLines()) return std::nullopt;
-    const LayoutLine& l = layout_.lines()[static_cast<std::size_t>(line)];
+    const LayoutLine& l = laidOut().lines()[static_cast<std::size_t>(line)];
     return TextLineMetrics{kGutter + l.x, l.width, l.height() + l.leading, l.ascent, l.descent, l.leading};
 }
 
 int TextField::getLineOffset(int line) const {
     if (line < 0 || line >= numLines()) return -1;
-    return static_cast<int>(layout_.lines()[static_cast<std::size_t>(line)].begin);
+    return static_cast<int>(laidOut().lines()[static_cast<std::size_t>(line)].begin);
 }
 
 int TextField::getLineLength(int line) const {
     if (line < 0 || line >= numLines()) return -1;
-    const LayoutLine& l = layout_.lines()[static_cast<std::size_t>(line)];
+    const LayoutLine& l = laidOut().lines()[static_cast<std::size_t>(line)];
     return static_cast<int>(l.end - l.begin);
 }
 
 int TextField::getCharIndexAtPoint(double x, double y) const {
-    return static_cast<int>(layout_.indexAtPoint(x - kGutter, y - kGutter));
+    return static_cast<int>(laidOut().indexAtPoint(x - kGutter, y - kGutter));
 }
 
 // --- appearance -----------------------------------------------------------------
@@ -303,7 +313,8 @@ void TextField::setBackgroundColor(std::uint32_t rgb) {
 
 void TextField::renderContent(RenderContext& ctx) {
     // Fonts registered since the last layout may change the faces.
-    if (fontGeneration_ != FontRegistry::shared().generation()) refresh();
+    if (!layoutStale_ && fontGeneration_ != FontRegistry::shared().generation()) refresh();
+    const TextLayout& layout = laidOut();
     cairo_t* cr = ctx.cr;
     if (!cr || boxWidth_ <= 0 || boxHeight_ <= 0) return;
     cairo_save(cr);
@@ -313,7 +324,7 @@ void TextField::renderContent(RenderContext& ctx) {
         cairo_fill_preserve(cr);
     }
     cairo_clip(cr);
-    layout_.draw(cr, kGutter, kGutter);
+    layout.draw(cr, kGutter, kGutter);
     if (border_) {
         // A one-pixel line just inside the box.
         cairo_rectangle(cr, 0.5, 0.5, std::max(0.0, boxWidth_ - 1), std::max(0.0, boxHeight_ - 1));

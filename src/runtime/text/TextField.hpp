@@ -90,7 +90,10 @@ public:
     // Box size (unscaled), and setting it; width()/height() of the base
     // class give the scaled size in the parent.
     double boxWidth() const { return boxWidth_; }
-    double boxHeight() const { return boxHeight_; }
+    double boxHeight() const {
+        laidOut();
+        return boxHeight_;
+    }
     void setWidth(double v) override;
     void setHeight(double v) override;
 
@@ -103,9 +106,9 @@ public:
     bool embedFonts() const { return embedFonts_; }
     void setEmbedFonts(bool v);
 
-    double textWidth() const { return layout_.textWidth(); }
-    double textHeight() const { return layout_.textHeight(); }
-    int numLines() const { return layout_.numLines(); }
+    double textWidth() const { return laidOut().textWidth(); }
+    double textHeight() const { return laidOut().textHeight(); }
+    int numLines() const { return laidOut().numLines(); }
     // Out-of-range lines give "", nullopt and -1.
     std::string getLineText(int line) const;
     std::optional<TextLineMetrics> getLineMetrics(int line) const;
@@ -116,7 +119,7 @@ public:
 
     // Font families the text is actually drawn with (after mapping and
     // script fallback).
-    std::vector<std::string> fontFamiliesUsed() const { return layout_.familiesUsed(); }
+    std::vector<std::string> fontFamiliesUsed() const { return laidOut().familiesUsed(); }
 
     // --- appearance -------------------------------------------------------------
     bool border() const { return border_; }
@@ -147,7 +150,7 @@ public:
     void replaceSelectedText(std::string_view text);
 
     // --- display hooks -------------------------------------------------------------
-    Rect contentBounds() const override { return Rect{0, 0, boxWidth_, boxHeight_}; }
+    Rect contentBounds() const override { return Rect{0, 0, boxWidth_, boxHeight()}; }
     void renderContent(RenderContext& ctx) override;
     bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
     void describe(Description& d) const override;
@@ -163,9 +166,14 @@ private:
     void formatRange(const TextFormat& f, std::size_t begin, std::size_t end);
     void splitAt(std::size_t index);
     void unifyParagraphs();
-    // Lays the text out again and applies autoSize.
+    // Lays the text out again and applies autoSize. A field whose layout
+    // cannot move it (no autoSize, or wrapped text, whose autoSize only sets
+    // the height) is laid out when something first needs the layout or the
+    // height (a measure, the bounds, a frame), so that setting it up step by
+    // step (format, text, width ...) shapes the text once.
     void refresh();
-    void buildLayout();
+    void buildLayout() const;
+    const TextLayout& laidOut() const;
     void typed(std::u32string chars);
     void onKeyDown(KeyboardEvent& e);
     void onMouseDown(MouseEvent& e);
@@ -173,10 +181,12 @@ private:
     std::u32string text_;
     std::vector<FormatSpan> spans_;
     TextFormat defaultFormat_;
-    TextLayout layout_;
-    std::uint64_t fontGeneration_ = 0;
+    mutable TextLayout layout_;
+    mutable bool layoutStale_ = true;
+    mutable std::uint64_t fontGeneration_ = 0;
 
-    double boxWidth_ = 100, boxHeight_ = 100;
+    double boxWidth_ = 100;
+    mutable double boxHeight_ = 100;
     AutoSize autoSize_ = AutoSize::None;
     bool wordWrap_ = false;
     bool multiline_ = false;

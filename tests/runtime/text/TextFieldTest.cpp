@@ -308,6 +308,36 @@ TEST(TextFieldDirectionTest, AlignmentIsLiteralForRightToLeftText) {
     }
 }
 
+// A field is laid out when something first needs the layout. Set up step by
+// step with nothing read in between, it must measure, place and draw exactly
+// as one that was measured after every step.
+struct SetUpCase {
+    const char* name;
+    AutoSize mode;
+    bool wordWrap;
+};
+
+void setUpStepByStep(TextField& field, const SetUpCase& c, bool measureEachStep) {
+    auto step = [&] {
+        if (measureEachStep) (void)field.textHeight();
+    };
+    field.setX(30);
+    field.setWordWrap(c.wordWrap);
+    step();
+    field.setAutoSize(c.mode);
+    step();
+    field.setDefaultTextFormat(fontFormat("Arial", 14));
+    step();
+    field.setText("Short");
+    step();
+    field.setHtmlText("<b>A much longer text that wraps over several lines of the box</b>");
+    step();
+    field.setTextFormat(fontFormat("Arial", 18));
+    step();
+    field.setWidth(150);
+    step();
+}
+
 // --- drawing ----------------------------------------------------------------------
 
 class Canvas {
@@ -339,6 +369,43 @@ private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
+
+TEST(TextFieldDrawingTest, AFieldSetUpStepByStepEndsAsOneMeasuredAtEveryStep) {
+    const SetUpCase cases[] = {
+        {"fixed box", AutoSize::None, false},
+        {"fixed box, wrapped", AutoSize::None, true},
+        {"wrapped, sizing its height", AutoSize::Center, true},
+        {"one line, sizing itself", AutoSize::Center, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextField lazy, eager;
+        setUpStepByStep(lazy, c, false);
+        setUpStepByStep(eager, c, true);
+        // Bounds and height first: they alone must bring the layout about.
+        EXPECT_EQ(lazy.contentBounds(), eager.contentBounds());
+        EXPECT_NEAR(lazy.height(), eager.height(), kTol);
+        EXPECT_NEAR(lazy.x(), eager.x(), kTol);
+        EXPECT_EQ(lazy.numLines(), eager.numLines());
+        EXPECT_NEAR(lazy.textWidth(), eager.textWidth(), kTol);
+        if (c.wordWrap) {
+            EXPECT_GT(lazy.numLines(), 1) << "the long text wraps";
+        }
+        for (int line = 0; line < eager.numLines(); ++line) EXPECT_EQ(lazy.getLineText(line), eager.getLineText(line));
+
+        Canvas a(220, 200), b(220, 200);
+        a.draw(lazy);
+        b.draw(eager);
+        int differ = 0, inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                differ += a.at(x, y) != b.at(x, y);
+                inked += (a.at(x, y) >> 24) != 0;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(inked, 100) << "the text is drawn";
+    }
+}
 
 TEST(TextFieldDrawingTest, ColouredTextStaysInsideTheBox) {
     Canvas canvas(120, 60);

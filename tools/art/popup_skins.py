@@ -126,7 +126,12 @@ def grad(stops, angle=90):
 # heights, so it is drawn to scale well: a cream header band for the dark
 # title and a night-blue body for the white prompt, no round details that
 # the uneven scaling would squash.
+# The service scales the panel up a little after stretching it to the
+# screen (on a 768 x 1280 screen by 1280 / 1232), so the drawn plate stands
+# IX in from the symbol's sides: a clear box keeps the symbol's full size
+# and the plate ends inside the screen's edges.
 PW, PH = 700, 130
+IX = 26
 BAND = 35  # bottom of the header band
 
 
@@ -134,34 +139,38 @@ def message_box():
     body = grad([{"color": "#2346B8", "at": 0}, {"color": "#28308F", "at": 0.55}, {"color": "#3A1C71", "at": 1}])
     band = grad([{"color": "#FFFBE6", "at": 0}, {"color": "#FFEFA8", "at": 0.7}, {"color": "#FFE07A", "at": 1}])
     r = 24
-    top_band = path([("M", 6, BAND), ("L", 6, 6 + r - 6), ("C", 6, 6 + (r - 6) * (1 - K), 6 + (r - 6) * (1 - K), 6, 6 + r - 6, 6),
-                     ("L", PW - 6 - (r - 6), 6), ("C", PW - 6 - (r - 6) * (1 - K), 6, PW - 6, 6 + (r - 6) * (1 - K), PW - 6, 6 + r - 6),
-                     ("L", PW - 6, BAND)])
+    x0, x1 = IX, PW - IX  # the plate's sides
+    w = x1 - x0
+    top_band = path([("M", x0 + 6, BAND), ("L", x0 + 6, 6 + r - 6),
+                     ("C", x0 + 6, 6 + (r - 6) * (1 - K), x0 + 6 + (r - 6) * (1 - K), 6, x0 + 6 + r - 6, 6),
+                     ("L", x1 - 6 - (r - 6), 6), ("C", x1 - 6 - (r - 6) * (1 - K), 6, x1 - 6, 6 + (r - 6) * (1 - K), x1 - 6, 6 + r - 6),
+                     ("L", x1 - 6, BAND)])
     grid = []
-    for gx in range(50, PW, 50):
+    for gx in range(x0 + 50, x1, 50):
         grid.append(f"M {gx} {BAND + 6} L {gx} {PH - 12}")
     for gy in (60, 85, 110):
-        grid.append(f"M 14 {gy} L {PW - 14} {gy}")
+        grid.append(f"M {x0 + 14} {gy} L {x1 - 14} {gy}")
     sparkles = []
-    for (sx, sy, a) in [(38, 70, 0.55), (72, 102, 0.35), (640, 62, 0.5), (668, 96, 0.35), (610, 112, 0.3), (96, 58, 0.3)]:
-        sparkles.append({"circle": [sx, sy, 1.6], "fill": {"color": "#CFE0FF", "alpha": a}})
+    for (sx, sy, a) in [(38, 70, 0.55), (72, 102, 0.35), (614, 62, 0.5), (642, 96, 0.35), (590, 112, 0.3), (96, 58, 0.3)]:
+        sparkles.append({"circle": [sx + (IX if sx < PW / 2 else 0), sy, 1.6], "fill": {"color": "#CFE0FF", "alpha": a}})
     return {
         "type": "sprite",
-        "comment": "The default popup panel. The code stretches it to the screen width and grows it by the heights of the title and the prompt.",
+        "comment": "The default popup panel. The code stretches it to the screen width and grows it by the heights of the title and the prompt; the plate stands in from the clear box's sides.",
         "filters": [{"type": "dropShadow", "distance": 6, "angle": 90, "color": "#05081E", "alpha": 0.55, "blur": 16, "quality": 2}],
         "children": [
-            shape("outline", [{"roundRect": [0, 0, PW, PH, r + 2], "fill": "#160A45"}]),
-            shape("bevelDark", [{"roundRect": [3, 5, PW - 6, PH - 8, r], "fill": "#241266"}]),
-            shape("bevelLight", [{"roundRect": [3, 3, PW - 6, PH - 11, r], "fill": "#8DA6FF"}]),
-            shape("fill", [{"roundRect": [6, 6, PW - 12, PH - 14, r - 3], "fill": body}]),
+            shape("layoutBox", [{"rect": [0, 0, PW, PH], "fill": {"color": "#000000", "alpha": 0}}]),
+            shape("outline", [{"roundRect": [x0, 0, w, PH, r + 2], "fill": "#160A45"}]),
+            shape("bevelDark", [{"roundRect": [x0 + 3, 5, w - 6, PH - 8, r], "fill": "#241266"}]),
+            shape("bevelLight", [{"roundRect": [x0 + 3, 3, w - 6, PH - 11, r], "fill": "#8DA6FF"}]),
+            shape("fill", [{"roundRect": [x0 + 6, 6, w - 12, PH - 14, r - 3], "fill": body}]),
             shape("labGrid", [{"path": " ".join(grid), "line": {"width": 1, "color": "#A9C1FF", "alpha": 0.13}}]),
-            shape("bodyGlow", [{"roundRect": [6, PH - 60, PW - 12, 52, r - 3],
+            shape("bodyGlow", [{"roundRect": [x0 + 6, PH - 60, w - 12, 52, r - 3],
                                 "fill": grad([{"color": "#7A4DFF", "alpha": 0, "at": 0}, {"color": "#7A4DFF", "alpha": 0.28, "at": 1}])}]),
             shape("sparkles", sparkles),
             shape("headerBand", [{"path": top_band, "fill": band}]),
-            shape("headerGloss", [{"roundRect": [22, 8, PW - 44, 9, 4], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
-            shape("headerRule", [{"rect": [6, BAND, PW - 12, 2.5], "fill": "#F0A800"},
-                                 {"rect": [6, BAND + 2.5, PW - 12, 2], "fill": {"color": "#0B1A4A", "alpha": 0.35}}]),
+            shape("headerGloss", [{"roundRect": [x0 + 22, 8, w - 44, 9, 4], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
+            shape("headerRule", [{"rect": [x0 + 6, BAND, w - 12, 2.5], "fill": "#F0A800"},
+                                 {"rect": [x0 + 6, BAND + 2.5, w - 12, 2], "fill": {"color": "#0B1A4A", "alpha": 0.35}}]),
         ],
     }
 
@@ -175,8 +184,12 @@ def pill_button(name, outline, dark, light, fill_stops, comment):
         shape("fill", [{"roundRect": [4, 5, W - 8, H - 12, H - 12], "fill": grad(fill_stops)}]),
         shape("gloss", [{"roundRect": [14, 6, W - 28, 11, 11], "fill": {"color": "#FFFFFF", "alpha": 0.5}}]),
     ]}
+    # The buttons stand half over the panel's lower edge: a soft shadow
+    # lifts them off the plate there.
     return {
-        "type": "clip", "comment": comment, "frames": [
+        "type": "clip", "comment": comment,
+        "filters": [{"type": "dropShadow", "distance": 3, "angle": 90, "color": "#05081E", "alpha": 0.6, "blur": 5, "quality": 2}],
+        "frames": [
             {"label": "up", "stop": True, "children": [panel]},
             {"label": "over", "children": ["panel", shape("hoverGlow", [{"roundRect": [4, 5, W - 8, H - 12, H - 12], "fill": {"color": "#FFFFFF", "alpha": 0.22}}])]},
             {"label": "down", "children": ["panel", shape("pressShade", [{"roundRect": [2, 2, W - 4, H - 4, H - 4], "fill": {"color": "#1A0030", "alpha": 0.2}}])]},

@@ -72,7 +72,7 @@ void MobileLives::loadScreen(const std::shared_ptr<rt::Sprite>& livesScreen, con
         window_->addChild(lifeCount_);
         window_->addChild(nextLife_);
         // The picture's count plate and timer strip bound the texts.
-        lifeCount_->setHeight(0.48 * h);
+        lifeCount_->setHeight(0.33 * h);  // from a tenth to the plate's lower edge
         nextLife_->setHeight(0.22 * h);  // from 0.68 to the strip's lower edge
         lifeCount_->setText(number(lives_));
         nextLife_->setText(timeText(secondsLeft_));

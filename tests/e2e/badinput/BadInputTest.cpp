@@ -315,8 +315,8 @@ TEST_F(BadInput, DataFilesSkinsAndTexts) {
         // Sizes far beyond any screen are written out whole in the dump.
         {"popup-skin-huge-sizes",
          [](const Folders& f) {
-             edit(f.app / "utilities/assets/PiecedPopup.skin", "        700,\n        130,",
-                  "        1e62,\n        1e300,");
+             edit(f.app / "utilities/assets/PiecedPopup.skin", "        700,\n        130\n",
+                  "        1e62,\n        1e300\n");
              replace(f.app / "services/assets/lang.xml", "<lang><x>");
          },
          {"Language file unusable"}, {"OkOnlyPopup", "The game could not read its language settings."}, 0},

@@ -318,6 +318,19 @@ TEST_F(PopupLayoutTest, PopupsOnEveryProfileScreen) {
         const std::uint32_t yellow = rgbAt(*picture, {ok.x + ok.width / 2, ok.y + ok.height * 0.7});
         EXPECT_GT((yellow >> 16) & 0xFF, 200u);
         EXPECT_LT(yellow & 0xFF, 120u);
+        // The drawn plate ends inside the screen wherever the service
+        // enlarges the screen-wide panel by no more than 8 % (phones, the
+        // portrait desktop, the web page): the panel's clear box alone
+        // runs past the edges.
+        if (std::max(screen.x / 800, screen.y / 1232) <= 1.08) {
+            const rt::Rect plate = oops->skinInstance()->getChildByName("outline")->getBounds(stage.get());
+            EXPECT_GE(plate.x, 4);
+            EXPECT_LE(plate.x + plate.width, screen.x - 4);
+        }
+        // The button's lower half, below the panel, casts a shadow on
+        // what lies behind the popup.
+        const double underY = ok.y + ok.height + 2;
+        EXPECT_LT(luma(rgbAt(*picture, {ok.x + ok.width / 2, underY})), luma(rgbAt(*picture, {2, underY})) - 8);
         // Centred on the screen; the panel is as wide as the screen before
         // scaling, so only phones show its rounded ends.
         EXPECT_NEAR(oops->x() + oops->width() / 2, screen.x / 2, 0.5);

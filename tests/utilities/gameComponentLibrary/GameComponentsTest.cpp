@@ -151,7 +151,28 @@ TEST_F(GameComponentsTest, LivesWindowTextsOverTheCounterPicture) {
     core.launcher->addChild(holder);
     holder->setX(40);
     holder->setY(40);
-    snapshot("lives_window");
+    const auto picture = snapshot("lives_window");
+    // Each text's line sits in the middle of its cream plate: down the
+    // column just right of the text, the cream run through the line's
+    // middle has the line's middle at its own, and the text's box ends
+    // within the plate.
+    for (rt::TextField* text : {count, next}) {
+        SCOPED_TRACE(text->name());
+        const int x = static_cast<int>(40 + text->x() + text->width() / 2 + text->textWidth() / 2 + 6);
+        const double lineMiddle = 40 + text->y() + 2 + text->textHeight() / 2;
+        auto cream = [&](int y) {
+            const std::uint32_t c = picture->getPixel(x, y);
+            return ((c >> 16) & 0xFF) > 230 && ((c >> 8) & 0xFF) > 200;
+        };
+        int top = static_cast<int>(lineMiddle), bottom = top;
+        ASSERT_TRUE(cream(top));
+        while (top > 40 && cream(top - 1)) --top;
+        while (bottom < 160 && cream(bottom + 1)) ++bottom;
+        EXPECT_NEAR((top + bottom) / 2.0, lineMiddle, 4) << top << ".." << bottom;
+        EXPECT_LE(text->y() + text->height(), (bottom - 40) + 1.0);
+    }
+    // The timer strip's clock, at its left end, stays clear of the widest time.
+    EXPECT_GT(next->x() + next->width() / 2 - next->textWidth() / 2, 48);
 
     lives->countdown(59, 3, 5);
     EXPECT_EQ(next->text(), "59");
@@ -171,9 +192,15 @@ TEST_F(GameComponentsTest, LivesWindowTextsOverTheCounterPicture) {
 
     // Full lives: the count only; a bad time text shows "00".
     auto full = std::dynamic_pointer_cast<gcl::MobileLives>(games->livesWindow());
-    full->loadScreen(std::make_shared<rt::Sprite>(), "soon", 5, 5);
+    auto fullHolder = std::make_shared<rt::Sprite>();
+    fullHolder->addChild(group->getAsset("livesCounter").as<rt::DisplayObject>());
+    full->loadScreen(fullHolder, "soon", 5, 5);
     EXPECT_FALSE(full->nextLifeText()->visible());
     EXPECT_EQ(full->nextLifeText()->text(), "00");
+    core.launcher->addChild(fullHolder);
+    fullHolder->setX(40);
+    fullHolder->setY(40);
+    snapshot("lives_window_full");
     std::dynamic_pointer_cast<gcl::MobileLives>(games->livesWindow())->countdown(10, 1, 5);  // before loadScreen
     games->livesWindow()->destroy();
 }

@@ -197,8 +197,9 @@ public:
         backdrop->graphics().endFill();
         core.launcher->addChildAt(backdrop, 0);
     }
-    // The stage written to build/tests/snapshots/<snapshotFolder>/<name>.png.
-    void snapshot(const std::string& name) {
+    // The stage written to build/tests/snapshots/<snapshotFolder>/<name>.png;
+    // also handed back for pixel checks.
+    std::shared_ptr<rt::BitmapData> snapshot(const std::string& name) {
         rt::SurfacePtr surface = rt::makeImageSurface(stage->stageWidth(), stage->stageHeight());
         rt::Renderer().renderStage(*stage, surface.get());
         auto bitmap = rt::BitmapData::fromSurface(surface.get(), false);
@@ -206,6 +207,7 @@ public:
         std::filesystem::create_directories(folder);
         const auto saved = rt::savePng(*bitmap, (folder / (name + ".png")).string());
         EXPECT_TRUE(saved) << saved.error().describe();
+        return bitmap;
     }
 
     std::string snapshotFolder = "nimboComponentLibrary";

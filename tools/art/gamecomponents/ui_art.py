@@ -76,18 +76,38 @@ def lives_counter(path):
     s = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, H)
     ctx = cairo.Context(s)
     bevel_panel(ctx, 2, 2, W - 4, H - 4, 22, "#160A45", "#241266", "#8DA6FF", "#2346B8", "#3A1C71")
-    # the count's plate on the right half, the timer's strip along the bottom
-    # cream plates, so the window's dark texts read on them
-    for (x, y, w, h, r) in ((W / 2 + 8, 12, W / 2 - 22, 58, 14), (14, 0.66 * H, W - 28, 0.26 * H, 12)):
+    # the count's plate on the right half, the timer's strip along the bottom:
+    # cream plates, so the window's dark texts read on them. The count's one
+    # line starts a tenth of the height down (its box's top edge plus the
+    # text gutter), so its plate wraps that line rather than reaching down.
+    for (x, y, w, h, r) in ((W / 2 + 8, 0.065 * H, W / 2 - 22, 0.385 * H, 14), (14, 0.66 * H, W - 28, 0.26 * H, 12)):
         rounded(ctx, x, y, w, h, r)
         ctx.set_source_rgba(*rgb("#7A3300"))
         ctx.fill()
         rounded(ctx, x + 2, y + 2, w - 4, h - 4, r - 2)
         ctx.set_source(linear(y, y + h, [(0, "#FFFBE6"), (1, "#FFE07A")]))
         ctx.fill()
-    # the life: a glossy heart with an atom's orbit
-    heart(ctx, W / 4 + 4, 44, 30)
-    g = cairo.RadialGradient(W / 4 - 6, 30, 4, W / 4 + 4, 44, 40)
+    # the timer's clock at the strip's left end, clear of the centred time,
+    # so the strip reads as the next life's timer also while it shows none
+    cx, cy, cr = 34, 0.79 * H, 10
+    ctx.arc(cx, cy, cr, 0, 2 * math.pi)
+    ctx.set_source_rgba(*rgb("#7A3300"))
+    ctx.fill()
+    ctx.arc(cx, cy, cr - 2, 0, 2 * math.pi)
+    ctx.set_source_rgba(*rgb("#FFFFFF"))
+    ctx.fill()
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_width(2)
+    ctx.move_to(cx, cy)
+    ctx.line_to(cx, cy - 5.5)
+    ctx.move_to(cx, cy)
+    ctx.line_to(cx + 4, cy + 1.5)
+    ctx.set_source_rgba(*rgb("#7A3300"))
+    ctx.stroke()
+    # the life: a glossy heart with an atom's orbit, level with the count
+    hy = 36
+    heart(ctx, W / 4 + 4, hy, 26)
+    g = cairo.RadialGradient(W / 4 - 6, hy - 14, 4, W / 4 + 4, hy, 36)
     g.add_color_stop_rgba(0, *rgb("#FFC2D6"))
     g.add_color_stop_rgba(0.45, *rgb("#FF4F8B"))
     g.add_color_stop_rgba(1, *rgb("#B0104A"))
@@ -97,15 +117,15 @@ def lives_counter(path):
     ctx.set_line_width(2.5)
     ctx.stroke()
     ctx.save()
-    ctx.translate(W / 4 + 4, 42)
+    ctx.translate(W / 4 + 4, hy - 2)
     ctx.rotate(-0.35)
     ctx.scale(1, 0.35)
-    ctx.arc(0, 0, 40, 0, 2 * math.pi)
+    ctx.arc(0, 0, 36, 0, 2 * math.pi)
     ctx.restore()
     ctx.set_source_rgba(*rgb("#7CF6FF", 0.85))
     ctx.set_line_width(2)
     ctx.stroke()
-    ctx.arc(W / 4 - 10, 30, 5, 0, 2 * math.pi)
+    ctx.arc(W / 4 - 8, hy - 12, 4.5, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.8)
     ctx.fill()
     gloss(ctx, 20, 8, W - 40, 10, 5, 0.3)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/data/LenientNumber.hpp"
+
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {
@@ -71,9 +73,10 @@ void LevelConfig::load() {
                 continue;
             }
             if (!it->is_object()) continue;
+            // Read as the host link reads the same entries.
             HostSequence seq;
-            if (auto n = it->find("name"); n != it->end() && n->is_string()) seq.name = n->get<std::string>();
-            if (auto p = it->find("priority"); p != it->end() && p->is_number()) seq.priority = p->get<int>();
+            if (auto name = rt::readMemberText(*it, "name")) seq.name = std::move(*name);
+            if (auto priority = rt::readMemberInt(*it, "priority")) seq.priority = *priority;
             c.hostSequences.emplace(it.key(), std::move(seq));
         }
     }

@@ -1,6 +1,8 @@
 // The level's configuration values: defaults, the bound on the run length,
 // and the host sequences.
 
+#include <limits>
+
 #include "subApplications/quarklab/EngineTestSupport.hpp"
 
 namespace quarklab::test {
@@ -48,6 +50,8 @@ TEST(LevelConfig, HostSequencesKeepNameAndPriorityAndSkipWhatIsNotOne) {
                                {{"SequenceBonus", {{"name", "bonus"}, {"priority", 2}}},
                                 {"SequenceShuffle", {{"name", "shuffle"}}},
                                 {"SequenceCombo", "not an object"},
+                                {"SequenceCascade4", {{"name", "cascade"}, {"priority", " 3"}}},
+                                {"SequenceCascade5", {{"name", 5}, {"priority", 1e12}}},
                                 {"RadiationRemoveCountForSequence", 6}}}};
     LevelConfig::load();
     const auto& cfg = LevelConfig::current();
@@ -58,6 +62,13 @@ TEST(LevelConfig, HostSequencesKeepNameAndPriorityAndSkipWhatIsNotOne) {
     EXPECT_EQ(cfg.hostSequence("SequenceShuffle")->priority, 0);
     EXPECT_EQ(cfg.hostSequence("SequenceCombo"), nullptr);
     EXPECT_EQ(cfg.hostSequence("SequenceCascade3"), nullptr);
+    // Read as the host link reads them: a priority written as text, a name
+    // written as a number, and a priority beyond the int range kept in it.
+    ASSERT_NE(cfg.hostSequence("SequenceCascade4"), nullptr);
+    EXPECT_EQ(cfg.hostSequence("SequenceCascade4")->priority, 3);
+    ASSERT_NE(cfg.hostSequence("SequenceCascade5"), nullptr);
+    EXPECT_EQ(cfg.hostSequence("SequenceCascade5")->name, "5");
+    EXPECT_EQ(cfg.hostSequence("SequenceCascade5")->priority, std::numeric_limits<int>::max());
     EXPECT_EQ(cfg.radiationRemoveCountForSequence, 6);
 }
 

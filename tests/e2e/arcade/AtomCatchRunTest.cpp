@@ -61,11 +61,12 @@ public:
         lines << t << " move " << at << "\n" << t + 10 << " down " << at << "\n" << t + 50 << " up " << at << "\n";
         return t + 50;
     }
-    // Play from the release at t0: the flask goes under each of the first
-    // `catches` atoms shortly before it lands, and away from the others.
-    void round(int t0, int catches) {
-        for (int i = 0; i < Rules::atomCount(); ++i) {
-            double x = Rules::spawnX(i);
+    // Play from the release at t0 a round whose atoms fall at xs: the flask
+    // goes under each of the first `catches` atoms shortly before it lands,
+    // and away from the others.
+    void round(int t0, int catches, const std::vector<double>& xs) {
+        for (int i = 0; i < Rules::atomCount() && i < static_cast<int>(xs.size()); ++i) {
+            double x = xs[static_cast<std::size_t>(i)];
             if (i >= catches) x = x < 500 ? x + 200 : x - 200;
             lines << t0 + Rules::kTickMs * (Rules::landingTick(i) - 12) << " move " << fit.at(x, 400) << "\n";
         }
@@ -132,6 +133,23 @@ protected:
     int exitCode = -1;
 };
 
+// Where the atoms of each round of a trace fall, in round order (from the
+// "[AtomCatch] round started: atoms at x,x,..." lines).
+std::vector<std::vector<double>> roundsOf(const std::string& trace) {
+    std::vector<std::vector<double>> rounds;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::string mark = "[AtomCatch] round started: atoms at ";
+        const auto at = line.find(mark);
+        if (at == std::string::npos) continue;
+        std::vector<double> xs;
+        std::istringstream list(line.substr(at + mark.size()));
+        for (std::string x; std::getline(list, x, ',');) xs.push_back(std::stod(x));
+        rounds.push_back(xs);
+    }
+    return rounds;
+}
+
 // The "[ScreenFlow] eventHandler: X" lines of a trace, in order.
 std::vector<std::string> flowEvents(const std::string& trace) {
     std::vector<std::string> events;
@@ -153,24 +171,48 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
 
     // Splash at 2.5 s; the instructions and back; a won round (every atom
     // caught); continue on the won screen; replay on the end screen; a lost
-    // round (five caught); arcade.
-    Script script;
-    script.click(2600, 400, 550);
-    script.click(3600, 325, 570);
-    const int firstRound = script.click(4500, 400, 510);
-    script.round(firstRound, Rules::atomCount());
-    script.click(26500, 400, 498);
-    script.click(27500, 285, 488);
-    const int secondRound = script.click(28500, 400, 510);
-    script.round(secondRound, 5);
-    script.click(50500, 515, 488);
-    std::ofstream(dir / "input.txt") << script.text();
+    // round (five caught); arcade. Where a round's atoms fall is seen in a
+    // run of the script so far up to the round's start (same seed, same run).
+    const std::vector<std::string> seed{"--seed", "7"};
+    std::vector<std::vector<double>> rounds;
+    const auto build = [&](bool whole) {
+        Script script;
+        script.click(2600, 400, 550);
+        script.click(3600, 325, 570);
+        const int firstRound = script.click(4500, 400, 510);
+        if (rounds.size() < 1) return std::pair{script.text(), firstRound + 100};
+        script.round(firstRound, Rules::atomCount(), rounds[0]);
+        script.click(26500, 400, 498);
+        script.click(27500, 285, 488);
+        const int secondRound = script.click(28500, 400, 510);
+        if (rounds.size() < 2) return std::pair{script.text(), secondRound + 100};
+        script.round(secondRound, 5, rounds[1]);
+        script.click(50500, 515, 488);
+        return std::pair{script.text(), whole ? 52000 : 0};
+    };
+    for (std::size_t round = 0; round < 2; ++round) {
+        const auto [text, until] = build(false);
+        std::ofstream(dir / "input.txt") << text;
+        std::vector<std::string> args{"--run-for", std::to_string(until), "--input", (dir / "input.txt").string()};
+        args.insert(args.end(), seed.begin(), seed.end());
+        const std::string trace = launch(args);
+        ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        const auto seen = roundsOf(trace);
+        ASSERT_EQ(seen.size(), round + 1) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        ASSERT_EQ(seen[round].size(), static_cast<std::size_t>(Rules::atomCount()));
+        rounds.push_back(seen[round]);
+    }
+    EXPECT_NE(rounds[0], rounds[1]) << "each round draws anew";
+    std::ofstream(dir / "input.txt") << build(true).first;
+    // The server forgets what the runs ahead sent.
+    ASSERT_TRUE(server.sql("DELETE FROM arcade_calls; DELETE FROM arcade_owned;"));
 
     const std::vector<std::pair<int, std::string>> moments = {
         {2500, "splash"}, {3500, "instructions"}, {4000, "splash-after-instructions"}, {14000, "play"},
         {26000, "won"}, {27000, "end"}, {28000, "splash-again"}, {42000, "play-again"}, {49500, "end-again"},
         {51900, "exited"}};
     std::vector<std::string> args{"--run-for", "52000", "--input", (dir / "input.txt").string()};
+    args.insert(args.end(), seed.begin(), seed.end());
     for (const auto& [ms, name] : moments) {
         args.push_back("--dump-scene");
         args.push_back(std::to_string(ms) + ":" + (dir / (name + ".txt")).string());
@@ -194,6 +236,7 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
                                      "SplashScreenEvent_playButtonClicked", "GameInfoBarEvent_ready",
                                      "GameEndScreenEvent_arcade"}))
         << trace;
+    EXPECT_EQ(roundsOf(trace), rounds) << "the seed replays the rounds";
     EXPECT_TRUE(has(trace, "[AtomCatch] round over: caught 29, score 570, won"));
     EXPECT_TRUE(has(trace, "[ScreenFlow] gameWonHandler: a trophy"));
     EXPECT_TRUE(has(trace, "[AtomCatch] round over: caught 5, score 90, lost"));
@@ -233,6 +276,28 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
                                         "31|AtomCatch.progress|{\"score\":\"90\",\"caught\":\"5\"}"}));
     EXPECT_EQ(rows(server, "SELECT userId, item FROM arcade_owned"),
               std::vector<std::string>{"31|trophy_atomCatcher"});
+}
+
+TEST_F(AtomCatchRun, TwoSeedsGiveTwoRoundsAndOneSeedTheSameRoundAgain) {
+    configure(8408);
+    Script script;
+    const int start = script.click(4500, 400, 510);
+    std::ofstream(dir / "input.txt") << script.text();
+    const auto roundWith = [&](const char* seed) {
+        const std::string trace = launch({"--run-for", std::to_string(start + 100), "--input",
+                                          (dir / "input.txt").string(), "--seed", seed});
+        EXPECT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        const auto rounds = roundsOf(trace);
+        return rounds.empty() ? std::vector<double>{} : rounds[0];
+    };
+    const auto one = roundWith("1");
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(Rules::atomCount()));
+    for (double x : one) {
+        EXPECT_GE(x, 70);
+        EXPECT_LE(x, 730);
+    }
+    EXPECT_NE(roundWith("2"), one);
+    EXPECT_EQ(roundWith("1"), one);
 }
 
 TEST_F(AtomCatchRun, WithoutItsScreenSkinsTheGameShowsTheDefaultPlates) {

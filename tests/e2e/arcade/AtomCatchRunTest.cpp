@@ -2,7 +2,8 @@
 // the web launcher on a copy of this build's application folder, with the
 // stand-in game server on loopback: from the splash screen through a won
 // round, the trophy and the won screen to the end screen, then after
-// replay a lost round to the end screen and out to the arcade. The scene
+// replay a lost round to the end screen and, with no arcade host here, back
+// to the splash. The scene
 // dumps show each screen; the server's records show the calls it received.
 // The frames are written to tests/snapshots/arcade/ for looking at.
 
@@ -210,7 +211,7 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
     const std::vector<std::pair<int, std::string>> moments = {
         {2500, "splash"}, {3500, "instructions"}, {4000, "splash-after-instructions"}, {14000, "play"},
         {26000, "won"}, {27000, "end"}, {28000, "splash-again"}, {42000, "play-again"}, {49500, "end-again"},
-        {51900, "exited"}};
+        {51900, "after-arcade"}};
     std::vector<std::string> args{"--run-for", "52000", "--input", (dir / "input.txt").string()};
     args.insert(args.end(), seed.begin(), seed.end());
     for (const auto& [ms, name] : moments) {
@@ -241,7 +242,7 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
     EXPECT_TRUE(has(trace, "[ScreenFlow] gameWonHandler: a trophy"));
     EXPECT_TRUE(has(trace, "[AtomCatch] round over: caught 5, score 90, lost"));
     EXPECT_TRUE(has(trace, "[GameBase] cleanup"));
-    EXPECT_TRUE(has(trace, "[ScreenFlow] no old-host bridge: the host task is skipped"));
+    EXPECT_TRUE(has(trace, "[ScreenFlow] no arcade host: back to the splash screen"));
 
     // The instructions: the game's skin, its texts and its two cells.
     EXPECT_TRUE(has(scene("instructions"), "symbol=instructionsScreen"));
@@ -266,7 +267,10 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
     EXPECT_FALSE(has(scene("splash-again"), "name=endTitle")) << "the end screen is hidden after replay";
     EXPECT_TRUE(has(scene("end-again"), "text=\"90\""));
     EXPECT_FALSE(has(scene("end-again"), "text=\"570\"")) << "nothing left of the first end screen";
-    EXPECT_FALSE(has(scene("exited"), "name=playField")) << "the game's view is unloaded";
+    // No arcade host here: the arcade choice leads to the splash, a screen
+    // with a way on.
+    EXPECT_TRUE(has(scene("after-arcade"), "symbol=splashScreen")) << scene("after-arcade");
+    EXPECT_FALSE(has(scene("after-arcade"), "name=endTitle"));
 
     // What the stand-in server received: each round's result, and the trophy
     // request after the won round only; the trophy is on the user's shelf.

@@ -584,6 +584,19 @@ TEST_F(AreaScreenTest, PreviewShowsTheLevelAndItsBoosters) {
         EXPECT_GT(holder->numChildren(), 0);
         EXPECT_GT(holder->width(), 100);
         for (const auto& icon : preview().icons()) EXPECT_EQ(icon->frame(), 2) << icon->getItemID();
+        // The friends' bonus has its own picture, not the booster's it adds to.
+        if (c.bonus > 0) {
+            const auto& icons = preview().icons();
+            auto face = [](const auto& icon) {
+                auto* bitmap = dynamic_cast<rt::Bitmap*>(named(icon.get(), "face"));
+                return bitmap ? bitmap->bitmapData() : nullptr;
+            };
+            const auto booster = face(icons.front()), bonus = face(icons.back());
+            ASSERT_TRUE(booster && bonus);
+            // The bonus mark at the top left.
+            const int x = booster->width() / 4, y = booster->height() / 4;
+            EXPECT_NE(booster->getPixel32(x, y), bonus->getPixel32(x, y));
+        }
         const auto box = bounds(*screen->previewHolder());
         EXPECT_NEAR(box.x + box.width / 2, 360, 1);
         EXPECT_TRUE(inside(box, screenRect()));

@@ -27,13 +27,17 @@ const char* kSounds[] = {"catch", "golden", "miss", "start", "won", "lost"};
 AtomCatch::AtomCatch() {
     moveListener_ = guardedCallback([this](rt::Event& e) { pointerMoved(e); });
     stageListener_ = guardedCallback([this](rt::Event& e) { fitToStage(&e); });
-    // The view places the game after adding it: the fit follows every frame.
+    // The view places the game after adding it: the fit follows every frame,
+    // and is there from the moment the game is on the stage, before any of
+    // its screens sizes itself against it.
     addEventListener(rt::Event::ENTER_FRAME, stageListener_);
+    addEventListener(rt::Event::ADDED_TO_STAGE, stageListener_);
 }
 
 AtomCatch::~AtomCatch() {
     base::clearAccessorSlots(*this);
     removeEventListener(rt::Event::ENTER_FRAME, stageListener_);
+    removeEventListener(rt::Event::ADDED_TO_STAGE, stageListener_);
     if (field_) {
         field_->removeEventListener(rt::MouseEvent::MOUSE_MOVE, moveListener_);
         field_->removeEventListener(rt::MouseEvent::MOUSE_DOWN, moveListener_);

@@ -304,6 +304,45 @@ TEST_F(AtomCatchRun, TwoSeedsGiveTwoRoundsAndOneSeedTheSameRoundAgain) {
     EXPECT_EQ(roundWith("1"), one);
 }
 
+TEST_F(AtomCatchRun, OnTheDeviceLauncherTheSplashIsWholeAndUnstretchedOnEveryProfile) {
+    configure(8408);
+    struct Profile {
+        const char* name;
+        double width, height;
+    };
+    for (const Profile& p : {Profile{"android-phone", 720, 1280}, Profile{"ios-tablet", 1536, 2048}}) {
+        SCOPED_TRACE(p.name);
+        const fs::path dump = dir / (std::string("device-splash-") + p.name + ".txt");
+        std::vector<std::string> args{"--headless", "--virtual-clock", "--storage-dir", (dir / "storage").string(),
+                                      "--device-profile", p.name, "--run-for", "3000", "--dump-scene",
+                                      "2900:" + dump.string(), "--snapshot",
+                                      "2900:" + (shots / (std::string("atomcatch-device-") + p.name + ".png")).string()};
+        const auto run = testsupport::runLauncher(dir / "app", "DorvelCat", args, dir / "stderr.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText.substr(run.stderrText.size() > 4000 ? run.stderrText.size() - 4000 : 0);
+        const std::string scene = readFile(dump);
+        // The splash art and each of its three buttons lie on the screen,
+        // and the art is scaled alike both ways.
+        std::istringstream lines(scene);
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const bool art = has(line, "symbol=splashScreen");
+            if (!art && !has(line, "name=btnHolder")) continue;
+            ++found;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(line, m, std::regex("stage=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)")))
+                << line;
+            const double x = std::stod(m[1]), y = std::stod(m[2]), w = std::stod(m[3]), h = std::stod(m[4]);
+            EXPECT_GE(x, -0.5) << line;
+            EXPECT_GE(y, -0.5) << line;
+            EXPECT_LE(x + w, p.width + 0.5) << line;
+            EXPECT_LE(y + h, p.height + 0.5) << line;
+            if (art && std::regex_search(line, m, std::regex("scale=([-0-9.]+),([-0-9.]+)")))
+                EXPECT_EQ(m[1].str(), m[2].str()) << line;
+        }
+        EXPECT_EQ(found, 4) << scene;
+    }
+}
+
 TEST_F(AtomCatchRun, WithoutItsScreenSkinsTheGameShowsTheDefaultPlates) {
     // The asset map without the splash and instructions skins: the screens
     // are the framework's default plates with their headers, and the

@@ -304,6 +304,24 @@ TEST_F(AtomCatchRun, TwoSeedsGiveTwoRoundsAndOneSeedTheSameRoundAgain) {
     EXPECT_EQ(roundWith("1"), one);
 }
 
+TEST_F(AtomCatchRun, AQuitRoundTakesItsAtomsAway) {
+    configure(8408);
+    Script script;
+    const int start = script.click(4500, 400, 510);
+    // The info bar's close button, at the top right of the field.
+    script.click(start + 1500, 770, 30);
+    std::ofstream(dir / "input.txt") << script.text();
+    const fs::path during = dir / "quit-during.txt", after = dir / "quit-after.txt";
+    const std::string trace = launch({"--run-for", std::to_string(start + 3000), "--input", (dir / "input.txt").string(),
+                                      "--dump-scene", std::to_string(start + 1400) + ":" + during.string(),
+                                      "--dump-scene", std::to_string(start + 2800) + ":" + after.string()});
+    ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+    EXPECT_TRUE(has(trace, "GameInfoBarEvent_closeButtonClicked")) << trace;
+    EXPECT_TRUE(has(readFile(during), "name=atom0")) << "atoms fall before the quit";
+    EXPECT_FALSE(std::regex_search(readFile(after), std::regex("name=atom[0-9]"))) << readFile(after);
+    EXPECT_TRUE(has(readFile(after), "name=endTitle")) << "under the end screen";
+}
+
 TEST_F(AtomCatchRun, OnTheDeviceLauncherTheSplashIsWholeAndUnstretchedOnEveryProfile) {
     configure(8408);
     struct Profile {

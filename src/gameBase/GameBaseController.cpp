@@ -103,7 +103,7 @@ void GameBaseController::mapAllEvents() {
     mapEvent("GameInfoBarEvent_ready", [this] { startGame(); });
     mapEvent("GameWonScreenEvent_continue", [this] { showEnd(); });
     mapEvent("GameEndScreenEvent_replay", [this] { showSplash(); });
-    mapEvent("GameEndScreenEvent_arcade", [this] { exitSubApplicationHandler(); });
+    mapEvent("GameEndScreenEvent_arcade", [this] { backToArcadeHandler(); });
 }
 
 void GameBaseController::eventHandler(rt::Event& event) {
@@ -227,6 +227,19 @@ void GameBaseController::exitSubApplicationHandler(rt::Event*) {
         return;
     }
     (void)bridge->callSynchronous(nullptr, BACK_TO_ARCADE_TASK, std::nullopt);
+}
+
+void GameBaseController::backToArcadeHandler() {
+    // Without an arcade host there is no arcade to go back to: unloading
+    // would leave the launcher's loading picture with nothing to press, so
+    // the game's own splash comes again.
+    auto bridge = core_ ? core_->getInstanceByInterface<services::hostBridgeService::IHostBridgeService>() : nullptr;
+    if (!bridge) {
+        base::debugOutput("[ScreenFlow] no arcade host: back to the splash screen");
+        showSplash();
+        return;
+    }
+    exitSubApplicationHandler();
 }
 
 void GameBaseController::initDataRPCHandler(ReplyEvent&) { openSplashScreen(); }

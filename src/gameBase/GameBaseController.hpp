@@ -101,6 +101,9 @@ protected:
     // The key is a framework event's plain identifier, any other event's type.
     void eventHandler(rt::Event& event);
     virtual void exitSubApplicationHandler(rt::Event* event = nullptr);
+    // The end screen's arcade choice: back to the arcade host, or, with none,
+    // the splash again.
+    void backToArcadeHandler();
     virtual void gameOverFromInfoBarHandler(rt::Event* event = nullptr);
     virtual void gameWonHandler(ReplyEvent& reply);
     virtual void gameLostHandler(ReplyEvent& reply);

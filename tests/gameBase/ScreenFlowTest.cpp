@@ -403,4 +403,20 @@ TEST_F(ScreenFlow, ExitsFromTheSplashAndTheEndScreenReachTheOldHost) {
     }
 }
 
+TEST_F(ScreenFlow, WithoutAnArcadeHostTheEndScreensArcadeChoiceLeadsBackToTheSplash) {
+    fakes::FakeCore core;
+    game = std::make_shared<FlowGame>(std::make_shared<FlowConfig>(true, false));
+    game->setBaseProperties(&core, "FlowGame", 7100);
+    game->init();
+    play();
+    game->finish(false);
+    plainEvent(*game->end, GameEndScreenEvent::ARCADE);
+    // A screen with a way on, not an unloaded view.
+    EXPECT_EQ(game->state(), GameBaseController::SPLASH);
+    core::events::ViewEvent unloaded(core::events::ViewEvent::VIEW_UNLOADED_EVENT, 7100, "");
+    game->cleanup(unloaded);
+    game.reset();
+    VariableData::cleanup();
+}
+
 } // namespace

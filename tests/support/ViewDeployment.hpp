@@ -67,13 +67,16 @@ public:
     void write(const std::string& to, const std::string& text) { writeFile(folder_ / to, text); }
 
     // The module lists of both builds: the framework modules above, then the
-    // test's own utilities ({name, id, "", on demand}).
-    void writeModuleLists(const std::vector<std::vector<std::string>>& extraUtilities = {}) {
-        const std::string services = moduleList("services", "service",
-                                                {{"EventDispatcherService", "102", "1", "false"},
-                                                 {"AssetLoaderService", "104", "1", "false"},
-                                                 {"ViewService", "125", "1", "false"},
-                                                 {"DeviceDataService", "137", "2", "false"}});
+    // test's own utilities ({name, id, "", on demand}) and services ({name,
+    // id, load stage, on demand}).
+    void writeModuleLists(const std::vector<std::vector<std::string>>& extraUtilities = {},
+                          const std::vector<std::vector<std::string>>& extraServices = {}) {
+        std::vector<std::vector<std::string>> serviceEntries = {{"EventDispatcherService", "102", "1", "false"},
+                                                                {"AssetLoaderService", "104", "1", "false"},
+                                                                {"ViewService", "125", "1", "false"},
+                                                                {"DeviceDataService", "137", "2", "false"}};
+        serviceEntries.insert(serviceEntries.end(), extraServices.begin(), extraServices.end());
+        const std::string services = moduleList("services", "service", serviceEntries);
         std::vector<std::vector<std::string>> utilities = {{"ParserUtility", "1005", "", "true"},
                                                            {"MobileLayoutUtility", "1012", "", "true"}};
         utilities.insert(utilities.end(), extraUtilities.begin(), extraUtilities.end());

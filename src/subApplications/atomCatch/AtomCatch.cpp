@@ -9,7 +9,9 @@
 #include "gameBase/rewardData/RewardData.hpp"
 #include "gameBase/sound/SoundManager.hpp"
 #include "runtime/display/MouseEvent.hpp"
+#include "runtime/data/NumberText.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/platform/Random.hpp"
 #include "runtime/sound/Sound.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
 #include "subApplications/atomCatch/AtomCatchConfig.hpp"
@@ -25,13 +27,17 @@ const char* kSounds[] = {"catch", "golden", "miss", "start", "won", "lost"};
 AtomCatch::AtomCatch() {
     moveListener_ = guardedCallback([this](rt::Event& e) { pointerMoved(e); });
     stageListener_ = guardedCallback([this](rt::Event& e) { fitToStage(&e); });
-    // The view places the game after adding it: the fit follows every frame.
+    // The view places the game after adding it: the fit follows every frame,
+    // and is there from the moment the game is on the stage, before any of
+    // its screens sizes itself against it.
     addEventListener(rt::Event::ENTER_FRAME, stageListener_);
+    addEventListener(rt::Event::ADDED_TO_STAGE, stageListener_);
 }
 
 AtomCatch::~AtomCatch() {
     base::clearAccessorSlots(*this);
     removeEventListener(rt::Event::ENTER_FRAME, stageListener_);
+    removeEventListener(rt::Event::ADDED_TO_STAGE, stageListener_);
     if (field_) {
         field_->removeEventListener(rt::MouseEvent::MOUSE_MOVE, moveListener_);
         field_->removeEventListener(rt::MouseEvent::MOUSE_DOWN, moveListener_);
@@ -103,8 +109,14 @@ void AtomCatch::startLevel() {
     flask_->setVisible(true);
     rewardData()->setValue(AtomCatchConfig::CAUGHT, 0);
     rewardData()->setValue(AtomCatchConfig::TIME_LEFT, Rules::kRoundTicks * Rules::kTickMs / 1000);
+    std::string where;
+    spawnXs_.clear();
+    for (int i = 0; i < Rules::atomCount(); ++i) {
+        spawnXs_.push_back(Rules::spawnX(rt::random()));
+        where += (i ? "," : "") + rt::numberToString(spawnXs_.back());
+    }
     play("start");
-    base::debugOutput("[AtomCatch] round started");
+    base::debugOutput("[AtomCatch] round started: atoms at " + where);
     startTimer();
 }
 
@@ -112,7 +124,7 @@ void AtomCatch::spawn(int index) {
     auto view = art(Rules::golden(index) ? "AtomGold" : "AtomBlue");
     if (!view) view = std::make_shared<rt::Sprite>();
     view->setName("atom" + std::to_string(index));
-    view->setX(Rules::spawnX(index));
+    view->setX(spawnXs_[static_cast<std::size_t>(index)]);
     view->setY(Rules::kSpawnY);
     atomLayer_->addChild(view);
     atoms_.push_back({index, view});
@@ -170,6 +182,9 @@ void AtomCatch::endRound() {
 void AtomCatch::onGameEnd(bool isCalledFromInfoBar) {
     playing_ = false;
     flask_->setVisible(false);
+    // A quit round's atoms go with it: nothing stands still under the end
+    // screen.
+    clearAtoms();
     GameBase::onGameEnd(isCalledFromInfoBar);
 }
 

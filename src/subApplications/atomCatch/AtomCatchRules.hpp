@@ -1,9 +1,9 @@
 #pragma once
 // The rules of "Atom Catch", a short timed arcade game: atoms fall from the
 // top of the lab, the player moves a flask along the bottom to catch them.
-// Everything runs on main-loop ticks of 20 ms and follows a fixed pattern,
-// so a round plays the same way every time (tests and input scripts rely
-// on it).
+// Everything runs on main-loop ticks of 20 ms. Where each atom falls is
+// drawn from the runtime's random source when the round starts (so the
+// launcher's --seed replays a run); when and which atoms fall is fixed.
 
 #include <cstdint>
 
@@ -33,7 +33,11 @@ struct Rules {
 
     static constexpr int atomCount() { return (kLastSpawnTick - kFirstSpawnTick) / kSpawnEveryTicks + 1; }
     static constexpr int spawnTick(int i) { return kFirstSpawnTick + i * kSpawnEveryTicks; }
-    static constexpr double spawnX(int i) { return 70 + (i * 263) % 661; }
+    // Atoms fall between x 70 and 730.
+    static constexpr double kSpawnLeft = 70;
+    static constexpr int kSpawnColumns = 661;
+    // The x of an atom from a draw in [0, 1).
+    static constexpr double spawnX(double draw) { return kSpawnLeft + static_cast<int>(draw * kSpawnColumns); }
     static constexpr bool golden(int i) { return i % 4 == 3; }
     // The tick on which atom i reaches the flask's rim.
     static constexpr int landingTick(int i) {

@@ -79,8 +79,15 @@ int Booster::frame() const { return icon_ ? icon_->currentFrame() : 0; }
 
 void Booster::updateText(rt::Event&) {
     // A picture or a clip shows as loaded; a symbol library icon file shows
-    // its symbol named after the file.
-    icon_ = fileLoader_ ? firstClip(fileLoader_->loadedFileLoader()) : nullptr;
+    // its symbol named after the file, or, in a bonus slot, its symbol
+    // "bonus" when it has one (the friends' bonus has a picture of its own).
+    if (isBonus_ && fileLoader_ && !icon_)
+        if (auto bonus = fileLoader_->getAsset("bonus").as<rt::MovieClip>()) {
+            icon_ = bonus;
+            if (auto* iconHolder = rt::childNamed<rt::DisplayObjectContainer>(holder_.get(), "boostIcon_holder"))
+                iconHolder->addChild(icon_);
+        }
+    if (!icon_) icon_ = fileLoader_ ? firstClip(fileLoader_->loadedFileLoader()) : nullptr;
     if (!icon_ && fileLoader_) {
         const std::string stem = std::filesystem::path(fileLoader_->fullFileName()).stem().string();
         icon_ = fileLoader_->getAsset(stem).as<rt::MovieClip>();

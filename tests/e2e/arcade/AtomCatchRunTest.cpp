@@ -2,7 +2,8 @@
 // the web launcher on a copy of this build's application folder, with the
 // stand-in game server on loopback: from the splash screen through a won
 // round, the trophy and the won screen to the end screen, then after
-// replay a lost round to the end screen and out to the arcade. The scene
+// replay a lost round to the end screen and, with no arcade host here, back
+// to the splash. The scene
 // dumps show each screen; the server's records show the calls it received.
 // The frames are written to tests/snapshots/arcade/ for looking at.
 
@@ -61,11 +62,12 @@ public:
         lines << t << " move " << at << "\n" << t + 10 << " down " << at << "\n" << t + 50 << " up " << at << "\n";
         return t + 50;
     }
-    // Play from the release at t0: the flask goes under each of the first
-    // `catches` atoms shortly before it lands, and away from the others.
-    void round(int t0, int catches) {
-        for (int i = 0; i < Rules::atomCount(); ++i) {
-            double x = Rules::spawnX(i);
+    // Play from the release at t0 a round whose atoms fall at xs: the flask
+    // goes under each of the first `catches` atoms shortly before it lands,
+    // and away from the others.
+    void round(int t0, int catches, const std::vector<double>& xs) {
+        for (int i = 0; i < Rules::atomCount() && i < static_cast<int>(xs.size()); ++i) {
+            double x = xs[static_cast<std::size_t>(i)];
             if (i >= catches) x = x < 500 ? x + 200 : x - 200;
             lines << t0 + Rules::kTickMs * (Rules::landingTick(i) - 12) << " move " << fit.at(x, 400) << "\n";
         }
@@ -132,6 +134,23 @@ protected:
     int exitCode = -1;
 };
 
+// Where the atoms of each round of a trace fall, in round order (from the
+// "[AtomCatch] round started: atoms at x,x,..." lines).
+std::vector<std::vector<double>> roundsOf(const std::string& trace) {
+    std::vector<std::vector<double>> rounds;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::string mark = "[AtomCatch] round started: atoms at ";
+        const auto at = line.find(mark);
+        if (at == std::string::npos) continue;
+        std::vector<double> xs;
+        std::istringstream list(line.substr(at + mark.size()));
+        for (std::string x; std::getline(list, x, ',');) xs.push_back(std::stod(x));
+        rounds.push_back(xs);
+    }
+    return rounds;
+}
+
 // The "[ScreenFlow] eventHandler: X" lines of a trace, in order.
 std::vector<std::string> flowEvents(const std::string& trace) {
     std::vector<std::string> events;
@@ -153,24 +172,48 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
 
     // Splash at 2.5 s; the instructions and back; a won round (every atom
     // caught); continue on the won screen; replay on the end screen; a lost
-    // round (five caught); arcade.
-    Script script;
-    script.click(2600, 400, 550);
-    script.click(3600, 325, 570);
-    const int firstRound = script.click(4500, 400, 510);
-    script.round(firstRound, Rules::atomCount());
-    script.click(26500, 400, 498);
-    script.click(27500, 285, 488);
-    const int secondRound = script.click(28500, 400, 510);
-    script.round(secondRound, 5);
-    script.click(50500, 515, 488);
-    std::ofstream(dir / "input.txt") << script.text();
+    // round (five caught); arcade. Where a round's atoms fall is seen in a
+    // run of the script so far up to the round's start (same seed, same run).
+    const std::vector<std::string> seed{"--seed", "7"};
+    std::vector<std::vector<double>> rounds;
+    const auto build = [&](bool whole) {
+        Script script;
+        script.click(2600, 400, 550);
+        script.click(3600, 325, 570);
+        const int firstRound = script.click(4500, 400, 510);
+        if (rounds.size() < 1) return std::pair{script.text(), firstRound + 100};
+        script.round(firstRound, Rules::atomCount(), rounds[0]);
+        script.click(26500, 400, 498);
+        script.click(27500, 285, 488);
+        const int secondRound = script.click(28500, 400, 510);
+        if (rounds.size() < 2) return std::pair{script.text(), secondRound + 100};
+        script.round(secondRound, 5, rounds[1]);
+        script.click(50500, 515, 488);
+        return std::pair{script.text(), whole ? 52000 : 0};
+    };
+    for (std::size_t round = 0; round < 2; ++round) {
+        const auto [text, until] = build(false);
+        std::ofstream(dir / "input.txt") << text;
+        std::vector<std::string> args{"--run-for", std::to_string(until), "--input", (dir / "input.txt").string()};
+        args.insert(args.end(), seed.begin(), seed.end());
+        const std::string trace = launch(args);
+        ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        const auto seen = roundsOf(trace);
+        ASSERT_EQ(seen.size(), round + 1) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        ASSERT_EQ(seen[round].size(), static_cast<std::size_t>(Rules::atomCount()));
+        rounds.push_back(seen[round]);
+    }
+    EXPECT_NE(rounds[0], rounds[1]) << "each round draws anew";
+    std::ofstream(dir / "input.txt") << build(true).first;
+    // The server forgets what the runs ahead sent.
+    ASSERT_TRUE(server.sql("DELETE FROM arcade_calls; DELETE FROM arcade_owned;"));
 
     const std::vector<std::pair<int, std::string>> moments = {
         {2500, "splash"}, {3500, "instructions"}, {4000, "splash-after-instructions"}, {14000, "play"},
         {26000, "won"}, {27000, "end"}, {28000, "splash-again"}, {42000, "play-again"}, {49500, "end-again"},
-        {51900, "exited"}};
+        {51900, "after-arcade"}};
     std::vector<std::string> args{"--run-for", "52000", "--input", (dir / "input.txt").string()};
+    args.insert(args.end(), seed.begin(), seed.end());
     for (const auto& [ms, name] : moments) {
         args.push_back("--dump-scene");
         args.push_back(std::to_string(ms) + ":" + (dir / (name + ".txt")).string());
@@ -194,11 +237,12 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
                                      "SplashScreenEvent_playButtonClicked", "GameInfoBarEvent_ready",
                                      "GameEndScreenEvent_arcade"}))
         << trace;
+    EXPECT_EQ(roundsOf(trace), rounds) << "the seed replays the rounds";
     EXPECT_TRUE(has(trace, "[AtomCatch] round over: caught 29, score 570, won"));
     EXPECT_TRUE(has(trace, "[ScreenFlow] gameWonHandler: a trophy"));
     EXPECT_TRUE(has(trace, "[AtomCatch] round over: caught 5, score 90, lost"));
     EXPECT_TRUE(has(trace, "[GameBase] cleanup"));
-    EXPECT_TRUE(has(trace, "[ScreenFlow] no old-host bridge: the host task is skipped"));
+    EXPECT_TRUE(has(trace, "[ScreenFlow] no arcade host: back to the splash screen"));
 
     // The instructions: the game's skin, its texts and its two cells.
     EXPECT_TRUE(has(scene("instructions"), "symbol=instructionsScreen"));
@@ -223,7 +267,10 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
     EXPECT_FALSE(has(scene("splash-again"), "name=endTitle")) << "the end screen is hidden after replay";
     EXPECT_TRUE(has(scene("end-again"), "text=\"90\""));
     EXPECT_FALSE(has(scene("end-again"), "text=\"570\"")) << "nothing left of the first end screen";
-    EXPECT_FALSE(has(scene("exited"), "name=playField")) << "the game's view is unloaded";
+    // No arcade host here: the arcade choice leads to the splash, a screen
+    // with a way on.
+    EXPECT_TRUE(has(scene("after-arcade"), "symbol=splashScreen")) << scene("after-arcade");
+    EXPECT_FALSE(has(scene("after-arcade"), "name=endTitle"));
 
     // What the stand-in server received: each round's result, and the trophy
     // request after the won round only; the trophy is on the user's shelf.
@@ -233,6 +280,85 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
                                         "31|AtomCatch.progress|{\"score\":\"90\",\"caught\":\"5\"}"}));
     EXPECT_EQ(rows(server, "SELECT userId, item FROM arcade_owned"),
               std::vector<std::string>{"31|trophy_atomCatcher"});
+}
+
+TEST_F(AtomCatchRun, TwoSeedsGiveTwoRoundsAndOneSeedTheSameRoundAgain) {
+    configure(8408);
+    Script script;
+    const int start = script.click(4500, 400, 510);
+    std::ofstream(dir / "input.txt") << script.text();
+    const auto roundWith = [&](const char* seed) {
+        const std::string trace = launch({"--run-for", std::to_string(start + 100), "--input",
+                                          (dir / "input.txt").string(), "--seed", seed});
+        EXPECT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+        const auto rounds = roundsOf(trace);
+        return rounds.empty() ? std::vector<double>{} : rounds[0];
+    };
+    const auto one = roundWith("1");
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(Rules::atomCount()));
+    for (double x : one) {
+        EXPECT_GE(x, 70);
+        EXPECT_LE(x, 730);
+    }
+    EXPECT_NE(roundWith("2"), one);
+    EXPECT_EQ(roundWith("1"), one);
+}
+
+TEST_F(AtomCatchRun, AQuitRoundTakesItsAtomsAway) {
+    configure(8408);
+    Script script;
+    const int start = script.click(4500, 400, 510);
+    // The info bar's close button, at the top right of the field.
+    script.click(start + 1500, 770, 30);
+    std::ofstream(dir / "input.txt") << script.text();
+    const fs::path during = dir / "quit-during.txt", after = dir / "quit-after.txt";
+    const std::string trace = launch({"--run-for", std::to_string(start + 3000), "--input", (dir / "input.txt").string(),
+                                      "--dump-scene", std::to_string(start + 1400) + ":" + during.string(),
+                                      "--dump-scene", std::to_string(start + 2800) + ":" + after.string()});
+    ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+    EXPECT_TRUE(has(trace, "GameInfoBarEvent_closeButtonClicked")) << trace;
+    EXPECT_TRUE(has(readFile(during), "name=atom0")) << "atoms fall before the quit";
+    EXPECT_FALSE(std::regex_search(readFile(after), std::regex("name=atom[0-9]"))) << readFile(after);
+    EXPECT_TRUE(has(readFile(after), "name=endTitle")) << "under the end screen";
+}
+
+TEST_F(AtomCatchRun, OnTheDeviceLauncherTheSplashIsWholeAndUnstretchedOnEveryProfile) {
+    configure(8408);
+    struct Profile {
+        const char* name;
+        double width, height;
+    };
+    for (const Profile& p : {Profile{"android-phone", 720, 1280}, Profile{"ios-tablet", 1536, 2048}}) {
+        SCOPED_TRACE(p.name);
+        const fs::path dump = dir / (std::string("device-splash-") + p.name + ".txt");
+        std::vector<std::string> args{"--headless", "--virtual-clock", "--storage-dir", (dir / "storage").string(),
+                                      "--device-profile", p.name, "--run-for", "3000", "--dump-scene",
+                                      "2900:" + dump.string(), "--snapshot",
+                                      "2900:" + (shots / (std::string("atomcatch-device-") + p.name + ".png")).string()};
+        const auto run = testsupport::runLauncher(dir / "app", "DorvelCat", args, dir / "stderr.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText.substr(run.stderrText.size() > 4000 ? run.stderrText.size() - 4000 : 0);
+        const std::string scene = readFile(dump);
+        // The splash art and each of its three buttons lie on the screen,
+        // and the art is scaled alike both ways.
+        std::istringstream lines(scene);
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const bool art = has(line, "symbol=splashScreen");
+            if (!art && !has(line, "name=btnHolder")) continue;
+            ++found;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(line, m, std::regex("stage=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)")))
+                << line;
+            const double x = std::stod(m[1]), y = std::stod(m[2]), w = std::stod(m[3]), h = std::stod(m[4]);
+            EXPECT_GE(x, -0.5) << line;
+            EXPECT_GE(y, -0.5) << line;
+            EXPECT_LE(x + w, p.width + 0.5) << line;
+            EXPECT_LE(y + h, p.height + 0.5) << line;
+            if (art && std::regex_search(line, m, std::regex("scale=([-0-9.]+),([-0-9.]+)")))
+                EXPECT_EQ(m[1].str(), m[2].str()) << line;
+        }
+        EXPECT_EQ(found, 4) << scene;
+    }
 }
 
 TEST_F(AtomCatchRun, WithoutItsScreenSkinsTheGameShowsTheDefaultPlates) {

@@ -152,8 +152,21 @@ TEST_F(SplashTest, DeviceReplacesTheWebButtonsWithPushButtons) {
     EXPECT_THAT(heard.take(), ElementsAre("ready"));
     EXPECT_EQ(screen->playButton()->parent(), nullptr);
     EXPECT_EQ(screen->instructionsButton()->parent(), nullptr);
-    EXPECT_EQ(bg->width(), 640);
-    EXPECT_EQ(bg->height(), 1136);
+    // On the stage, inside a parent at half size: as large as the screen
+    // allows and never stretched, one side meeting the screen, the other
+    // within it.
+    const double naturalRatio = bg->width() / bg->height();
+    auto half = std::make_shared<rt::Sprite>();
+    half->setScaleX(0.5);
+    half->setScaleY(0.5);
+    half->addChild(bg);
+    core.launcher->addChild(half);
+    const rt::Rect box = bg->getBounds(bg->stage());
+    EXPECT_NEAR(box.width / box.height, naturalRatio, 0.001);
+    EXPECT_LE(box.width, 640.5);
+    EXPECT_LE(box.height, 1136.5);
+    EXPECT_TRUE(std::abs(box.width - 640) < 0.5 || std::abs(box.height - 1136) < 0.5) << box.width << "x" << box.height;
+    EXPECT_NEAR(bg->scaleX(), bg->scaleY(), 1e-9);
     const char* labels[] = {"Play", "Instructions", "Arcade"};
     for (int i = 0; i < 3; ++i) {
         auto* holder = bg->getChildByName("btnHolder" + std::to_string(i + 1))->asContainer();
@@ -166,9 +179,8 @@ TEST_F(SplashTest, DeviceReplacesTheWebButtonsWithPushButtons) {
         EXPECT_NEAR(push->skin()->width(), 250, 0.01);
         EXPECT_NEAR(push->skin()->height(), 80, 0.01);
     }
-    core.launcher->addChild(bg);
     snapshot("splash_device");
-    // The stretched art holds only the push buttons, no web button.
+    // The art holds only the push buttons, no web button.
     const std::string dump = rt::dumpScene(*bg);
     EXPECT_THAT(dump, ::testing::HasSubstr("PushButton"));
     EXPECT_THAT(dump, ::testing::Not(::testing::HasSubstr("labelText")));

@@ -171,11 +171,13 @@ def gold_star(ctx, cx, cy, r, tint):
 
 # ------------------------------------------------------------------ mascot
 # The lab's mascot: a round-bottom flask with a face, goggles on its neck and
-# little arms. mood: happy, wink, wow, laugh, cool, think, cheer, sad.
+# little arms. mood: happy, wink, wow, laugh, cool, think, cheer, sad,
+# curious (looking aside with a raised brow and a smile), gentle (content
+# closed eyes, a small smile). wave: -1 or 1 raises that arm alone.
 LIQUIDS = ["#2EE6D6", "#FF58AE", "#B6F03A", "#FFD11C", "#9A4CFF", "#2E8CFF", "#FF7E1A", "#34C93F"]
 
 
-def mascot(ctx, w, h, mood, liquid, arms_up=False, sparkles=False):
+def mascot(ctx, w, h, mood, liquid, arms_up=False, sparkles=False, wave=0, look_side=1):
     cx = w / 2
     r = min(w, h) * 0.34
     by = h * 0.6
@@ -189,7 +191,7 @@ def mascot(ctx, w, h, mood, liquid, arms_up=False, sparkles=False):
     for side in (-1, 1):
         sx = cx + side * r * 0.92
         ex = cx + side * r * 1.35
-        ey = by - r * (1.05 if arms_up else -0.15)
+        ey = by - r * (1.05 if arms_up or wave == side else -0.15)
         for colour, width in ((OUTLINE, r * 0.2), ("#EAF6FF", r * 0.12)):
             ctx.move_to(sx, by - r * 0.1)
             ctx.curve_to(sx + side * r * 0.2, by - r * 0.1, ex, ey + r * 0.3, ex, ey)
@@ -243,7 +245,7 @@ def mascot(ctx, w, h, mood, liquid, arms_up=False, sparkles=False):
         x = cx + side * dx
         if mood == "cool":
             continue
-        if (mood == "wink" and side == 1) or mood in ("laugh", "cheer"):
+        if (mood == "wink" and side == 1) or mood in ("laugh", "cheer", "gentle"):
             ctx.arc(x, ey + er * 0.3, er, math.pi * 1.1, math.pi * 1.9)
             ctx.set_line_width(r * 0.07)
             ctx.set_source_rgba(*rgb(OUTLINE))
@@ -255,13 +257,20 @@ def mascot(ctx, w, h, mood, liquid, arms_up=False, sparkles=False):
         ctx.set_line_width(r * 0.04)
         ctx.set_source_rgba(*rgb(OUTLINE))
         ctx.stroke()
-        look = -er * 0.3 if mood == "think" else 0
-        ctx.arc(x + er * 0.15, ey + look + er * 0.15, er * 0.55, 0, 2 * math.pi)
+        look = -er * 0.3 if mood in ("think", "curious") else 0
+        aside = er * 0.3 * look_side if mood == "curious" else er * 0.15
+        ctx.arc(x + aside, ey + look + er * 0.15, er * 0.55, 0, 2 * math.pi)
         ctx.set_source_rgba(*rgb(OUTLINE))
         ctx.fill()
-        ctx.arc(x + er * 0.3, ey + look - er * 0.05, er * 0.18, 0, 2 * math.pi)
+        ctx.arc(x + aside + er * 0.15, ey + look - er * 0.05, er * 0.18, 0, 2 * math.pi)
         ctx.set_source_rgba(1, 1, 1, 1)
         ctx.fill()
+        if mood == "curious" and side == look_side:
+            # one brow raised: interested, not worried
+            ctx.arc(x, ey - er * 0.6, er * 1.1, math.pi * 1.2, math.pi * 1.8)
+            ctx.set_line_width(r * 0.05)
+            ctx.set_source_rgba(*rgb(OUTLINE))
+            ctx.stroke()
         if mood == "sad":
             ctx.move_to(x - side * er * 1.1, ey - er * 1.6)
             ctx.line_to(x + side * er * 0.6, ey - er * 1.2)
@@ -315,11 +324,13 @@ def in_game_mascot(path, s, i):
 
 
 def end_mascot(path, s, i):
-    # the first five cheer a win, the last three comfort after a loss
-    moods = ["cheer", "happy", "laugh", "wink", "cool", "sad", "think", "wow"]
+    # Any of these is drawn at the end of a level, won or lost: each is
+    # friendly, curious or encouraging, never a party and never a long face.
+    poses = [("happy", {}), ("wink", {"wave": 1}), ("curious", {}), ("gentle", {"wave": -1}),
+             ("happy", {"wave": 1}), ("curious", {"look_side": -1}), ("cool", {}), ("gentle", {})]
+    mood, extra = poses[i]
     surf, ctx = canvas(300, 300, s)
-    won = i < 5
-    mascot(ctx, 300, 300, moods[i], LIQUIDS[i], arms_up=won and i % 2 == 0, sparkles=won)
+    mascot(ctx, 300, 300, mood, LIQUIDS[i], **extra)
     save_png(surf, path)
 
 

@@ -3,13 +3,20 @@
 pre-game booster and friends' bonus item, drawn on the board's booster
 button plate (board_art.draw_booster), and one level picture per level
 picture name of the game definitions (a small view of that level's board).
+The numbers on the icons are what the shipped configuration's BoostData
+gives: a pre-game booster's own amount on its "icon" symbol, the friends'
+bonus amount on the "bonus" symbol of the same file (the preview shows that
+one in the bonus slot).
 
 Usage: /usr/bin/python3 tools/art/quarklab/preview_files.py deploy/subApplications/Quarklab
 
 Outputs, under sharedAssets/:
   boosterIcons/<item name>/icon.skin  the two-frame icon "icon" (frame 1
                                       selected, frame 2 idle) over
-                                      idle.png and selected.png beside it
+                                      idle.png and selected.png beside it,
+                                      and for a friends' bonus item the
+                                      two-frame "bonus" over bonus_idle.png
+                                      and bonus_selected.png
   levelData/<picture name>            400 x 250 PNG per `preview` name"""
 import json
 import math
@@ -47,8 +54,12 @@ def label(ctx, text, cx, cy, size, colour=WHITE, shadow=OUTLINE):
     ctx.fill()
 
 
-def head_start(ctx):
-    # a running start: an arrow leaving speed lines, "+3" on top
+# The numbers shown on the icons, set from the configuration by main().
+AMOUNTS = {"Head Start": 5, "Bonus Time": 15}
+
+
+def head_start(ctx, amount=None):
+    # a running start: an arrow leaving speed lines, the moves it adds on top
     for i, y in enumerate((0.42, 0.55, 0.68)):
         ctx.move_to(0.14, y)
         ctx.line_to(0.3 - i * 0.03, y)
@@ -70,10 +81,10 @@ def head_start(ctx):
     ctx.set_line_width(0.035)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.stroke()
-    label(ctx, "+3", 0.56, 0.55, 0.2)
+    label(ctx, "+%d" % (AMOUNTS["Head Start"] if amount is None else amount), 0.56, 0.55, 0.2)
 
 
-def bonus_time(ctx):
+def bonus_time(ctx, amount=None):
     # the extra-time button's stopwatch, with a plus
     ctx.arc(0.5, 0.55, 0.27, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.95)
@@ -88,7 +99,25 @@ def bonus_time(ctx):
     ctx.close_path()
     ctx.set_source_rgba(1, 0.8, 0.2, 0.7)
     ctx.fill()
-    label(ctx, "+", 0.5, 0.56, 0.3, OUTLINE, (1, 1, 1, 0))
+    seconds = AMOUNTS["Bonus Time"] if amount is None else amount
+    label(ctx, "+%d" % seconds, 0.5, 0.57, 0.2 if seconds < 10 else 0.17)
+
+
+def friends_badge(ctx):
+    """The friends' bonus mark: two small heads in a pink disc at the top
+    left, so the bonus slot never looks like the booster it adds to."""
+    ctx.arc(0.24, 0.24, 0.17, 0, 2 * math.pi)
+    ctx.set_source_rgba(*OUTLINE)
+    ctx.fill()
+    ctx.arc(0.24, 0.24, 0.145, 0, 2 * math.pi)
+    ctx.set_source(linear(0, 0.1, 0, 0.38, [(0, (1, 0.65, 0.85, 1)), (1, (0.85, 0.2, 0.55, 1))]))
+    ctx.fill()
+    for cx, r in ((0.2, 0.045), (0.29, 0.04)):
+        ctx.arc(cx, 0.2, r, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 1)
+        ctx.fill()
+        ctx.arc(cx, 0.32, r * 1.5, math.pi, 2 * math.pi)
+        ctx.fill()
 
 
 def singularity(ctx):
@@ -121,11 +150,19 @@ GLYPHS = {"Head Start": head_start, "Bonus Time": bonus_time, "Singular Singular
           "Blast Off": blast_off}
 
 
-def plate(kind, selected):
+def bonus_glyph(kind, amount):
+    def draw(ctx):
+        GLYPHS[kind](ctx, amount)
+        friends_badge(ctx)
+    return draw
+
+
+def plate(kind, selected, glyph=None):
     """The board's lit booster button with the item's glyph; selected adds
     a gold ring."""
     original = board_art.booster_icon
-    board_art.booster_icon = lambda ctx, _kind: GLYPHS[kind](ctx)
+    draw = glyph or GLYPHS[kind]
+    board_art.booster_icon = lambda ctx, _kind: draw(ctx)
     try:
         button = board_art.draw_booster(ICON_SIZE / board_art.BOOSTER_SCALE, kind, True)
     finally:
@@ -158,14 +195,18 @@ def plate(kind, selected):
     return s
 
 
-def icon_skin():
+def icon_skin(with_bonus=False):
     def frame(lab, src):
         return {"label": lab, "stop": True, "children": [{"type": "bitmap", "name": "face", "src": src,
                                                           "smoothing": True}]}
+    symbols = {"icon": {"type": "clip", "frames": [frame("selected", "selected.png"),
+                                                   frame("idle", "idle.png")]}}
+    if with_bonus:
+        symbols["bonus"] = {"type": "clip", "frames": [frame("selected", "bonus_selected.png"),
+                                                       frame("idle", "bonus_idle.png")]}
     return {"version": 1, "name": "icon",
             "_about": "Written by tools/art/quarklab/preview_files.py; a booster of the level preview.",
-            "symbols": {"icon": {"type": "clip", "frames": [frame("selected", "selected.png"),
-                                                            frame("idle", "idle.png")]}}}
+            "symbols": symbols}
 
 
 def booster_items(game_info, config):
@@ -222,6 +263,11 @@ def main(out_root):
     with open(os.path.join(out_root, "data", "configInfo.json")) as f:
         config = json.load(f)
     shared = os.path.join(out_root, "sharedAssets")
+    boost = config["BoostData"]
+    AMOUNTS["Head Start"] = int(boost["AddMove"])
+    AMOUNTS["Bonus Time"] = int(boost["AddTime"])
+    details = config.get("FriendRequestDetails", {})
+    bonuses = {details.get("bonusMove"): int(boost["BonusMove"]), details.get("bonusTime"): int(boost["BonusTime"])}
     icons = 0
     for item in booster_items(game_info, config):
         if item not in GLYPHS:
@@ -230,8 +276,12 @@ def main(out_root):
         os.makedirs(folder, exist_ok=True)
         save_png(plate(item, False), os.path.join(folder, "idle.png"))
         save_png(plate(item, True), os.path.join(folder, "selected.png"))
+        if item in bonuses:
+            glyph = bonus_glyph(item, bonuses[item])
+            save_png(plate(item, False, glyph), os.path.join(folder, "bonus_idle.png"))
+            save_png(plate(item, True, glyph), os.path.join(folder, "bonus_selected.png"))
         with open(os.path.join(folder, "icon.skin"), "w") as f:
-            json.dump(icon_skin(), f, indent=1)
+            json.dump(icon_skin(item in bonuses), f, indent=1)
             f.write("\n")
         icons += 1
     pictures = {}

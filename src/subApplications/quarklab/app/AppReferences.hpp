@@ -36,8 +36,9 @@ struct AppReferences {
     static inline std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> assetObject;
     static inline std::shared_ptr<utilities::nimboComponentLibrary::interfaces::INimboComponentLibrary> nmbCompLib;
     static inline std::shared_ptr<utilities::gameComponentLibrary::interfaces::IGameComponentLibrary> gameCompLib;
-    // The animated host's service; empty in this build (no host service
-    // module exists), so the game screen asks for no host.
+    // The animated host's service, from the game's HOST_SERVICE slot; empty
+    // while no module list names a host service, and then the game screen
+    // asks for no host.
     static inline std::shared_ptr<services::hostService::interfaces::IHostService> hostService;
 
     static void clear() {

@@ -17,6 +17,8 @@ public:
     virtual bool socialLoggedIn() const = 0;
     // A key of the configuration in use, as JSON text ("null" when absent).
     virtual std::string configValue(const std::string& key) const = 0;
+    // Whether a host service module reached the game (its animated host).
+    virtual bool hostServiceConnected() const = 0;
 };
 
 } // namespace quarklab

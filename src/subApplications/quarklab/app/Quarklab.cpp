@@ -20,6 +20,7 @@
 #include "services/assetLoaderService/interfaces/IAssetLoaderService.hpp"
 #include "services/deviceDataService/events/DeviceDataServiceEvent.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
+#include "services/hostService/interfaces/IHostService.hpp"
 #include "services/localStorageService/interfaces/ILocalStorageService.hpp"
 #include "services/localizationService/interfaces/ILocalizationService.hpp"
 #include "services/mobileStatisticsService/interfaces/IMobileStatisticsService.hpp"
@@ -60,7 +61,8 @@ namespace dialogue = services::systemDialogueService::interfaces;
 using Accessor = ServiceUtilityAccessor;
 
 base::AccessorSlots ServiceUtilityAccessor::slots() {
-    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),  DORVEL_ACCESSOR_SLOT(SOUND_SERVICE),
+    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),  DORVEL_ACCESSOR_SLOT(HOST_SERVICE),
+            DORVEL_ACCESSOR_SLOT(SOUND_SERVICE),
             DORVEL_ACCESSOR_SLOT(STATISTICS_SERVICE),    DORVEL_ACCESSOR_SLOT(MOBILE_STATISTICS_SERVICE),
             DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),         DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOG_SERVICE),
             DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),          DORVEL_ACCESSOR_SLOT(DEVICE_DATA_SERVICE),
@@ -132,6 +134,8 @@ void Quarklab::init() {
     }
     _readyCallback();
 }
+
+bool Quarklab::hostServiceConnected() const { return AppReferences::hostService != nullptr; }
 
 bool Quarklab::socialLoggedIn() const { return AppReferences::sdk && AppReferences::sdk->isFacebookAuthenticated(); }
 
@@ -268,6 +272,7 @@ void Quarklab::onVessaLogIn() {
     AppReferences::gameCompLib = Accessor::GAME_COMPONENT_LIBRARY;
     AppReferences::nmbCompLib = Accessor::NIMBO_COMPONENT_LIBRARY;
     References::soundService = Accessor::SOUND_SERVICE;
+    AppReferences::hostService = Accessor::HOST_SERVICE;
     References::statisticsService = Accessor::STATISTICS_SERVICE;
 
     auto tile = AppReferences::assetObject->getScaledAsset("BlankTile", std::nullopt, true, true).as<rt::DisplayObject>();

@@ -59,13 +59,18 @@ class INimboComponentLibrary;
 namespace utilities::mobileLayoutUtility::interfaces {
 class IMobileLayoutUtility;
 }
+namespace services::hostService::interfaces {
+class IHostService;
+}
 
 namespace quarklab {
 
-// The game module's dependencies. No host service module exists in this
-// build, so there is no slot for it.
+// The game module's dependencies. The host service is one of them: when
+// the module lists name no HostService module its slot stays empty and the
+// game plays without an animated host.
 struct ServiceUtilityAccessor {
     static inline std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderService> ASSET_LOADER_SERVICE;
+    static inline std::shared_ptr<services::hostService::interfaces::IHostService> HOST_SERVICE;
     static inline std::shared_ptr<services::soundService::interfaces::ISoundService> SOUND_SERVICE;
     static inline std::shared_ptr<services::statisticsService::interfaces::IStatisticsService> STATISTICS_SERVICE;
     static inline std::shared_ptr<services::mobileStatisticsService::interfaces::IMobileStatisticsService>
@@ -126,6 +131,7 @@ public:
     std::string startState() const override { return state_; }
     std::string gatewayAddress() const override { return gateway_; }
     bool socialLoggedIn() const override;
+    bool hostServiceConnected() const override;
     std::string configValue(const std::string& key) const override;
 
 private:

@@ -492,8 +492,14 @@ void PlayerInventory::buyConsumable(const std::string& type, Callback success, C
             });
         return;
     }
-    if (!network) popup("A WiFi connection is required to purchases boosts.", "Error");
+    // Offline, or with no store to ask: the player is told. A press while
+    // another purchase runs gets its answer from that purchase.
+    if (!network || (!inFlight_ && !sync)) purchaseRefusedPopup();
     if (failure) failure(Json{{"error", "can't purchase"}});
+}
+
+void PlayerInventory::purchaseRefusedPopup() {
+    popup("A WiFi connection is required to purchases boosts.", "Error");
 }
 
 void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
@@ -542,6 +548,9 @@ void PlayerInventory::onPurchaseFailure(const Json&) {
     success_ = {};
     failure_ = {};
     inFlight_ = false;
+    // A declined, failed or cancelled purchase: none of the screens that buy
+    // shows anything of its own, so the store answers the press.
+    purchaseRefusedPopup();
     if (callback) callback(Json{{"getResponseObj", Json{{"error", true}}}});
 }
 

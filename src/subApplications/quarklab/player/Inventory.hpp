@@ -145,6 +145,7 @@ private:
     void onPurchaseSuccess(const Json& answer);
     void onPurchaseFailure(const Json& answer);
     void popup(const std::string& text, const std::string& title);
+    void purchaseRefusedPopup();
     bool socialLoggedIn() const;
 
     PlayerLocalData& progress_;

@@ -1,5 +1,7 @@
 #include "utilities/nimboComponentLibrary/componentsForGames/SplashScreen.hpp"
 
+#include <algorithm>
+
 #include "base/Report.hpp"
 #include "contracts/ICore.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -144,8 +146,11 @@ void SplashScreen::replaceForDevice() {
     replaced_ = true;
     for (const auto& button : {playButton(), instructionsButton()})
         if (button && button->parent() == background_.get()) background_->removeChild(button.get());
-    background_->setWidth(SCREEN_WIDTH);
-    background_->setHeight(SCREEN_HEIGHT);
+    if (background_->stage()) {
+        fitToScreen();
+    } else {
+        background_->addEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback(this, &SplashScreen::fitWhenOnStage));
+    }
 
     auto library = library_.lock();
     const auto group = library ? library->assetLoaderObject() : nullptr;
@@ -181,6 +186,34 @@ void SplashScreen::replaceForDevice() {
     }
 }
 
+void SplashScreen::fitWhenOnStage(rt::Event&) {
+    if (!background_) return;
+    background_->removeEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback(this, &SplashScreen::fitWhenOnStage));
+    fitToScreen();
+}
+
+void SplashScreen::fitToScreen() {
+    if (!background_) return;
+    // The art as large as the screen allows, whole and with its own
+    // proportions: one scale for both sides, in screen pixels (the art's
+    // parent may itself be scaled, as a game fitted to the stage is, so
+    // this waits until the art is on the stage).
+    const double w = background_->width(), h = background_->height();
+    double sx = 1, sy = 1;
+    if (const auto* parent = background_->parent()) {
+        const rt::Point a = parent->localToGlobal({0, 0}), b = parent->localToGlobal({1, 1});
+        if (b.x - a.x > 0 && b.y - a.y > 0) {
+            sx = b.x - a.x;
+            sy = b.y - a.y;
+        }
+    }
+    if (w > 0 && h > 0 && SCREEN_WIDTH > 0 && SCREEN_HEIGHT > 0) {
+        const double fit = std::min(SCREEN_WIDTH / (w * sx), SCREEN_HEIGHT / (h * sy));
+        background_->setScaleX(background_->scaleX() * fit);
+        background_->setScaleY(background_->scaleY() * fit);
+    }
+}
+
 void SplashScreen::send(const char* type) {
     SplashScreenEvent event(coreRef(), utilityName(), type, this, uniqueIdentifier(), viewID());
     dispatchEvent(event);
@@ -208,6 +241,8 @@ void SplashScreen::destroy() {
     if (deviceInstructions_)
         deviceInstructions_->removeEventListener(rt::MouseEvent::CLICK,
                                                  rt::Callback(this, &SplashScreen::deviceInstructions));
+    if (background_)
+        background_->removeEventListener(rt::Event::ADDED_TO_STAGE, rt::Callback(this, &SplashScreen::fitWhenOnStage));
     if (background_ && background_->parent()) background_->parent()->removeChild(background_.get());
     if (auto library = library_.lock()) library->removeComponent(this);
 }

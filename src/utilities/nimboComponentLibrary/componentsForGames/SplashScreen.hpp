@@ -43,6 +43,9 @@ private:
     void closeReady(rt::Event&);
     void startCloseButton();
     void replaceForDevice();
+    // Sizes the device art to the screen once it is on the stage.
+    void fitToScreen();
+    void fitWhenOnStage(rt::Event&);
     void devicePlay(rt::Event&);
     void deviceInstructions(rt::Event&);
     void deviceArcade(rt::Event&);

@@ -60,7 +60,8 @@ const std::string kData = std::string(DORVEL_SOURCE_DIR) + "/deploy/subApplicati
 // file, or none for a missing file.
 class Deployment : public testsupport::ViewDeployment {
 public:
-    explicit Deployment(const std::optional<std::string>& configInfo) : ViewDeployment("quarklabapp") {
+    explicit Deployment(const std::optional<std::string>& configInfo, bool withHostService = false)
+        : ViewDeployment("quarklabapp") {
         copy(fs::path(QUARKLAB_MODULE), "subApplications/Quarklab/Quarklab.so");
         const std::string sub = "subApplications/Quarklab/";
         if (configInfo) write(sub + "data/configInfo.json", *configInfo);
@@ -83,7 +84,12 @@ public:
 })");
         write("subApplications/subApplications.xml",
               R"(<subApplications><subApplication id="4265" defaultApp="false" name="Quarklab"/></subApplications>)");
-        writeModuleLists();
+        if (!withHostService) {
+            writeModuleLists();
+            return;
+        }
+        copy(fs::path(HOST_SERVICE_MODULE), "services/HostService.so");
+        writeModuleLists({}, {{"HostService", "160", "3", "true"}});
     }
 };
 
@@ -195,11 +201,23 @@ TEST(QuarklabStart, OnADeviceTheSocialExtensionsOwnLoginLogsInAgainstTheGameServ
         ASSERT_TRUE(game);
         EXPECT_EQ(game->startState(), "started");
         EXPECT_FALSE(game->socialLoggedIn()) << "the start itself does not sign in on a device";
+        EXPECT_FALSE(game->hostServiceConnected()) << "no host service module in the lists";
         // The social extension reports a session of its own.
         social->signedInValue = true;
         social->answer(rt::platform::SocialNetwork::SIGNED_IN, nlohmann::json::object());
         EXPECT_TRUE(run.runUntil([&] { return game->socialLoggedIn(); })) << "the device login did not complete";
         rt::platform::setSocialNetwork(nullptr);
+    });
+}
+
+TEST(QuarklabStart, AHostServiceModuleInTheListsReachesTheGame) {
+    Deployment deployment(read(kData + "configInfo.json"), true);
+    inChild([&] {
+        CoreRun run(deployment.folder(), "android-phone", true, "http://127.0.0.1:9/amf/");
+        auto game = run.game();
+        ASSERT_TRUE(game) << "the game's view did not open";
+        EXPECT_EQ(game->startState(), "started");
+        EXPECT_TRUE(game->hostServiceConnected());
     });
 }
 

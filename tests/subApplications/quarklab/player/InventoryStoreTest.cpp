@@ -10,6 +10,7 @@
 #include "SDK2/PurchaseFixture.hpp"
 #include "SDK2/transportLayer/communicationAgents/EscapeText.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
+#include "runtime/platform/StoreBilling.hpp"
 #include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
@@ -399,6 +400,50 @@ TEST_F(InventoryStoreTest, ARefusedPurchaseCreditsNothingAndASecondBuyInFlightIs
     EXPECT_EQ((*first)["getItemID"], "com.dorvel.game.head_start");
     EXPECT_EQ(inventory->getConsumable("Head Start"), 3);
     EXPECT_EQ(inventory->getConsumable("Lives"), 5);
+}
+
+TEST_F(InventoryStoreTest, EveryDeclinedPurchaseIsAnsweredWithTheStorePopup) {
+    // Each press that buys, on the web whose page declines every payment and
+    // on a device whose store is not there: the press's failure handler runs
+    // and the player sees the store's popup once.
+    struct Press {
+        const char* what;
+        const char* item;
+        Platform platform;
+    };
+    for (const Press& p : {Press{"a preview booster with none in stock", "Blast Off", Platform::Web},
+                           Press{"PLAY with 0 lives", "Lives", Platform::Web},
+                           Press{"UNLOCK NOW", "unlock area", Platform::Web},
+                           Press{"an in-game booster", "Add Moves", Platform::Web},
+                           Press{"the result's extension", "15 Seconds", Platform::Web},
+                           Press{"UNLOCK NOW on a device without a store", "unlock area", Platform::Android}}) {
+        SCOPED_TRACE(p.what);
+        if (p.platform == Platform::Web)
+            rt::platform::setPageBridge(std::make_shared<rt::platform::StandInPageBridge>(
+                "1001", std::vector<std::string>{"2002"}, rt::platform::StandInPageBridge::Payments::Declined));
+        else
+            rt::platform::setAndroidBilling(std::make_shared<rt::platform::UnavailableAndroidBilling>());
+        startShop();
+        if (p.platform != Platform::Web) startStorage();
+        makeSdk(p.platform);
+        login();
+        make();
+        load();
+        const auto before = inventory->getInventory();
+        const Json outcome = buy(p.item, false);
+        ASSERT_TRUE(outcome.contains("failed")) << outcome.dump();
+        EXPECT_EQ(outcome["failed"], (Json{{"getResponseObj", {{"error", true}}}}));
+        EXPECT_EQ(inventory->getInventory(), before);
+        EXPECT_FALSE(inventory->purchaseInFlight());
+        ASSERT_EQ(dialogs->popups.size(), 1u);
+        EXPECT_EQ(dialogs->popups[0].title, "Error");
+        EXPECT_EQ(dialogs->popups[0].prompt, "A WiFi connection is required to purchases boosts.");
+        inventory.reset();
+        data.reset();
+        sdkObject.reset();
+        stopStorage();
+        server.reset();
+    }
 }
 
 TEST_F(InventoryStoreTest, ARestoredPurchaseIsCreditedAfterTheLoadAndOnlyOnce) {

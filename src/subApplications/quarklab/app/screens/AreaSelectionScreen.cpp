@@ -6,6 +6,7 @@
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
+#include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -78,6 +79,28 @@ rt::TextField* field(rt::Sprite* skin, const char* name) {
     return skin ? dynamic_cast<rt::TextField*>(skin->getChildByName(name)) : nullptr;
 }
 
+// The best-score texts each preview skin came with, read before any level
+// wrote into it. The skin is one object for every level (and may outlive a
+// screen), so each opening puts these back first.
+void restoreSkinTexts(const std::shared_ptr<rt::Sprite>& skin) {
+    struct Kept {
+        std::weak_ptr<rt::Sprite> skin;
+        std::vector<std::pair<const char*, std::string>> texts;
+    };
+    static std::vector<Kept> kept;
+    std::erase_if(kept, [](const Kept& k) { return k.skin.expired(); });
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.skin.lock() == skin; });
+    if (it == kept.end()) {
+        Kept k{skin, {}};
+        for (const char* name : {"name_txt", "hs_txt"})
+            if (auto* f = field(skin.get(), name)) k.texts.emplace_back(name, f->text());
+        kept.push_back(std::move(k));
+        return;
+    }
+    for (const auto& [name, text] : it->texts)
+        if (auto* f = field(skin.get(), name)) f->setText(text);
+}
+
 // The counts the preview's boosters read, from the player's data.
 class BoosterCounts : public gcl::IBoosterCounts {
 public:
@@ -105,7 +128,7 @@ std::string levelPicturePath(const std::string& preview) {
            (slash == std::string::npos ? "/" + preview : preview.substr(slash));
 }
 
-Json levelFriendsReply(const Json& levels, const Json* rows) {
+Json levelFriendsReply(const Json& levels, const Json* rows, const std::string& ownAccount) {
     Json copy = levels.is_array() ? levels : Json::array();
     auto named = [](const Json& entry) {
         return !rt::readMemberText(entry, "friendUserName").value_or("").empty();
@@ -113,6 +136,7 @@ Json levelFriendsReply(const Json& levels, const Json* rows) {
     if (rows)
         for (const auto& row : *rows) {
             if (!row.is_object()) continue;
+            if (!ownAccount.empty() && rt::readMemberText(row, "account").value_or("") == ownAccount) continue;
             const auto record = rt::json::parse(rt::readMemberText(row, "data").value_or(""));
             if (!record.ok() || !record.value().is_object()) continue;
             const int levelId = rt::readMemberInt(record.value(), "levelId").value_or(0);
@@ -150,6 +174,12 @@ AreaScreenContext makeAreaScreenContext() {
     c.isAuthenticated = [] { return AppReferences::sdk && AppReferences::sdk->isFacebookAuthenticated(); };
     c.friendIds = [] {
         return AppReferences::sdk ? AppReferences::sdk->getFriendManagerObj()->getFLID() : std::vector<std::string>{};
+    };
+    c.ownAccount = []() -> std::string {
+        auto* sync = AppReferences::sdk ? AppReferences::sdk->getSyncManager() : nullptr;
+        const auto* agent = sync ? sync->getfbAgent() : nullptr;
+        if (!agent || !agent->myFBProfile().is_object()) return {};
+        return rt::readMemberText(agent->myFBProfile(), "id").value_or("");
     };
     c.listGameData = [](const std::string& key, AreaScreenContext::Reply reply, bool friends, int bottom, int top,
                         bool each, double metric) {
@@ -591,7 +621,7 @@ void AreaSelectionScreen::loadedAreaFriendScore(int areaId, const Json& reply) {
         return;
     }
     getUserAreaLevelsSuccessNext(areaId,
-                                 Json{{"result", {{"levels", areaScreen::levelFriendsReply(own, firstData(reply))}}}});
+                                 Json{{"result", {{"levels", areaScreen::levelFriendsReply(own, firstData(reply), ctx_.ownAccount ? ctx_.ownAccount() : std::string())}}}});
 }
 
 void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& reply) {
@@ -728,7 +758,9 @@ void AreaSelectionScreen::onPreviewReady() {
         preview->setDescriptionTxt(level->description);
     }
 
-    // Stars and the best score.
+    // Stars and the best score, from the skin's own texts: the last level's
+    // best must not show on this one.
+    restoreSkinTexts(_levelPreviewHolder);
     std::shared_ptr<PlayerAreaLevelObject> record;
     if (ctx_.player)
         for (const auto& l : ctx_.player->getAreaLevelData(DataModel::currentAreaId()))

@@ -54,6 +54,8 @@ struct AreaScreenContext {
     // The game server (empty: not available).
     std::function<bool()> isAuthenticated;
     std::function<std::vector<std::string>()> friendIds;
+    // The player's own social account: its rows are never a friend's marker.
+    std::function<std::string()> ownAccount;
     // ListGameData(key, reply, friends only, bottom, top, one per friend,
     // metric or -1 for none).
     std::function<void(const std::string&, Reply, bool, int, int, bool, double)> listGameData;
@@ -95,7 +97,8 @@ std::string levelPicturePath(const std::string& preview);
 // data {name, levelId}): a row naming level L marks entry L (the level
 // after it), when that entry exists and has no friend yet; rows naming a
 // level outside the area's levels or without a readable record are skipped.
-rt::json::Value levelFriendsReply(const rt::json::Value& levels, const rt::json::Value* rows);
+rt::json::Value levelFriendsReply(const rt::json::Value& levels, const rt::json::Value* rows,
+                                  const std::string& ownAccount = {});
 
 } // namespace areaScreen
 

@@ -206,6 +206,7 @@ protected:
         c.player = player;
         c.isAuthenticated = [this] { return authenticated; };
         c.friendIds = [this] { return friends; };
+        c.ownAccount = [this] { return ownAccount; };
         c.listGameData = [this](const std::string& key, AreaScreenContext::Reply reply, bool, int, int top, bool,
                                 double metric) {
             listings.push_back(key + " top=" + std::to_string(top) + " metric=" + rt::numberToString(metric));
@@ -316,6 +317,7 @@ protected:
     std::shared_ptr<AreaSelectionScreen> screen;
     bool authenticated = false;
     std::vector<std::string> friends;
+    std::string ownAccount;
     std::vector<std::string> listings, sounds, paths;
     std::vector<AreaScreenContext::Reply> replies;
     AreaScreenContext::Reply itemsReply;
@@ -461,6 +463,7 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
     }();
     auto row = [](const std::string& account, const std::string& data) { return Json{{"account", account}, {"data", data}}; };
     const Json rows = Json::array({
+        row("200", R"({"name": "Me", "levelId": 2})"),     // the player's own record: never a marker
         row("201", R"({"name": "Ada", "levelId": 4})"),
         row("202", R"({"name": "Ben", "levelId": 4})"),    // same level: the first row wins
         row("203", R"({"name": "Cleo", "levelId": 12})"),  // after the last level: no such entry
@@ -469,7 +472,7 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
         row("206", "not json"),
         row("207", R"({"name": "Finn", "levelId": 1})"),
     });
-    const Json marked = areaScreen::levelFriendsReply(own, &rows);
+    const Json marked = areaScreen::levelFriendsReply(own, &rows, "200");
     ASSERT_EQ(marked.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -485,6 +488,7 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
     makePlayer(6, 1, 5);
     player->getAreaLevelData(1)[2]->bonus = 2;
     authenticated = true;
+    ownAccount = "200";
     openScreen();
     tapCard(1);
     ASSERT_EQ(listings, std::vector<std::string>{"UserLevel top=100 metric=1"});
@@ -580,6 +584,19 @@ TEST_F(AreaScreenTest, PreviewShowsTheLevelAndItsBoosters) {
         EXPECT_GT(holder->numChildren(), 0);
         EXPECT_GT(holder->width(), 100);
         for (const auto& icon : preview().icons()) EXPECT_EQ(icon->frame(), 2) << icon->getItemID();
+        // The friends' bonus has its own picture, not the booster's it adds to.
+        if (c.bonus > 0) {
+            const auto& icons = preview().icons();
+            auto face = [](const auto& icon) {
+                auto* bitmap = dynamic_cast<rt::Bitmap*>(named(icon.get(), "face"));
+                return bitmap ? bitmap->bitmapData() : nullptr;
+            };
+            const auto booster = face(icons.front()), bonus = face(icons.back());
+            ASSERT_TRUE(booster && bonus);
+            // The bonus mark at the top left.
+            const int x = booster->width() / 4, y = booster->height() / 4;
+            EXPECT_NE(booster->getPixel32(x, y), bonus->getPixel32(x, y));
+        }
         const auto box = bounds(*screen->previewHolder());
         EXPECT_NEAR(box.x + box.width / 2, 360, 1);
         EXPECT_TRUE(inside(box, screenRect()));
@@ -615,6 +632,50 @@ TEST_F(AreaScreenTest, BestScoreOfFriends) {
         EXPECT_EQ(previewText("name_txt")->text(), c.name);
         EXPECT_EQ(previewText("hs_txt")->text(), c.score);
         tap("close_btn");
+    }
+}
+
+TEST_F(AreaScreenTest, EachPreviewStartsFromTheSkinsOwnBestScoreTexts) {
+    // Level 1 shows a best score; level 3 (never played) is opened next and
+    // must show only what its own record and reply give.
+    const Json friendRow = Json::array({{{"data", Json::array({{{"metric", 8800}, {"data", R"({"name":"Ada"})"}}})}}});
+    const Json noRows = Json::array({{{"data", Json::array()}}});
+    const Json failed = Json{{"error", "offline"}};
+    struct Case {
+        const char* what;
+        bool loggedIn;
+        Json firstReply, secondReply;
+        const char* name;
+        const char* score;
+    };
+    for (const Case& c : {Case{"offline", false, nullptr, nullptr, "", "-"},
+                          Case{"error after a friend's best", true, friendRow, failed, "", "-"},
+                          Case{"error after the own best", true, noRows, failed, "", "-"},
+                          Case{"no rows after a friend's best", true, friendRow, noRows, "", "0"},
+                          Case{"a friend after a friend", true, friendRow,
+                               Json::array({{{"data", Json::array({{{"metric", 120}, {"data", R"({"name":"Bo"})"}}})}}}),
+                               "Bo", "120"}}) {
+        SCOPED_TRACE(c.what);
+        makePlayer(3, 1, 5);
+        player->getAreaLevelData(1)[0]->score = 1740;
+        authenticated = c.loggedIn;
+        openScreen();
+        tapCard(1);
+        if (c.loggedIn) replies.back()(failed);  // the level list opens with the own data
+        settle();
+        replies.clear();
+        tapLevel(1);
+        if (c.loggedIn) replies.back()(c.firstReply);
+        const std::string firstScore = previewText("hs_txt")->text();
+        EXPECT_TRUE(firstScore == "1740" || firstScore == "8800") << firstScore;
+        tap("close_btn");
+        tapLevel(3);
+        if (c.loggedIn) replies.back()(c.secondReply);
+        EXPECT_EQ(previewText("name_txt")->text(), c.name);
+        EXPECT_EQ(previewText("hs_txt")->text(), c.score);
+        EXPECT_FALSE(screen->previewHolder()->getChildByName("stars_mc")->visible());
+        ScreenHandler::cleanup();
+        screen.reset();
     }
 }
 

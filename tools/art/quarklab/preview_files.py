@@ -11,6 +11,7 @@ Outputs, under sharedAssets/:
                                       selected, frame 2 idle) over
                                       idle.png and selected.png beside it
   levelData/<picture name>            400 x 250 PNG per `preview` name"""
+import argparse
 import json
 import math
 import os
@@ -249,4 +250,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

@@ -19,7 +19,7 @@
 #
 # Every program and library the build puts into the application folder is
 # installed from its target (so install-time stripping and run paths
-# apply) to the same place below share/dorvelcat, with run paths relative
+# apply) to the same place below lib/games/dorvelcat, with run paths relative
 # to itself; every other file of the
 # folder (deployment files, fonts) is copied as it is. Nothing names a
 # module: a module added to the application folder is installed with it.

@@ -1,25 +1,34 @@
 # Installing the game and packaging it.
 #
-#   <prefix>/share/dorvelcat/          the application folder as built:
-#                                      launchers, lib/, module folders, data, fonts
-#   <prefix>/bin/dorvelcat             the device build, started from any folder
-#   <prefix>/bin/dorvelcat-web         the web build
+#   <prefix>/lib/games/dorvelcat/      the application folder as built:
+#                                      launchers, lib/, module folders, data,
+#                                      fonts/ (links to the system's font files)
+#   <prefix>/games/dorvelcat           the device build, started from any folder
+#   <prefix>/games/dorvelcat-web       the web build
 #   <prefix>/share/applications/       the desktop entry
 #   <prefix>/share/icons/hicolor/      the icons, one PNG per size and an SVG
+#   <prefix>/share/man/man6/           the manual pages, compressed
+#   <prefix>/share/doc/dorvelcat/      copyright (machine-readable) and changelog.gz
+#
+# The launchers run in their application folder and read every file of it
+# (modules, data) relative to it without leaving it, so the folder stays one
+# tree below lib/ rather than being split between lib/ and share/.
 #
 # The tools of tools/ and the tests are not installed: they are for
 # developers, not part of the player's package.
 #
 # Every program and library the build puts into the application folder is
 # installed from its target (so install-time stripping and run paths
-# apply) to the same place below share/dorvelcat, with run paths relative
+# apply) to the same place below lib/games/dorvelcat, with run paths relative
 # to itself; every other file of the
 # folder (deployment files, fonts) is copied as it is. Nothing names a
 # module: a module added to the application folder is installed with it.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-set(DORVEL_INSTALL_APP_DIR ${CMAKE_INSTALL_DATADIR}/dorvelcat)
+set(DORVEL_INSTALL_APP_DIR lib/games/dorvelcat CACHE STRING "Application folder, relative to the prefix")
+set(DORVEL_INSTALL_GAMES_DIR games CACHE STRING "Folder of the commands, relative to the prefix")
+set(DORVEL_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/dorvelcat)
 set(DORVEL_APPLICATION_ID "com.dorvel.DorvelCat" CACHE STRING "Application identifier of the device build")
 
 function(_dorvel_targets_below dir out)
@@ -90,6 +99,33 @@ function(dorvel_install_application)
     list(APPEND excluded PATTERN "${prefix}${name}${suffix}" EXCLUDE)
   endforeach()
 
+  # Files of the folder that link to files of other packages (the display
+  # font): made again at install time, relative where the target lies below
+  # the same prefix (the package's /usr), absolute elsewhere.
+  get_property(linked GLOBAL PROPERTY DORVEL_LINKED_FILES)
+  foreach(entry ${linked})
+    string(REPLACE "=" ";" entry ${entry})
+    list(GET entry 0 rel)
+    list(GET entry 1 target)
+    get_filename_component(name ${rel} NAME)
+    list(APPEND excluded PATTERN "${name}" EXCLUDE)
+    install(CODE "
+      set(link \"${DORVEL_INSTALL_APP_DIR}/${rel}\")
+      set(target \"${target}\")
+      string(FIND \"\${target}\" \"\${CMAKE_INSTALL_PREFIX}/\" at)
+      if(at EQUAL 0)
+        get_filename_component(from \"\${CMAKE_INSTALL_PREFIX}/\${link}\" DIRECTORY)
+        file(RELATIVE_PATH target \"\${from}\" \"\${target}\")
+      endif()
+      set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${link}\")
+      get_filename_component(dir \"\${path}\" DIRECTORY)
+      file(MAKE_DIRECTORY \"\${dir}\")
+      file(REMOVE \"\${path}\")
+      message(STATUS \"Linking: \${path} -> \${target}\")
+      file(CREATE_LINK \"\${target}\" \"\${path}\" SYMBOLIC)
+    " COMPONENT player)
+  endforeach()
+
   install(DIRECTORY ${DORVEL_APP_DIR}/ DESTINATION ${DORVEL_INSTALL_APP_DIR} COMPONENT player
     PATTERN ".keep" EXCLUDE PATTERN ".gitkeep" EXCLUDE ${excluded})
 
@@ -98,12 +134,28 @@ function(dorvel_install_application)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 command)
     list(GET pair 1 DORVEL_LAUNCHER)
-    file(RELATIVE_PATH DORVEL_BIN_TO_APP ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+    file(RELATIVE_PATH DORVEL_BIN_TO_APP ${CMAKE_INSTALL_PREFIX}/${DORVEL_INSTALL_GAMES_DIR}
          ${CMAKE_INSTALL_PREFIX}/${DORVEL_INSTALL_APP_DIR})
     configure_file(${packaging}/launch.sh.in ${CMAKE_BINARY_DIR}/packaging/${command} @ONLY)
     install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/${command}
-      DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT player)
+      DESTINATION ${DORVEL_INSTALL_GAMES_DIR} COMPONENT player)
   endforeach()
+
+  # The manual pages, compressed as Debian installs them (no name or time
+  # stamp in the gzip header, so the package builds the same every time).
+  foreach(page dorvelcat.6 dorvelcat-web.6)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+      COMMAND gzip -9nc ${packaging}/man/${page} > ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+      DEPENDS ${packaging}/man/${page} VERBATIM)
+    list(APPEND pages ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+  endforeach()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    COMMAND gzip -9nc ${packaging}/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS ${packaging}/changelog VERBATIM)
+  add_custom_target(packaging_docs ALL DEPENDS ${pages} ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT player)
+  install(FILES ${packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${DORVEL_INSTALL_DOC_DIR} COMPONENT player)
 
   configure_file(${packaging}/dorvelcat.desktop.in
     ${CMAKE_BINARY_DIR}/packaging/${DORVEL_APPLICATION_ID}.desktop @ONLY)

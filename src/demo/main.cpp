@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     setup.title = "Atom Lab - runtime demo";
     setup.stageWidth = demo::kStageWidth;
     setup.stageHeight = demo::kStageHeight;
+    setup.version = DORVEL_VERSION;
     return rt::frontend::runMain(argc, argv, setup, [](rt::frontend::App& app) {
         demo::buildScene(app.stage(), [&app] { app.quit(); });
     });

@@ -47,6 +47,7 @@ int runLauncher(int argc, const char* const* argv, Build build) {
             STAND_IN_PLAYER_ID, std::vector<std::string>{}, rt::platform::StandInPageBridge::Payments::Declined));
     rt::frontend::AppSetup setup;
     setup.title = build == Build::Device ? "DorvelCat" : "DorvelCatWeb";
+    setup.version = DORVEL_VERSION;
     std::shared_ptr<LauncherRoot> root;
     int code = rt::frontend::runMain(argc, argv, setup, [build, &root](rt::frontend::App& app) {
         // Read beside the splash: the font configuration, which the loading

@@ -22,6 +22,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("amfdump");
     std::string mode = "--amf3";
     std::string file;
     for (int i = 1; i < argc; ++i) {

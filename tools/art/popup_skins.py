@@ -2,6 +2,7 @@
 """Writes the popup symbol libraries (PiecedPopup.skin, NimboW.skin).
 
 Usage: python3 tools/art/popup_skins.py deploy/utilities/assets"""
+import argparse
 import json, os, sys
 
 K = 0.5523  # cubic approximation of a quarter circle
@@ -384,6 +385,8 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    out = parser.parse_args().out
     write(os.path.join(out, "PiecedPopup.skin"), pieced_popup())
     write(os.path.join(out, "SystemDialogueIcons", "NimboW.skin"), nimbo_icon())

@@ -1,5 +1,6 @@
 // The command-line manners every tool of tools/ shares: --help (or -h)
-// prints the full usage on standard output and exits 0; a bad or unknown
+// prints the full usage on standard output and exits 0; --version prints
+// one line, "tool VERSION", and exits 0; a bad or unknown
 // argument prints one line on standard error, saying why and then the
 // one-line synopsis ("tool: why; usage: SYNOPSIS"), and exits 2.
 #pragma once
@@ -18,6 +19,18 @@ inline bool asksForHelp(int argc, char** argv) {
         if (a == "--help" || a == "-h") return true;
     }
     return false;
+}
+
+// True when an argument asks for the version.
+inline bool asksForVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--version") return true;
+    return false;
+}
+
+inline int printVersion(std::string_view tool) {
+    std::cout << tool << ' ' << DORVEL_VERSION << '\n';
+    return 0;
 }
 
 inline int printHelp(std::string_view help) {

@@ -396,6 +396,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("game-server");
     int port = 8408;  // the port of the shipped configuration
     std::string data, scenarioPath;
     gs::ListenerLimits limits;

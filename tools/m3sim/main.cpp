@@ -694,6 +694,7 @@ int report(Options o) {
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("m3sim");
     auto parsed = parseArgs(argc, argv);
     if (!parsed) return tools::badUsage("m3sim", parsed.error().describe(), kSynopsis);
     Options o = std::move(parsed).value();

@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (a == "--version") {
+            std::cout << "model-dump " << DORVEL_VERSION << "\n";
+            return 0;
         } else if (a == "--gateway") {
             if (i + 1 >= argc || std::string(argv[i + 1]).rfind("http://", 0) != 0)
                 return bad("--gateway needs an http:// address");

@@ -171,6 +171,7 @@ int run(int argc, char** argv) {
         usage(table, std::cout);
         return 0;
     }
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("sdk-cli");
 
     Options options;
     std::vector<PlannedStep> plan;

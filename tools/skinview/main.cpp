@@ -67,6 +67,7 @@ bool showState(rt::DisplayObjectContainer& skin, const std::string& state) {
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("skinview");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
     rt::skins::SnapshotOptions options;

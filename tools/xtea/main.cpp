@@ -27,6 +27,7 @@ bool isHex(const std::string& s) {
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
+    if (tools::asksForVersion(argc, argv)) return tools::printVersion("xtea");
     if (argc < 2) return usage("no command");
     const std::string command = argv[1];
     if (command != "enc" && command != "dec") return usage("unknown command '" + command + "'");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -301,7 +302,14 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << "Usage: " << (argc > 0 ? argv[0] : "program") << " [options]\n" << runOptionsUsage();
+            std::cout << "Usage: " << (argc > 0 ? argv[0] : "program") << " [options]\n" << runOptionsUsage()
+                      << "  --help                  print this usage and exit\n"
+                         "  --version               print the version and exit\n";
+            return ExitOk;
+        }
+        if (a == "--version") {
+            const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "program";
+            std::cout << name << ' ' << (setup.version.empty() ? "(no version)" : setup.version) << '\n';
             return ExitOk;
         }
     }

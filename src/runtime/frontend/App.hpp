@@ -64,6 +64,8 @@ enum ExitCode : int {
 
 struct AppSetup {
     std::string title = "DorvelCat";
+    // What --version prints after the command's name ("dorvelcat 0.1.0").
+    std::string version;
     // The stage's size; 0: the device profile's stage size.
     int stageWidth = 0;
     int stageHeight = 0;

@@ -107,4 +107,27 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
     return full;
 }
 
+std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base,
+                                                        std::string_view relative) {
+    if (relative.empty() || isUrl(relative) || relative.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::filesystem::path rel = std::filesystem::path(std::string(relative)).lexically_normal();
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    const auto leaf = rel.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
+    // ".." anywhere is refused, also where it would cancel out lexically.
+    for (const auto& part : std::filesystem::path(std::string(relative)))
+        if (part == "..") return std::nullopt;
+    std::error_code ec;
+    std::filesystem::path folder;
+    if (rel.has_parent_path()) {
+        const auto inside = resolveInside(base, rel.parent_path().string());
+        if (!inside) return std::nullopt;
+        folder = *inside;
+    } else {
+        folder = std::filesystem::weakly_canonical(base, ec);
+        if (ec) return std::nullopt;
+    }
+    return folder / leaf;
+}
+
 }  // namespace rt::fs

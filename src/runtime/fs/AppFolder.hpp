@@ -29,6 +29,14 @@ bool isUrl(std::string_view text);
 // and a path that leaves base through a symbolic link.
 std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& base, std::string_view relative);
 
+// Like resolveInside, but only the folders on the way must stay below base:
+// the last component is not followed, so it may be a link that the
+// installer placed to a file elsewhere (the display font links to the
+// system's font file). Refused like resolveInside otherwise, and for a last
+// component of "." or "..".
+std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base,
+                                                        std::string_view relative);
+
 // resolveInside(appFolder(), relative).
 inline std::optional<std::filesystem::path> resolveInApp(std::string_view relative) {
     return resolveInside(appFolder(), relative);

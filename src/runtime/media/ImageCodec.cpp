@@ -3,8 +3,8 @@
 #include <cairo.h>
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
-#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -86,19 +86,8 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+std::uint32_t chunkCrc(const std::uint8_t* p, std::size_t n) {
+    return std::uint32_t(crc32_z(crc32_z(0, nullptr, 0), p, n));
 }
 
 // The size of a PNG that decoding will take, checked without decoding it:
@@ -120,7 +109,7 @@ Result<PngSize, Error> checkPng(std::span<const std::uint8_t> b) {
     for (std::size_t pos = 8; pos + 12 <= b.size();) {
         const std::uint32_t length = bigEndian32(&b[pos]);
         if (length > b.size() - pos - 12) break;
-        if (crc32(&b[pos + 4], std::size_t(length) + 4) != bigEndian32(&b[pos + 8 + length]))
+        if (chunkCrc(&b[pos + 4], std::size_t(length) + 4) != bigEndian32(&b[pos + 8 + length]))
             return Error{"PNG data is corrupt: a chunk's checksum is wrong"};
         if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) pixels = true;
         if (std::memcmp(&b[pos + 4], "IEND", 4) == 0) {

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,12 +173,7 @@ TEST(ImageCodec, DecodesPngWithAlpha) {
 namespace {
 
 std::uint32_t chunkCrc(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
+    return std::uint32_t(crc32_z(crc32_z(0, nullptr, 0), p, n));
 }
 
 // A PNG's chunk with bytes of its data changed and its checksum made to

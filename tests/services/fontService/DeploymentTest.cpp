@@ -68,7 +68,7 @@ TEST_F(DeploymentTest, ModuleFilesMakeTheServicesWithTheirDependencies) {
     }
 }
 
-TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceAndLicence) {
+TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceLinkedFromTheFontPackage) {
     const rt::ModuleLoader loader;
     const auto loaded = loader.load("./fonts.so");
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -78,8 +78,9 @@ TEST_F(DeploymentTest, FontLibraryCarriesImpactWithItsFaceAndLicence) {
     ASSERT_TRUE(font) << "the library registers the font class Impact";
     EXPECT_EQ(font->fontName(), "Impact");
     const std::filesystem::path app(DORVEL_APP_DIR);
+    // A link to the system's file, not a copy of it.
+    EXPECT_TRUE(std::filesystem::is_symlink(app / font->fontFile()));
     EXPECT_TRUE(std::filesystem::is_regular_file(app / font->fontFile()));
-    EXPECT_TRUE(std::filesystem::is_regular_file(app / "fonts/LICENSE-Apache-2.0.txt"));
 
     const auto registered = services::fontService::registerFontClass(
         [] { return rt::ClassRegistry::instance().create("Impact").value(); }, "Impact", "./");

@@ -170,7 +170,7 @@ TEST_F(FontServiceTest, AFontThatCannotBeRegisteredIsLoggedAndStartUpGoesOn) {
          {{"Impact", [] { return std::shared_ptr<rt::Object>(std::make_shared<rt::Sprite>()); }}},
          "is not a font"},
         {"file missing", {{"Impact", fontClass("fonts/Missing.ttf")}}, "font file not found"},
-        {"file not a font", {{"Impact", fontClass("fonts/LICENSE-Apache-2.0.txt")}}, "not a font file"},
+        {"file not a font", {{"Impact", fontClass("fonts/README.txt")}}, "not a font file"},
         {"file leaves the folder", {{"Impact", fontClass("../app/fonts/RobotoCondensed-Bold.ttf")}}, outside},
         {"absolute file",
          {{"Impact", fontClass("/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf")}},

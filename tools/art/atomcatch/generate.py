@@ -8,6 +8,7 @@ The screens are vector symbol libraries (.skin, see docs/SKIN_FORMAT.md) in
 the art direction's look: night-blue to violet lab backdrops with a faint
 grid and bubbles, glossy atoms, a round-bottom flask, bold yellow titles.
 The sounds reuse the synthesis of the Quarklab generator (lame encodes)."""
+import argparse
 import json
 import math
 import os
@@ -244,5 +245,8 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "..", "deploy", "subApplications",
-                                                            "AtomCatch"))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?",
+                        default=os.path.join(HERE, "..", "..", "..", "deploy", "subApplications", "AtomCatch"),
+                        help="output folder (default: deploy/subApplications/AtomCatch)")
+    main(parser.parse_args().out)

@@ -7,6 +7,7 @@ pre-game booster and for the friend-help bonus under boosters/ (frame 1
 selected, frame 2 idle; the icon is the symbol named after the file).
 
 Usage: python3 tools/art/gamecomponents/preview_art.py deploy/subApplications/Quarklab/ui"""
+import argparse
 import json
 import os
 import sys
@@ -107,7 +108,9 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    out = parser.parse_args().out
     write(os.path.join(out, "levelPreview.skin"),
           {"version": 1, "name": "levelPreview", "symbols": {"levelPreview": level_preview()}})
     write(os.path.join(out, "booster.skin"),

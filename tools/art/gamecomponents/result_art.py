@@ -7,6 +7,7 @@ Instance names are the contract with the result screen of the game
 component library and the game's result screen.
 
 Usage: /usr/bin/python3 tools/art/gamecomponents/result_art.py deploy/subApplications/Quarklab/ui"""
+import argparse
 import json
 import math
 import os
@@ -284,7 +285,9 @@ def failure():
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    out = parser.parse_args().out
     os.makedirs(out, exist_ok=True)
     old = os.path.join(out, "ResultArt.skin")  # the earlier single library
     if os.path.exists(old):

@@ -8,6 +8,7 @@ Pictures: areaImage_N (card), areaCircle_N (number bubble), areaBg_N
 (level screen background), areaIcon_N (area title icon) for N = 1..areas,
 and areaLock, unlockNowButton, backButton, scrollArrow (pointing right),
 AreaSelectLogo, starsCounter, flask, flask_locked, stars_1 to stars_3."""
+import argparse
 import json
 import math
 import os
@@ -420,8 +421,11 @@ def ls_icon():
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 4
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    parser.add_argument("count", nargs="?", type=int, default=4, help="number of areas (default: %(default)s)")
+    args = parser.parse_args()
+    out, count = args.out, args.count
     os.makedirs(out, exist_ok=True)
     for n in range(1, count + 1):
         colours = AREAS[(n - 1) % len(AREAS)]

@@ -9,6 +9,7 @@ The lives window writes its two texts over "livesCounter": the life count
 over the right half from a tenth of the height, the time to the next life
 across the whole width from 0.68 of the height; the picture leaves those
 places plain."""
+import argparse
 import math
 import os
 import sys
@@ -239,7 +240,9 @@ def loading_logo(path):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    out = parser.parse_args().out
     lives_counter(os.path.join(out, "livesCounter.png"))
     sound_button(os.path.join(out, "soundOnButton.png"), True)
     sound_button(os.path.join(out, "soundOffButton.png"), False)

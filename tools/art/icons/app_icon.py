@@ -8,6 +8,7 @@ Writes OUT_DIR/hicolor/NxN/apps/ID.png for each size and
 OUT_DIR/hicolor/scalable/apps/ID.svg. Small sizes leave out the fine
 detail (whiskers, stripes, bubbles) so the face stays readable.
 """
+import argparse
 import math
 import os
 import sys
@@ -18,7 +19,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from artlib import rgb, rounded_rect  # noqa: E402  (the shared drawing helpers)
 
 APP_ID = "com.dorvel.DorvelCat"
-SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+# Every size of the icon theme that desktops ask for.
+SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
 
 
 def linear(x0, y0, x1, y1, stops):
@@ -178,7 +180,10 @@ def draw(ctx, size):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "..", "packaging", "icons")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default=os.path.join(here, "..", "..", "..", "packaging", "icons"),
+                        help="output folder (default: packaging/icons)")
+    out = parser.parse_args().out
     for size in SIZES:
         folder = os.path.join(out, "hicolor", "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)

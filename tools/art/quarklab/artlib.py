@@ -154,3 +154,10 @@ def save_png(surf, path, quality="80-98"):
     subprocess.run(["pngquant", "--quality", quality, "--speed", "1", "--strip", "--force",
                     "--output", path, tmp], check=True)
     os.remove(tmp)
+
+
+if __name__ == "__main__":
+    # A library, not a generator: it answers --help and refuses arguments.
+    import argparse
+    argparse.ArgumentParser(description=__doc__ + " It is imported by the generators and writes nothing itself.",
+                            ).parse_args()

@@ -8,6 +8,7 @@ Usage: /usr/bin/python3 tools/art/quarklab/asset_maps.py deploy/subApplications/
 The lists below are the contract with the game's code: asset ids, picture
 names and class names. The pictures in ui/ (another generator's) are listed
 as they are found: rerun this script when that folder changes."""
+import argparse
 import json
 import math
 import os
@@ -221,4 +222,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

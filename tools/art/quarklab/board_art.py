@@ -9,6 +9,7 @@ Every picture of one variant is drawn on the same cell size (one board cell
 of that variant's design screen), so pieces and cells line up when they are
 centred on a cell; blockers and overlays are drawn for the screen the variant serves
 (UNSCALED_SIZE). Booster buttons are BOOSTER_SCALE cells wide."""
+import argparse
 import math
 import os
 import sys
@@ -756,4 +757,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

@@ -11,6 +11,7 @@ first row, the outer layer of a double cage breaking off on the second.
 The game shows the frames unscaled on every screen: cell effects are 96
 pixels square, a little more than a phone's cell, so their shards fly past
 its edge; the blast beams are stretched to the screen's width or height."""
+import argparse
 import math
 import os
 import sys
@@ -300,4 +301,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

@@ -15,6 +15,7 @@ whose 650 x 650 stage shows its pictures at 0.57 of their size: it takes the
 2@ sizes, so that the number panel ends above the board there.
 The flask digits run from 0 to the largest flask quantity of the levels in
 data/gameInfo.json."""
+import argparse
 import json
 import math
 import os
@@ -450,4 +451,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

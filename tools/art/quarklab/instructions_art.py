@@ -11,6 +11,7 @@ own words.
 
 Usage: /usr/bin/python3 tools/art/quarklab/instructions_art.py deploy/subApplications/Quarklab/ui
 Rerun asset_maps.py afterwards so the maps list the files."""
+import argparse
 import base64
 import io
 import json
@@ -142,4 +143,7 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab/ui")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab/ui",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

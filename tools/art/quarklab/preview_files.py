@@ -18,6 +18,7 @@ Outputs, under sharedAssets/:
                                       two-frame "bonus" over bonus_idle.png
                                       and bonus_selected.png
   levelData/<picture name>            400 x 250 PNG per `preview` name"""
+import argparse
 import json
 import math
 import os
@@ -299,4 +300,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

@@ -19,6 +19,7 @@ game's ui/ folder, drawn at the 768 x 1280 design size:
 
 Usage: /usr/bin/python3 tools/art/quarklab/social_art.py deploy/subApplications/Quarklab
 Rerun asset_maps.py afterwards so the maps list the files."""
+import argparse
 import json
 import math
 import os
@@ -287,4 +288,7 @@ def main(root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

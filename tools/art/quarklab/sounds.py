@@ -6,6 +6,7 @@ Usage: /usr/bin/python3 tools/art/quarklab/sounds.py deploy/subApplications/Quar
 Every effect is mono, 44.1 kHz, under two seconds and peak-normalised; the
 background tune is a loop of eight bars whose note tails wrap round to its
 start, so it restarts without a click."""
+import argparse
 import math
 import os
 import struct
@@ -320,4 +321,7 @@ def main(out_root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

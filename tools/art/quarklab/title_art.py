@@ -9,6 +9,7 @@ library "button" whose class "playButton2" is the four-state play button.
 
 Usage: /usr/bin/python3 tools/art/quarklab/title_art.py deploy/subApplications/Quarklab/ui
 Rerun asset_maps.py afterwards so the maps list the files."""
+import argparse
 import json
 import math
 import os
@@ -189,4 +190,7 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "deploy/subApplications/Quarklab/ui")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", default="deploy/subApplications/Quarklab/ui",
+                        help="output folder (default: %(default)s, from the repository's top)")
+    main(parser.parse_args().out)

@@ -21,6 +21,7 @@ preview's own fit) is not a map entry and has no variants.
 
 Usage: /usr/bin/python3 tools/art/quarklab/ui_variants.py deploy/subApplications/Quarklab
 Run it after every generator that writes into ui/, and asset_maps.py after it."""
+import argparse
 import json
 import os
 import runpy
@@ -181,6 +182,6 @@ def main(root):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    main(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("root", help="the game folder (deploy/subApplications/Quarklab)")
+    main(parser.parse_args().root)

@@ -8,6 +8,7 @@ Every button skin has the four state children skinOff, skinOver, skinDown
 and skinDisabled, each drawn from the four tintable parts outline,
 bevelDark, bevelLight and fill (the colour styler recolours them); gloss,
 icons and shading sit in other, untinted children."""
+import argparse
 import json, os, sys
 
 PARTS = ["outline", "bevelDark", "bevelLight", "fill"]
@@ -304,7 +305,9 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", help="output folder")
+    out = parser.parse_args().out
     write(os.path.join(out, "StandardLoadingbar.skin"),
           lib("StandardLoadingbar", {"LoadingBar": loading_bar()}, "The standard loading bar."))
     write(os.path.join(out, "standardSkins", "StandardSkins.skin"), standard_skins())

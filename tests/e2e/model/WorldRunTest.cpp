@@ -102,7 +102,10 @@ protected:
     // name holds quotes, another pet and dock items.
     void seed(testsupport::GameServerProcess& server) {
         ASSERT_TRUE(server.sql(
-            "INSERT INTO users (id, userName, password) VALUES (1, 'ann', 'secret-pw-55'), (2, 'bob', 'x');"
+            "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'secret-pw-55',"
+            " '00112233445566778899aabbccddeeff'), (2, 'bob', 'x', 'ffeeddccbbaa99887766554433221100');"
+            "INSERT INTO world_users (userId, money, tier) VALUES (2, 777, 1);"
+            "INSERT INTO world_pets (id, userId, classId, name, active) VALUES (9, 2, 15, 'Rex', 1);"
             "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
             "INSERT INTO friends (userId, friendId) VALUES (1, 2);"
             "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 4);"
@@ -209,6 +212,21 @@ TEST_F(WorldRun, ModelDumpPrintsEveryModelAndEventWithSecretsRedacted) {
     EXPECT_EQ(model(web, "user")["id"], 1);
     EXPECT_EQ(model(web, "friends")["friends"][0]["name"], "bob");
     EXPECT_EQ(model(web, "dock")["totalItemCount"], 1);
+    EXPECT_EQ(model(web, "pets")["pets"].size(), 2u);
+
+    // A configured user other than the session's shows the session's world,
+    // and a token login without a password reaches the init reply too.
+    web = dump({"--gateway", server.base(), "--web", "--user", "2"}, login, code);
+    EXPECT_EQ(code, 0) << readFile(dir / "dump.err");
+    EXPECT_EQ(model(web, "user")["id"], 1);
+    EXPECT_EQ(model(web, "user")["money"], 321);
+    EXPECT_FALSE(has(readFile(dir / "dump.out"), "Rex"));
+    web = dump({"--gateway", server.base(), "--web"},
+               {"MODEL_DUMP_USER_NAME=ann", "MODEL_DUMP_KEY=000102030405060708090a0b0c0d0e0f",
+                "MODEL_DUMP_TOKEN=00112233445566778899aabbccddeeff"},
+               code);
+    EXPECT_EQ(code, 0) << readFile(dir / "dump.err");
+    EXPECT_EQ(model(web, "user")["id"], 1);
     EXPECT_EQ(model(web, "pets")["pets"].size(), 2u);
 
     // A failed login is 1, bad arguments 2, help 0.

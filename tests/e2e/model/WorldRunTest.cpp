@@ -125,7 +125,7 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     config = testsupport::withServerPort(config, server.port());
     config = std::regex_replace(
         config, std::regex("</flashvars>"),
-        "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n\t<userId>1</userId>\n</flashvars>");
+        "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n</flashvars>");
     testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     auto launch = [&](const char* name) {
         const int code = run({(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock", "--run-for",
@@ -152,13 +152,16 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0], (std::vector<std::string>{"1", "ann", "2"}));
 
-    // Without the server the network is down: the offline pet and user
-    // come from the rows, and the rows stay one each.
+    // Without the server the network is down: the login is answered from
+    // the device's last login (no user id is configured), the offline pet
+    // and user come from the rows, and the rows stay one each.
     server.stop();
     const std::string offline = launch("offline");
     EXPECT_FALSE(has(offline, "AccountService.load"));
     EXPECT_TRUE(has(offline, "(checkForOfflineModel) the offline pet 3 is the current pet")) << offline;
     EXPECT_TRUE(has(offline, "(checkForOfflineModel) the offline user 1 is the user"));
+    EXPECT_TRUE(has(offline, "offline login of the stored user 1")) << offline;
+    EXPECT_FALSE(has(offline, "secret-pw-55"));
     EXPECT_TRUE(has(offline, "[ModelService] (proxyDispatchEvent) MODEL_CHANGE_PET"));
     EXPECT_EQ(rows(database, "SELECT petId FROM PetInfo").size(), 1u);
     EXPECT_EQ(rows(database, "SELECT userId FROM UserInfo").size(), 1u);

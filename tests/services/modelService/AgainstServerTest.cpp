@@ -99,7 +99,8 @@ TEST_F(ModelAgainstServer, TheWebWorldIsTheSessionsAndAnotherUsersIsRefused) {
     rt::Event loaded(core.ALL_CORE_CONTENT_LOADED_EVENT());
     core.dispatchEvent(loaded);
     EXPECT_EQ(model->initCallUserId(), 1);
-    ASSERT_TRUE(waitFor([this] { return model->userModel()->money() == 321; }));
+    // The user's record is filled member by member as the reply is read.
+    ASSERT_TRUE(waitFor([this] { return model->userModel()->money() == 321 && model->userModel()->id() != -1; }));
     EXPECT_EQ(model->userModel()->id(), 1);
     ASSERT_TRUE(waitFor([this] { return model->petsCollection()->currentPetModel() != nullptr; }));
     EXPECT_EQ(model->petsCollection()->currentPetModel()->name(), "Moss");

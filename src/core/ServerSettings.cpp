@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/data/LenientNumber.hpp"
@@ -47,15 +48,26 @@ rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configu
 }
 
 rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
-    auto text = valueOf(configuration, "maxReplyBytes");
-    if (!text || text->empty()) return {};
-    const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
-                            return std::isdigit(c);
-                        });
-    // At most 15 digits: the number is exact as a double.
-    const auto bytes = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
-    if (bytes <= 0) return rt::Error{"maxReplyBytes is not a positive number of bytes: " + shown(*text)};
-    rt::setDefaultMaxReplyBytes(bytes);
+    // At most 15 digits: the number is exact as a double. Every value is read
+    // before any is applied.
+    auto positive = [&](const char* key, std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
+        auto text = valueOf(configuration, key);
+        if (!text || text->empty()) return std::int64_t(0);
+        const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
+                                return std::isdigit(c);
+                            });
+        const auto value = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
+        if (value <= 0 || value > most) return rt::Error{std::string(key) + " is not a positive number" +
+                                                         (std::string(key) == "maxReplyBytes" ? " of bytes" : " of milliseconds") +
+                                                         ": " + shown(*text)};
+        return value;
+    };
+    auto bytes = positive("maxReplyBytes", std::int64_t(1) << 50);
+    if (!bytes.ok()) return bytes.error();
+    auto deadline = positive("transferDeadlineMs", std::numeric_limits<int>::max());
+    if (!deadline.ok()) return deadline.error();
+    if (bytes.value() > 0) rt::setDefaultMaxReplyBytes(bytes.value());
+    if (deadline.value() > 0) rt::setDefaultTransferDeadlineMs(static_cast<int>(deadline.value()));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/net/URLRequest.hpp"
+#include "runtime/remoting/Amf.hpp"
 
 namespace core {
 
@@ -50,23 +51,30 @@ rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configu
 rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
     // At most 15 digits: the number is exact as a double. Every value is read
     // before any is applied.
-    auto positive = [&](const char* key, std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
+    auto positive = [&](const char* key, const char* unit,
+                        std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
         auto text = valueOf(configuration, key);
         if (!text || text->empty()) return std::int64_t(0);
         const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
                                 return std::isdigit(c);
                             });
         const auto value = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
-        if (value <= 0 || value > most) return rt::Error{std::string(key) + " is not a positive number" +
-                                                         (std::string(key) == "maxReplyBytes" ? " of bytes" : " of milliseconds") +
-                                                         ": " + shown(*text)};
+        if (value <= 0 || value > most)
+            return rt::Error{std::string(key) + " is not a positive number of " + unit + ": " + shown(*text)};
         return value;
     };
-    auto bytes = positive("maxReplyBytes", std::int64_t(1) << 50);
+    auto bytes = positive("maxReplyBytes", "bytes", std::int64_t(1) << 50);
     if (!bytes.ok()) return bytes.error();
-    auto deadline = positive("transferDeadlineMs", std::numeric_limits<int>::max());
+    auto values = positive("maxAmfValues", "values", std::int64_t(1) << 50);
+    if (!values.ok()) return values.error();
+    auto deadline = positive("transferDeadlineMs", "milliseconds", std::numeric_limits<int>::max());
     if (!deadline.ok()) return deadline.error();
     if (bytes.value() > 0) rt::setDefaultMaxReplyBytes(bytes.value());
+    if (values.value() > 0) {
+        auto budget = rt::remoting::amfBudget();
+        budget.cap = std::uint64_t(values.value());
+        rt::remoting::setAmfBudget(budget);
+    }
     if (deadline.value() > 0) rt::setDefaultTransferDeadlineMs(static_cast<int>(deadline.value()));
     return {};
 }

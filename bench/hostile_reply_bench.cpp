@@ -13,10 +13,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,7 +150,13 @@ struct Gateway {
     int listenFd = -1;
     int port = 0;
     std::atomic<bool> stop{false};
-    std::string shape;  // the AMF3 value; empty: trickle
+    // Makes the AMF3 value (none: the trickle). Called on the first call,
+    // after sdk-cli started: the shape is never part of what its peak
+    // memory counts from before it ran its own program.
+    std::function<std::string()> make;
+    std::mutex mutex;
+    std::string shape;
+    bool made = false;
     std::thread thread;
 
     bool start() {
@@ -209,9 +217,15 @@ struct Gateway {
         if (auto at = head.find("content-length:"); at != std::string::npos) length = std::stoul(head.substr(at + 15));
         while (in.size() < headerEnd + 4 + length)
             if (!readMore()) return;
-        const std::string reply =
-            shape.empty() ? envelope(responseOf(in.substr(headerEnd + 4)), nulls(1000)) : envelope(responseOf(in.substr(headerEnd + 4)), shape);
-        if (!shape.empty()) {
+        const bool trickle = !make;
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!made && make) shape = make();
+            made = true;
+            reply = envelope(responseOf(in.substr(headerEnd + 4)), trickle ? nulls(1000) : shape);
+        }
+        if (!trickle) {
             sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: " +
                             std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
             return;
@@ -237,28 +251,39 @@ struct Run {
     int status = -1;
 };
 
-// sdk-cli's device login against the gateway, ended at 60 s should it hang.
+constexpr rlim_t kAddressSpaceLimit = rlim_t(4) << 30;
+
+// sdk-cli's device login against the gateway, ended at 30 s should it hang.
 Run login(const std::string& cli, int port) {
     const std::string gateway = "http://127.0.0.1:" + std::to_string(port) + "/amf/";
     std::vector<std::string> args = {cli, "--gateway", gateway, "login-device"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Run run;
+    // The child's peak counts what it shared of this process before its
+    // program ran: hand the memory of earlier shapes back first.
+    ::malloc_trim(0);
     const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) != 0) return run;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = ::fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        // A client that still blows up stops at a few GB, not at the
+        // machine's whole memory.
+        const rlimit space{kAddressSpaceLimit, kAddressSpaceLimit};
+        ::setrlimit(RLIMIT_AS, &space);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::execve(cli.c_str(), argv.data(), environ);
+        ::_exit(127);
+    }
     int status = 0;
     rusage usage{};
     for (;;) {
         const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
-        if (Clock::now() - t0 > std::chrono::seconds(60)) {
+        if (Clock::now() - t0 > std::chrono::seconds(30)) {
             ::kill(pid, SIGKILL);
             ::wait4(pid, &status, 0, &usage);
             break;
@@ -275,6 +300,9 @@ Run login(const std::string& cli, int port) {
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
+    // Large buffers (the shapes, the replies) are mapped and unmapped, never
+    // kept in the heap.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const auto self = std::filesystem::canonical("/proc/self/exe");
     const std::string cli = argc > 1 ? argv[1] : (self.parent_path().parent_path() / "bin" / "sdk-cli").string();
     if (!std::filesystem::exists(cli)) {
@@ -283,18 +311,18 @@ int main(int argc, char** argv) {
     }
     struct Shape {
         const char* name;
-        std::string value;
+        std::function<std::string()> make;
     };
     const std::vector<Shape> shapes = {
-        {"doubling", doubling(40)},
-        {"nulls", nulls(30'000'000)},
-        {"objects", objects(10'000'000)},
-        {"trickle", ""},
+        {"doubling", [] { return doubling(40); }},
+        {"nulls", [] { return nulls(30'000'000); }},
+        {"objects", [] { return objects(10'000'000); }},
+        {"trickle", nullptr},
     };
     double worstRss = 0, worstMs = 0;
     for (const auto& shape : shapes) {
         Gateway gateway;
-        gateway.shape = shape.value;
+        gateway.make = shape.make;
         if (!gateway.start()) {
             std::fprintf(stderr, "hostile_reply_bench: cannot listen on loopback\n");
             return 1;
@@ -302,7 +330,7 @@ int main(int argc, char** argv) {
         const Run run = login(cli, gateway.port);
         gateway.finish();
         std::fprintf(stderr, "hostile-reply shape=%s bytes=%zu peak_rss_mb=%.0f ms=%.0f exit=%d\n", shape.name,
-                     shape.value.size(), run.rssMb, run.ms, WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1);
+                     gateway.shape.size(), run.rssMb, run.ms, WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1);
         worstRss = std::max(worstRss, run.rssMb);
         worstMs = std::max(worstMs, run.ms);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/data/LenientNumber.hpp"
@@ -47,35 +48,34 @@ rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configu
     return {};
 }
 
-namespace {
-// A positive whole number of at most 15 digits (exact as a double); 0 otherwise.
-std::int64_t positiveCount(const std::string& text) {
-    const bool digits = text.size() <= 15 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-                            return std::isdigit(c);
-                        });
-    return static_cast<std::int64_t>(digits ? rt::readNumber(text).value_or(0) : 0);
-}
-}  // namespace
-
 rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
-    auto text = valueOf(configuration, "maxReplyBytes");
-    std::int64_t bytes = 0;
-    if (text && !text->empty()) {
-        bytes = positiveCount(*text);
-        if (bytes <= 0) return rt::Error{"maxReplyBytes is not a positive number of bytes: " + shown(*text)};
-    }
-    auto values = valueOf(configuration, "maxAmfValues");
-    std::int64_t count = 0;
-    if (values && !values->empty()) {
-        count = positiveCount(*values);
-        if (count <= 0) return rt::Error{"maxAmfValues is not a positive number of values: " + shown(*values)};
-    }
-    if (bytes > 0) rt::setDefaultMaxReplyBytes(bytes);
-    if (count > 0) {
+    // At most 15 digits: the number is exact as a double. Every value is read
+    // before any is applied.
+    auto positive = [&](const char* key, const char* unit,
+                        std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
+        auto text = valueOf(configuration, key);
+        if (!text || text->empty()) return std::int64_t(0);
+        const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
+                                return std::isdigit(c);
+                            });
+        const auto value = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
+        if (value <= 0 || value > most)
+            return rt::Error{std::string(key) + " is not a positive number of " + unit + ": " + shown(*text)};
+        return value;
+    };
+    auto bytes = positive("maxReplyBytes", "bytes", std::int64_t(1) << 50);
+    if (!bytes.ok()) return bytes.error();
+    auto values = positive("maxAmfValues", "values", std::int64_t(1) << 50);
+    if (!values.ok()) return values.error();
+    auto deadline = positive("transferDeadlineMs", "milliseconds", std::numeric_limits<int>::max());
+    if (!deadline.ok()) return deadline.error();
+    if (bytes.value() > 0) rt::setDefaultMaxReplyBytes(bytes.value());
+    if (values.value() > 0) {
         auto budget = rt::remoting::amfBudget();
-        budget.cap = std::uint64_t(count);
+        budget.cap = std::uint64_t(values.value());
         rt::remoting::setAmfBudget(budget);
     }
+    if (deadline.value() > 0) rt::setDefaultTransferDeadlineMs(static_cast<int>(deadline.value()));
     return {};
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/ServerSettings.hpp"
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/net/URLRequest.hpp"
@@ -52,20 +55,42 @@ TEST(ServerSettings, TheFirstSettingThatIsNoAddressIsNamed) {
     }
 }
 
-TEST(ServerSettings, TheReplyLimitComesFromTheConfiguration) {
-    auto apply = [](const std::string& value) {
-        auto doc = rt::xml::parse("<flashvars><maxReplyBytes>" + value + "</maxReplyBytes></flashvars>");
-        return core::applyNetworkLimits(doc.value());
+TEST(ServerSettings, TheNetworkLimitsComeFromTheConfiguration) {
+    struct Limit {
+        const char* key;
+        std::function<std::int64_t()> inRequest;
+        std::function<void()> reset;
+        std::int64_t builtIn;
     };
-    EXPECT_TRUE(apply("1048576").ok());
-    EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576);
-    for (const char* bad : {"0", "-5", "lots", "1e9"}) {
-        auto applied = apply(bad);
-        ASSERT_FALSE(applied.ok()) << bad;
-        EXPECT_NE(applied.error().message.find("maxReplyBytes"), std::string::npos);
+    const std::vector<Limit> limits = {
+        {"maxReplyBytes", [] { return rt::URLRequest().maxReplyBytes; }, [] { rt::setDefaultMaxReplyBytes(0); },
+         rt::kDefaultMaxReplyBytes},
+        {"transferDeadlineMs", [] { return std::int64_t(rt::URLRequest().deadlineMs); },
+         [] { rt::setDefaultTransferDeadlineMs(0); }, rt::kDefaultTransferDeadlineMs},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.key);
+        auto apply = [&](const std::string& value) {
+            const std::string key = limit.key;
+            auto doc = rt::xml::parse("<flashvars><" + key + ">" + value + "</" + key + "></flashvars>");
+            return core::applyNetworkLimits(doc.value());
+        };
+        EXPECT_EQ(limit.inRequest(), limit.builtIn);
+        EXPECT_TRUE(apply("1048576").ok());
+        EXPECT_EQ(limit.inRequest(), 1048576);
+        for (const char* bad : {"0", "-5", "lots", "1e9"}) {
+            auto applied = apply(bad);
+            ASSERT_FALSE(applied.ok()) << bad;
+            EXPECT_NE(applied.error().message.find(limit.key), std::string::npos);
+        }
+        EXPECT_EQ(limit.inRequest(), 1048576) << "a bad value changes nothing";
+        limit.reset();
+        EXPECT_EQ(limit.inRequest(), limit.builtIn);
     }
-    EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576) << "a bad value changes nothing";
-    rt::setDefaultMaxReplyBytes(0);
+    // A bad value of one setting applies neither.
+    auto doc = rt::xml::parse(
+        "<flashvars><maxReplyBytes>2048</maxReplyBytes><transferDeadlineMs>soon</transferDeadlineMs></flashvars>");
+    EXPECT_FALSE(core::applyNetworkLimits(doc.value()).ok());
     EXPECT_EQ(rt::URLRequest().maxReplyBytes, rt::kDefaultMaxReplyBytes);
 }
 

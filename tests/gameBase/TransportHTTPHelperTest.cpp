@@ -128,6 +128,7 @@ TEST_F(ArcadeRequests, OnlyADecimalUserIdIsSent) {
 TEST_F(ArcadeRequests, ACallWithoutAnswerFailsAfterTheBoundedWait) {
     start(R"({"rules":[{"match":"RPC","action":"silence","times":1}]})");
     helper.setReplyWaitMs(300);
+    errors->reports.clear();
     helper.makeRPCCall("Trophy.grant", std::nullopt, "", record("ok"), record("failed"));
     loop.advance(299);
     EXPECT_TRUE(heard.empty());
@@ -135,6 +136,9 @@ TEST_F(ArcadeRequests, ACallWithoutAnswerFailsAfterTheBoundedWait) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], "failed -");
     EXPECT_EQ(helper.openCalls(), 0u);
+    // The caller's failure path is the whole of it: no report (and so no
+    // popup) of the channel's own.
+    EXPECT_TRUE(errors->reports.empty()) << errors->reports.front();
 }
 
 TEST_F(ArcadeRequests, AFailedCallReachesItsOwnFailureListener) {

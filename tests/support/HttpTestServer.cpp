@@ -214,10 +214,15 @@ void HttpTestServer::serve(const httplib::Request& in, httplib::Response& out) {
     if (res.streamLength >= 0) {
         const std::string piece = res.body.empty() ? std::string(16384, 'x') : res.body;
         const auto total = static_cast<std::size_t>(res.streamLength);
-        auto provide = [piece, total](std::size_t offset, httplib::DataSink& sink) {
+        const int drip = res.dripMs;
+        auto provide = [this, piece, total, drip](std::size_t offset, httplib::DataSink& sink) {
             if (offset >= total) {
                 sink.done();
                 return true;
+            }
+            if (drip > 0) {
+                if (!sleepUnlessStopped(drip)) return false;
+                return sink.write(piece.data() + offset % piece.size(), 1);
             }
             const std::size_t n = std::min(piece.size(), total - offset);
             return sink.write(piece.data(), n);

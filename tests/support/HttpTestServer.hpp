@@ -67,6 +67,15 @@ struct HttpResponse {
         return *this;
     }
 
+    // As streamed() without an announced length, one byte every intervalMs
+    // (a peer that trickles its answer); the body repeats without end.
+    HttpResponse& dripped(int intervalMs) {
+        streamLength = std::int64_t(1) << 40;
+        streamAnnounced = false;
+        dripMs = intervalMs;
+        return *this;
+    }
+
     int status = 200;
     Headers headers;  // Content-Length and Connection are added
     std::string body;
@@ -74,6 +83,7 @@ struct HttpResponse {
     bool dropConnection = false;  // close without any answer
     std::int64_t streamLength = -1;  // >= 0: see streamed()
     bool streamAnnounced = false;
+    int dripMs = 0;
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

@@ -23,6 +23,7 @@ void TransportHTTPHelper::initialize(std::string userId, const ServiceAggregatio
     userAccepted_ = isDecimalUserId(userId_);
     if (!userAccepted_)
         base::Report::TRACE_INFO(*this, "initialize: the user id is no decimal integer; server calls are not sent");
+    core_ = aggregation.coreRef();
     dialogue_ = aggregation.systemDialogueService();
     if (const auto& transport = aggregation.transportHTTPService()) {
         service_ = std::dynamic_pointer_cast<ITransportHTTPServiceObject>(transport->serviceObject());
@@ -106,7 +107,9 @@ std::optional<TransportHTTPHelper::Call> TransportHTTPHelper::take(const std::st
 void TransportHTTPHelper::fail(Call call) {
     base::Report::TRACE_INFO(*this, "no answer:", call.text);
     if (!call.failure) return;
-    Event failed(nullptr, "TransportHTTPService", nullptr, Event::SEND_ERROR);
+    // Made like the transport's own failure events (through the core's event
+    // bus): the caller's failure path is all that follows, no report.
+    Event failed(core_, "TransportHTTPService", nullptr, Event::SEND_ERROR);
     call.failure(failed);
 }
 
@@ -167,6 +170,7 @@ void TransportHTTPHelper::destroy() {
     if (dialogue_) dialogue_->setPopupAllowedFlag(true);
     dialogue_.reset();
     service_.reset();
+    core_ = nullptr;
 }
 
 } // namespace gameBase

@@ -123,6 +123,7 @@ private:
     std::deque<Call> calls_;
     bool keyed_ = false;
     int replyWaitMs_ = DEFAULT_REPLY_WAIT_MS;
+    core::ICore* core_ = nullptr;
     std::uint64_t waitTimer_ = 0;
     rt::EventLoop* waitLoop_ = nullptr;
     rt::LifeToken::Watch waitLoopLife_;

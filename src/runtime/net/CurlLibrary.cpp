@@ -54,6 +54,11 @@ struct Curl {
     CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
     CURLMcode (*multi_socket_action)(CURLM*, curl_socket_t, int, int*) = nullptr;
     CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    CURLU* (*url)() = nullptr;
+    void (*url_cleanup)(CURLU*) = nullptr;
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+    CURLUcode (*url_get)(CURLU*, CURLUPart, char**, unsigned int) = nullptr;
+    void (*free)(void*) = nullptr;
     bool ok = false;
 };
 
@@ -86,7 +91,9 @@ const Curl& curl() {
                bind(c.handle, "curl_multi_add_handle", c.multi_add_handle) &&
                bind(c.handle, "curl_multi_remove_handle", c.multi_remove_handle) &&
                bind(c.handle, "curl_multi_socket_action", c.multi_socket_action) &&
-               bind(c.handle, "curl_multi_info_read", c.multi_info_read);
+               bind(c.handle, "curl_multi_info_read", c.multi_info_read) && bind(c.handle, "curl_url", c.url) &&
+               bind(c.handle, "curl_url_cleanup", c.url_cleanup) && bind(c.handle, "curl_url_set", c.url_set) &&
+               bind(c.handle, "curl_url_get", c.url_get) && bind(c.handle, "curl_free", c.free);
         if (!c.ok) std::fprintf(stderr, "network: %s lacks a function it should have; every transfer fails\n", kLibrary);
     });
     return c;
@@ -105,6 +112,29 @@ auto forwardOption(Set set, Handle* h, Option option, va_list args) {
 } // namespace
 
 extern "C" {
+
+CURLU* curl_url() {
+    const Curl& c = curl();
+    return c.ok ? c.url() : nullptr;
+}
+
+void curl_url_cleanup(CURLU* u) {
+    if (const Curl& c = curl(); c.ok && u) c.url_cleanup(u);
+}
+
+CURLUcode curl_url_set(CURLU* u, CURLUPart part, const char* content, unsigned int flags) {
+    const Curl& c = curl();
+    return c.ok && u ? c.url_set(u, part, content, flags) : CURLUE_OUT_OF_MEMORY;
+}
+
+CURLUcode curl_url_get(CURLU* u, CURLUPart part, char** out, unsigned int flags) {
+    const Curl& c = curl();
+    return c.ok && u ? c.url_get(u, part, out, flags) : CURLUE_OUT_OF_MEMORY;
+}
+
+void curl_free(void* p) {
+    if (const Curl& c = curl(); c.ok && p) c.free(p);
+}
 
 CURLcode curl_global_init(long flags) {
     const Curl& c = curl();

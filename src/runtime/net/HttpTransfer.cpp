@@ -1,6 +1,7 @@
 #include "runtime/net/HttpTransfer.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace rt::detail {
 
@@ -13,19 +14,30 @@ std::string trimmed(std::string_view s) {
     return std::string(b, e);
 }
 
+std::string lowerScheme(const std::string& url) {
+    std::string scheme = url.substr(0, url.find(':'));
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& request, LoadSink& sink)
     : multi_(std::move(multi)), sink_(sink), url_(request.url), body_(request.body),
-      idleTimeoutMs_(request.idleTimeoutMs),
-      maxReplyBytes_(request.maxReplyBytes > 0 ? request.maxReplyBytes : defaultMaxReplyBytes()), idle_(multi_->loop(), [this] { idleCheck(); }) {
+      idleTimeoutMs_(request.idleTimeoutMs), deadlineMs_(request.deadlineMs), redirects_(request.redirects),
+      sendsBody_(request.method == URLRequestMethod::POST),
+      maxReplyBytes_(request.maxReplyBytes > 0 ? request.maxReplyBytes : defaultMaxReplyBytes()),
+      idle_(multi_->loop(), [this] { idleCheck(); }), deadline_(multi_->loop(), [this] { deadlinePassed(); }) {
     easy_ = curl_easy_init();
     if (!easy_) return;
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, static_cast<CurlClient*>(this));
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (redirects_ == RedirectPolicy::SameOrigin)
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, lowerScheme(url_) == "https" ? "https" : "http");
+    else
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 5L);
     // Loopback never goes through a proxy from the environment.
@@ -63,6 +75,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& r
 
 HttpTransfer::~HttpTransfer() {
     idle_.disarm();
+    deadline_.disarm();
     if (added_) multi_->remove(easy_);
     if (easy_) curl_easy_cleanup(easy_);
     curl_slist_free_all(headerList_);
@@ -76,6 +89,7 @@ void HttpTransfer::start() {
     added_ = true;
     lastActivity_ = monotonicMs();
     if (idleTimeoutMs_ > 0) idle_.arm(idleTimeoutMs_);
+    if (deadlineMs_ > 0) deadline_.arm(deadlineMs_);
 }
 
 size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -87,7 +101,14 @@ size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* self)
         me->sink_.sourceOpened();
     }
     const std::string_view line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) {
+    if (line == "\r\n" || line == "\n") {
+        // The end of one response's headers: libcurl follows a redirect
+        // right after this, unless told to stop here.
+        if (me->redirects_ == RedirectPolicy::SameOrigin) {
+            me->redirectRefused_ = me->redirectRefusal();
+            if (!me->redirectRefused_.empty()) return 0;
+        }
+    } else if (line.rfind("HTTP/", 0) == 0) {
         me->headers_.clear();  // a new response (after a redirect or "100 Continue")
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         me->headers_.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
@@ -148,8 +169,78 @@ void HttpTransfer::announceResponse() {
     sink_.sourceStatus(static_cast<int>(status), effective ? effective : url_, headers_);
 }
 
+std::string HttpTransfer::redirectRefusal() {
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    const std::string* location = nullptr;
+    for (const auto& [name, value] : headers_)
+        if (name.size() == 8 && std::equal(name.begin(), name.end(), "location", [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            location = &value;
+    if (!location) return {};  // nothing to follow: the response is the answer
+    const char* effective = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
+    return sameOriginRefusal(url_, effective ? effective : url_, *location, status, sendsBody_);
+}
+
+namespace {
+
+struct Origin {
+    std::string scheme, host, port;
+    bool ok = false;
+};
+
+Origin originOf(CURLU* u) {
+    Origin o;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    o.ok = curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+           curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+           curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+    if (o.ok) {
+        o.scheme = scheme;
+        o.host = host;
+        o.port = port;
+        for (auto& c : o.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : o.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    return o;
+}
+
+}  // namespace
+
+std::string sameOriginRefusal(const std::string& requested, const std::string& current, const std::string& location,
+                              long status, bool sendsBody) {
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return {};
+    const std::string shown = urlForText(current);
+    const std::string code = std::to_string(status);
+    if (sendsBody && (status == 307 || status == 308))
+        return "Redirect " + code + " from " + shown + " refused: it would send the request's body again";
+    CURLU* from = curl_url();
+    CURLU* to = curl_url();
+    Origin a, b;
+    if (from && to && curl_url_set(from, CURLUPART_URL, requested.c_str(), 0) == CURLUE_OK) {
+        a = originOf(from);
+        // A relative Location is read against the address that answered.
+        if (curl_url_set(to, CURLUPART_URL, current.c_str(), 0) == CURLUE_OK &&
+            curl_url_set(to, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+            b = originOf(to);
+    }
+    curl_url_cleanup(from);
+    curl_url_cleanup(to);
+    if (!a.ok || !b.ok) return "Redirect " + code + " from " + shown + " refused: its address cannot be read";
+    if (a.scheme != b.scheme || a.host != b.host || a.port != b.port)
+        return "Redirect " + code + " from " + shown + " refused: it leads to another server (" + b.scheme + "://" +
+               b.host + ":" + b.port + ")";
+    return {};
+}
+
 void HttpTransfer::finish() {
     idle_.disarm();
+    deadline_.disarm();
     if (added_) multi_->remove(easy_);
     added_ = false;
 }
@@ -170,10 +261,20 @@ void HttpTransfer::idleCheck() {
          "No answer from " + urlForText(url_) + " within " + std::to_string(idleTimeoutMs_) + " ms");
 }
 
+void HttpTransfer::deadlinePassed() {
+    announceResponse();
+    fail(NetErrorID::Timeout, "No complete answer from " + urlForText(url_) + " within " +
+                                  std::to_string(deadlineMs_) + " ms");
+}
+
 void HttpTransfer::curlDone(CURLcode result) {
     announceResponse();
     const std::string shown = urlForText(url_);
     const std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+    if (!redirectRefused_.empty()) {
+        fail(NetErrorID::RedirectRefused, redirectRefused_);
+        return;
+    }
     if (refusedSize_ >= 0) {
         fail(NetErrorID::TransferFailed,
              "Reply from " + shown + " refused: " + (refusedAnnounced_ ? "announced " : "at least ") +

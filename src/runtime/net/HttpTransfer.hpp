@@ -13,6 +13,13 @@
 
 namespace rt::detail {
 
+// Why a redirect may not be followed under RedirectPolicy::SameOrigin, or
+// empty when it may: `requested` is the address the load was made for,
+// `current` the one that answered with `status` and `location`. A status
+// that is no redirect is never refused.
+std::string sameOriginRefusal(const std::string& requested, const std::string& current, const std::string& location,
+                              long status, bool sendsBody);
+
 class HttpTransfer : public LoadSource, private CurlClient {
 public:
     HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& request, LoadSink& sink);
@@ -26,6 +33,10 @@ private:
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
     void curlDone(CURLcode result) override;
     void idleCheck();
+    void deadlinePassed();
+    // Empty when the redirect the response just announced may be followed;
+    // otherwise why it may not.
+    std::string redirectRefusal();
     void finish();
     void announceResponse();
     void fail(int errorID, std::string text);
@@ -37,6 +48,10 @@ private:
     std::string url_;
     std::string body_;
     int idleTimeoutMs_;
+    int deadlineMs_;
+    RedirectPolicy redirects_;
+    bool sendsBody_;
+    std::string redirectRefused_;
     std::int64_t maxReplyBytes_;
     std::int64_t received_ = 0;
     // Set when the reply passed the limit: its announced or counted size.
@@ -46,6 +61,7 @@ private:
     curl_slist* headerList_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     RealTimer idle_;
+    RealTimer deadline_;
     std::int64_t lastActivity_ = 0;
     curl_off_t uploaded_ = 0;
     bool added_ = false;

@@ -8,10 +8,13 @@ namespace rt {
 
 namespace {
 std::atomic<std::int64_t> g_maxReplyBytes{kDefaultMaxReplyBytes};
+std::atomic<int> g_deadlineMs{kDefaultTransferDeadlineMs};
 }
 
 std::int64_t defaultMaxReplyBytes() { return g_maxReplyBytes.load(); }
 void setDefaultMaxReplyBytes(std::int64_t bytes) { g_maxReplyBytes = bytes > 0 ? bytes : kDefaultMaxReplyBytes; }
+int defaultTransferDeadlineMs() { return g_deadlineMs.load(); }
+void setDefaultTransferDeadlineMs(int ms) { g_deadlineMs = ms > 0 ? ms : kDefaultTransferDeadlineMs; }
 
 }  // namespace rt
 

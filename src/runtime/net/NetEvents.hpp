@@ -21,8 +21,9 @@ inline constexpr int ReadFailed = 2002;      // a local path that cannot be read
 inline constexpr int HttpStatus = 2003;      // the server answered with a status of 400 or more
 inline constexpr int ConnectFailed = 2004;   // connection refused, host or network unreachable
 inline constexpr int HostNotFound = 2005;    // the host name does not resolve
-inline constexpr int Timeout = 2006;         // nothing arrived within the request's idle timeout
+inline constexpr int Timeout = 2006;         // nothing arrived within the idle timeout, or no end within the deadline
 inline constexpr int TransferFailed = 2007;  // any other failure of an HTTP transfer
+inline constexpr int RedirectRefused = 2008; // a redirect the request's policy does not follow
 // Refusals (SecurityErrorEvent).
 inline constexpr int PathRefused = 2101;     // absolute path, "..", or a path leaving the application folder
 inline constexpr int SchemeRefused = 2102;   // a URL scheme other than http and https

@@ -18,6 +18,25 @@ std::int64_t defaultMaxReplyBytes();
 // 0 or less restores the built-in 32 MiB.
 void setDefaultMaxReplyBytes(std::int64_t bytes);
 
+// How long an HTTP load may take as a whole when its request names no
+// other: 12 s until the configuration sets another ("transferDeadlineMs").
+// Enough for a server reply over a slow mobile link; a peer that trickles
+// its answer ends like a silent one.
+inline constexpr int kDefaultTransferDeadlineMs = 12000;
+int defaultTransferDeadlineMs();
+// 0 or less restores the built-in 12 s.
+void setDefaultTransferDeadlineMs(int ms);
+
+// Which redirects an HTTP load follows.
+enum class RedirectPolicy {
+    // Any http(s) address, at most five in a row.
+    Any,
+    // Only to the same scheme, host and port, and never one that would send
+    // the body again (307 and 308 after a POST); any other ends the load
+    // with NetErrorID::RedirectRefused. For calls to a server.
+    SameOrigin,
+};
+
 struct URLRequestHeader {
     std::string name;
     std::string value;
@@ -41,6 +60,10 @@ struct URLRequest {
     // this long (connecting included); 0 or less: no limit. Real
     // milliseconds: the network does not follow the virtual clock.
     int idleTimeoutMs = 30000;
+    // An HTTP load fails with NetErrorID::Timeout when it has not ended this
+    // long after it started, however steadily bytes arrive; 0 or less: no
+    // limit. Real milliseconds, like the idle timeout.
+    int deadlineMs = defaultTransferDeadlineMs();
     // A reply body larger than this (announced by Content-Length or counted
     // as it arrives) ends the load with NetErrorID::TransferFailed, naming
     // the size and the limit; nothing beyond the limit is kept.
@@ -48,6 +71,7 @@ struct URLRequest {
     // Set for calls to a server: an address that is not an http(s) URL is
     // refused (NetErrorID::SchemeRefused) instead of read as a local path.
     bool remoteOnly = false;
+    RedirectPolicy redirects = RedirectPolicy::Any;
 };
 
 }  // namespace rt

@@ -48,6 +48,7 @@ public:
         request.idleTimeoutMs = timeoutMs;
         // A gateway is a server: a file name is never read in its place.
         request.remoteOnly = true;
+        request.redirects = RedirectPolicy::SameOrigin;
         loaders_.emplace(handle, Entry{std::move(loader), std::move(done)});
         raw->load(request);
         return handle;

@@ -1,8 +1,9 @@
 #pragma once
 // Recognises a sound file from its bytes (WAV, Ogg Vorbis or Opus, MP3)
 // and reads its length without decoding the audio. Both sound backends use
-// it, so a file is accepted or refused the same way whichever plays it, and
-// the virtual backend knows how long each sound lasts.
+// it, so a file is accepted or refused the same way whichever plays it; the
+// virtual backend then asks the decoders how long each sound lasts
+// (SoundDecoder.hpp).
 
 #include <cstdint>
 #include <span>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/sound/SoundDecoder.hpp"
 #include "runtime/sound/SoundFormat.hpp"
 
 namespace rt {
@@ -24,10 +25,16 @@ SoundBackend::LoadResult VirtualSoundBackend::load(std::span<const std::uint8_t>
         record("load", 0, 0, 0, 0, {}, info.error().message);
         return info.error();
     }
+    // The length the audio device would play, not the frame count's.
+    const auto lengthMs = decodedLengthMs(bytes, *info);
+    if (!lengthMs) {
+        record("load", 0, 0, 0, 0, {}, lengthMs.error().message);
+        return lengthMs.error();
+    }
     const SoundId id = nextSound_++;
-    sounds_[id] = info->lengthMs;
+    sounds_[id] = *lengthMs;
     record("load", id);
-    return Loaded{id, info->lengthMs};
+    return Loaded{id, *lengthMs};
 }
 
 void VirtualSoundBackend::unload(SoundId sound) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/GameServerProcess.hpp"
+#include "support/HttpTestServer.hpp"
 #include "support/LauncherRun.hpp"
 #include "support/TempFolderTest.hpp"
 
@@ -89,6 +90,25 @@ TEST_F(LoginRun, AServerSettingThatIsAFileNameStopsTheStart) {
     EXPECT_EQ(exitCode, 3) << trace;
     EXPECT_TRUE(has(trace, "AMFdomain is not an http:// or https:// address: gateway.amf")) << trace;
     EXPECT_FALSE(has(trace, "logged in")) << trace;
+}
+
+TEST_F(LoginRun, AGatewayThatTricklesEndsTheLoginOnTimeAndTheStartGoesOnOffline) {
+    // The probe gets its answer at once; the login's answer comes a byte at
+    // a time without end, so no idle time-out ever fires.
+    testsupport::HttpTestServer gateway;
+    ASSERT_TRUE(gateway.start());
+    gateway.route("/amf", testsupport::HttpResponse(200, "x").dripped(50));
+    configure(gateway.port(), "pw");
+    std::string config = readFile(dir / "app" / "flashvars.xml");
+    config = std::regex_replace(config, std::regex("</flashvars>"),
+                                "\t<transferDeadlineMs>1500</transferDeadlineMs>\n</flashvars>");
+    testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
+    const std::string trace = launch();
+    EXPECT_EQ(exitCode, 0) << trace;
+    EXPECT_TRUE(has(trace, "within 1500 ms")) << trace;
+    EXPECT_TRUE(has(trace, "(loginCheckEnded) not logged in, LOGIN_FAILED_EVENT")) << trace;
+    EXPECT_TRUE(has(trace, "(_readyCallback) ready to be used. name = TransportHTTPService")) << trace;
+    gateway.stop();
 }
 
 }  // namespace

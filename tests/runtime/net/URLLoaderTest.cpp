@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "NetFixture.hpp"
+#include "runtime/net/HttpTransfer.hpp"
 #include "runtime/net/URLLoader.hpp"
 #include "support/HttpTestServer.hpp"
 
@@ -420,6 +421,131 @@ TEST_F(HttpLoad, RealClockLoopDrivesTransfersToo) {
     realLoop.run();
     EXPECT_EQ(log.events, (Events{"open", "httpStatus:200", "progress", "complete"}));
     EXPECT_EQ(loader.data(), "real");
+}
+
+
+TEST_F(HttpLoad, ATricklingAnswerEndsAtTheDeadlineLikeASilentOne) {
+    // A byte every 20 ms keeps the idle timeout from ever firing.
+    server.route("/drip", testsupport::HttpResponse(200, "x").dripped(20));
+
+    rt::URLRequest bounded(server.url("/drip"));
+    bounded.idleTimeoutMs = 5000;
+    bounded.deadlineMs = 300;
+    rt::URLLoader loader;
+    LoadLog log;
+    log.attach(loader);
+    loader.load(bounded);
+    ASSERT_TRUE(loop.settle(5000)) << "the deadline ends the load";
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back(), "ioError:" + id(rt::NetErrorID::Timeout));
+    EXPECT_NE(log.errorText.find("within 300 ms"), std::string::npos) << log.errorText;
+    EXPECT_GT(loader.bytesLoaded(), 0) << "bytes did arrive before the end";
+    EXPECT_EQ(loop.now(), 0) << "the load held the virtual clock throughout";
+    runFor(60);
+    EXPECT_EQ(log.events.back(), "ioError:" + id(rt::NetErrorID::Timeout)) << "nothing arrives after the end";
+
+    // Without a deadline the same answer outlasts an idle timeout many times over.
+    rt::URLRequest unbounded(server.url("/drip"));
+    unbounded.idleTimeoutMs = 150;
+    unbounded.deadlineMs = 0;
+    rt::URLLoader open;
+    LoadLog openLog;
+    openLog.attach(open);
+    open.load(unbounded);
+    EXPECT_FALSE(loop.settle(700));
+    EXPECT_TRUE(openLog.events.empty() || openLog.events.back() == "progress");
+    open.close();
+}
+
+TEST(SameOriginRedirects, OnlyTheSameSchemeHostAndPortAndNoBodySentAgain) {
+    struct Case {
+        std::string current, location;
+        long status;
+        bool sendsBody;
+        std::string refusal;  // empty: followed
+    };
+    const std::string a = "http://game.example:8080/amf/";
+    const std::vector<Case> cases = {
+        {a, "/amf/next", 302, false, ""},
+        {a, "next", 301, true, ""},  // a POST turned into a GET, without its body
+        {a, "http://GAME.example:8080/x", 303, true, ""},
+        {"https://game.example/amf/", "https://game.example:443/x", 302, false, ""},
+        {a, "http://game.example:8081/x", 302, false, "another server (http://game.example:8081)"},
+        {a, "http://elsewhere.example:8080/x", 302, false, "another server (http://elsewhere.example:8080)"},
+        {"https://game.example/amf/", "http://game.example/amf/", 302, false, "another server (http://game.example:80)"},
+        {a, "https://game.example:8080/x", 302, false, "another server"},
+        {a, "/amf/again", 307, true, "send the request's body again"},
+        {a, "/amf/again", 308, true, "send the request's body again"},
+        {a, "/amf/again", 307, false, ""},
+        {a, "ftp://game.example:8080/x", 302, false, "another server"},
+        {a, "http://[::1", 302, false, "cannot be read"},
+        {a, "http://elsewhere.example/", 200, false, ""},  // not a redirect
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current + " -> " + c.location + " " + std::to_string(c.status));
+        const std::string refusal = rt::detail::sameOriginRefusal(c.current, c.current, c.location, c.status, c.sendsBody);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(refusal, "");
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("Redirect " + std::to_string(c.status)), std::string::npos) << refusal;
+        }
+    }
+}
+
+TEST_F(HttpLoad, ServerCallsFollowNoRedirectToAnotherServerAndSendNoBodyTwice) {
+    testsupport::HttpTestServer other;
+    ASSERT_TRUE(other.start());
+    other.route("/steal", testsupport::HttpResponse(200, "stolen"));
+    server.route("/target", [](const testsupport::HttpRequest& r) {
+        return testsupport::HttpResponse(200, r.method + ":" + r.body);
+    });
+    server.route("/same", testsupport::HttpResponse(302, "").withHeader("Location", "/target"));
+    server.route("/port", testsupport::HttpResponse(302, "").withHeader("Location", other.url("/steal")));
+    const std::string byName = "http://localhost:" + std::to_string(server.port()) + "/target";
+    server.route("/name", testsupport::HttpResponse(302, "").withHeader("Location", byName));
+    server.route("/keep", testsupport::HttpResponse(307, "").withHeader("Location", "/target"));
+
+    struct Case {
+        std::string path;
+        rt::URLRequestMethod method;
+        rt::RedirectPolicy policy;
+        std::string data;      // the answer of a followed redirect
+        std::string refusal;   // part of the error text of a refused one
+    };
+    using M = rt::URLRequestMethod;
+    using P = rt::RedirectPolicy;
+    const std::vector<Case> cases = {
+        {"/same", M::GET, P::SameOrigin, "GET:", ""},
+        {"/same", M::POST, P::SameOrigin, "GET:", ""},
+        {"/port", M::POST, P::SameOrigin, "", "another server"},
+        {"/name", M::GET, P::SameOrigin, "", "another server (http://localhost:"},
+        {"/keep", M::POST, P::SameOrigin, "", "body again"},
+        {"/port", M::GET, P::Any, "stolen", ""},  // loads of anything else follow as before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + (c.method == M::POST ? " POST" : " GET"));
+        server.clearRequests();
+        other.clearRequests();
+        rt::URLRequest request(server.url(c.path), c.method);
+        request.body = "token=secret";
+        request.redirects = c.policy;
+        rt::URLLoader loader;
+        LoadLog log;
+        log.attach(loader);
+        loader.load(request);
+        ASSERT_TRUE(loop.settle(3000));
+        ASSERT_FALSE(log.events.empty());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(log.events.back(), "complete");
+            EXPECT_EQ(loader.data(), c.data);
+        } else {
+            EXPECT_EQ(log.events.back(), "ioError:" + id(rt::NetErrorID::RedirectRefused));
+            EXPECT_NE(log.errorText.find(c.refusal), std::string::npos) << log.errorText;
+            EXPECT_EQ(other.requestCount(), 0u);
+            EXPECT_EQ(server.requestCount(), 1u) << "only the first request went out";
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/sound/SdlMixerBackend.hpp"
 #include "runtime/sound/Sound.hpp"
+#include "runtime/sound/VirtualSoundBackend.hpp"
 
 using namespace soundtest;
 using rt::Sound;
@@ -191,6 +192,32 @@ TEST_F(SdlMixerBackendTest, BadBytesGiveErrors) {
         auto r = Sound::fromBytes(b, "bad.snd", backend);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message.rfind("bad.snd: ", 0), 0u) << r.error().message;
+    }
+}
+
+TEST_F(SdlMixerBackendTest, HeadlessLengthsAreTheLengthsTheDevicePlays) {
+    // Every shipped sound, and made ones of each compressed kind.
+    std::vector<std::pair<std::string, Bytes>> sounds = {{"silence.mp3", makeMp3(20)}};
+#ifdef HAVE_VORBISENC
+    sounds.emplace_back("tone.ogg", makeVorbis(300));
+#endif
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DORVEL_SOURCE_DIR "/deploy")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".mp3" && ext != ".ogg" && ext != ".wav")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        sounds.emplace_back(entry.path().filename().string(),
+                            Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    ASSERT_GT(sounds.size(), 2u) << "the shipped sounds were not found";
+    rt::VirtualSoundBackend headless;
+    for (const auto& [name, bytes] : sounds) {
+        SCOPED_TRACE(name);
+        auto played = backend->load(bytes);
+        auto reported = headless.load(bytes);
+        ASSERT_TRUE(played) << played.error().message;
+        ASSERT_TRUE(reported) << reported.error().message;
+        EXPECT_NEAR(reported.value().lengthMs, played.value().lengthMs, 0.5);
+        backend->unload(played.value().id);
     }
 }
 

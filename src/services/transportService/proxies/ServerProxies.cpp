@@ -50,6 +50,7 @@ void HttpServerProxy::call(const std::string& command, const ProxyParameters& pa
     trace("(HttpServerProxy.call) " + url + " variables: " + names);
     rt::URLRequest request(url, rt::URLRequestMethod::POST);
     request.body = rt::encodeForm(parameters.formVariables);
+    request.redirects = rt::RedirectPolicy::SameOrigin;
     loader_->load(request);
 }
 

@@ -103,7 +103,34 @@ Result<void, Error> WindowFrontend::open(App& app) {
                ", stage scale " + std::to_string(view_.scale) + ", drawing with " + drawing);
     watchDisplayConnection();
     if (!connectionWatch_) schedulePump();
+    // Every event that enters SDL's queue, from this thread or another,
+    // wakes the loop; and before the loop waits, SDL reads what the display
+    // connection delivered already (into Xlib's queue, where the descriptor
+    // shows nothing) and sends what it has buffered.
+    sdlWake_ = life_.watch();
+    wakeLoop_ = &app.loop();
+    SDL_AddEventWatch(&WindowFrontend::onQueued, this);
+    eventWatch_ = true;
+    beforeWait_ = app.loop().checkBeforeWait([] { SDL_PumpEvents(); });
     return {};
+}
+
+int WindowFrontend::onQueued(void* self, SDL_Event* event) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    // SDL_PollEvent queues this marker each time it reads the connection;
+    // waking for it would have the loop poll for ever.
+    if (event->type == SDL_POLLSENTINEL) return 0;
+#else
+    (void)event;
+#endif
+    auto* window = static_cast<WindowFrontend*>(self);
+    if (window->wakePosted_.exchange(true)) return 0;
+    window->wakeLoop_->postFromAnyThread([window, life = window->sdlWake_] {
+        if (!life) return;
+        window->wakePosted_ = false;
+        window->pumpEvents();
+    });
+    return 0;
 }
 
 void WindowFrontend::watchDisplayConnection() {
@@ -120,6 +147,11 @@ void WindowFrontend::watchDisplayConnection() {
 void WindowFrontend::close(App& app) {
     (void)app;
     if (window_) App::trace("window drew " + std::to_string(drawn_) + " frames");
+    if (eventWatch_) SDL_DelEventWatch(&WindowFrontend::onQueued, this);
+    eventWatch_ = false;
+    life_.renew();
+    if (beforeWait_ && app_) app_->loop().cancelCheck(beforeWait_);
+    beforeWait_ = 0;
     if (pump_ && app_) app_->loop().cancel(pump_);
     pump_ = 0;
     if (connectionWatch_ && app_) app_->loop().unwatchFd(connectionWatch_);

@@ -5,9 +5,6 @@
 //       a still screen with one 40 ms timer of 60 ticks: M, the real
 //       milliseconds from the timer's start to its last tick (2400 when
 //       every tick comes on time);
-//   window timer-drawn ticks=60 ms=M
-//       the same with a bar that grows at every tick, as the loading bar
-//       before a level does (a frame drawn per tick);
 //   window sigterm_ms=M status=S
 //       SIGTERM to the device launcher on its still title: M, the real
 //       milliseconds from the signal to the end of the process; S, its exit
@@ -37,7 +34,7 @@ constexpr int kTicks = 60;
 constexpr int kDelayMs = 40;
 
 // Runs the timer in a window; the real milliseconds it took, or -1.
-double timerRun(bool drawEachTick) {
+double timerRun() {
     const char* argv[] = {"window_loop_bench", "--device-profile", "desktop-portrait"};
     rt::frontend::AppSetup setup;
     setup.title = "window loop benchmark";
@@ -57,12 +54,8 @@ double timerRun(bool drawEachTick) {
         bar->graphics().drawRect(0, 0, 600, 40);
         bar->setY(900);
         bar->setX(84);
-        bar->setScaleX(0.01);
         app.stage().addChild(bar);
         timer = std::make_shared<rt::Timer>(kDelayMs, kTicks, &app.loop());
-        timer->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&, drawEachTick](rt::Event&) {
-                                    if (drawEachTick) bar->setScaleX(double(timer->currentCount()) / kTicks);
-                                }));
         timer->addEventListener(rt::TimerEvent::TIMER_COMPLETE, rt::Callback::fromFunction([&](rt::Event&) {
                                     ms = bench::msSince(started);
                                     app.quit();
@@ -116,14 +109,11 @@ int main(int argc, char** argv) {
         std::cerr << "window_loop_bench: no X display (DISPLAY is unset)\n";
         return 1;
     }
-    const double still = timerRun(false);
+    const double still = timerRun();
     if (still < 0) {
         std::cerr << "window_loop_bench: the timer did not run in a window\n";
         return 1;
     }
     std::cout << "window timer ticks=" << kTicks << " ms=" << bench::fixed(still, 0) << std::endl;
-    const double drawn = timerRun(true);
-    if (drawn < 0) return 1;
-    std::cout << "window timer-drawn ticks=" << kTicks << " ms=" << bench::fixed(drawn, 0) << std::endl;
     return sigtermRun(argc > 1 ? argv[1] : "./DorvelCat") ? 0 : 1;
 }

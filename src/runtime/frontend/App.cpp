@@ -332,8 +332,13 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
                   << runOptionsUsage();
         return ExitBadUsage;
     }
-    // Developer traces only when asked for.
-    setTracing(parsed->verbose);
+    // Developer traces only when asked for, up to the end of the App's
+    // shutdown; then the switch is as it was.
+    struct TracingFor {
+        bool before = tracing();
+        explicit TracingFor(bool on) { setTracing(on); }
+        ~TracingFor() { setTracing(before); }
+    } tracingForRun(parsed->verbose);
     App app(std::move(parsed).value(), setup);
     if (!app.ok()) {
         std::cerr << app.setUpResult().error().message << '\n';

@@ -23,8 +23,9 @@
 // "software" (SDL's software renderer).
 //
 // SDL events are taken when the display connection has something to read
-// (watched by the App's loop), when anything enters SDL's own queue (an
-// event watch wakes the loop from whichever thread queued it), after every
+// (watched by the App's loop), when anything enters SDL's own queue (SDL's
+// event filter wakes the loop; an event that another thread queues goes
+// to the loop directly), after every
 // frame, and, on video drivers whose connection cannot be watched, every
 // few milliseconds by a timer. Before the loop waits, SDL reads what Xlib
 // has queued already and flushes its requests, so the one wait of the
@@ -40,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "runtime/frontend/App.hpp"
 #include "runtime/frontend/Viewport.hpp"
@@ -96,7 +98,7 @@ private:
     void schedulePump();
     void watchDisplayConnection();
     bool openRenderer(Uint32 flags);
-    // SDL's event watch: runs on the thread that queued the event.
+    // SDL's event filter: runs on the thread that queues the event.
     static int SDLCALL onQueued(void* self, SDL_Event* event);
     void updateCursor();
     void pointerAt(double wx, double wy, Modifiers m, int kind);
@@ -124,7 +126,10 @@ private:
     EventLoop::TimerId pump_ = 0;
     EventLoop::WatchId connectionWatch_ = 0;
     EventLoop::CheckId beforeWait_ = 0;
-    bool eventWatch_ = false;
+    bool eventFilter_ = false;
+    SDL_EventFilter previousFilter_ = nullptr;
+    void* previousFilterData_ = nullptr;
+    std::thread::id loopThread_;
     std::atomic<bool> wakePosted_{false};
     LifeToken life_;
     LifeToken::Watch sdlWake_;  // of life_, read by the event watch

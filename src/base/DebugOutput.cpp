@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "runtime/loop/Trace.hpp"
+
 namespace base {
 
 namespace {
@@ -12,15 +14,22 @@ DebugSink& sink() {
 }
 } // namespace
 
-void debugOutput(std::string_view line) {
+namespace {
+void write(std::string_view line, bool always) {
     if (sink()) {
         sink()(line);
         return;
     }
+    if (!always && !rt::tracing()) return;
     std::string text(line);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
+} // namespace
+
+void debugOutput(std::string_view line) { write(line, false); }
+
+void warningOutput(std::string_view line) { write(line, true); }
 
 DebugSink setDebugSink(DebugSink s) {
     return std::exchange(sink(), std::move(s));

@@ -1,8 +1,10 @@
 #pragma once
 // The debug output of modules and of the framework base: developer trace
 // lines (traceOut, the dependency reader's lines, the object tracker's
-// report) go to standard error, one write per line. Tests put a sink in its
-// place to read what was written.
+// report) go to standard error, one write per line, while tracing is on
+// (runtime/loop/Trace.hpp; the launchers turn it on with --verbose);
+// warnings, for what went wrong, go there always. Tests put a sink in its
+// place to read what was written (both kinds, whether tracing is on or not).
 
 #include <functional>
 #include <string>
@@ -13,8 +15,10 @@ namespace base {
 
 using DebugSink = std::function<void(std::string_view line)>;
 
-// Writes one line (the text and a line break).
+// Writes one trace line (the text and a line break).
 void debugOutput(std::string_view line);
+// Writes one line about something that went wrong, also without tracing.
+void warningOutput(std::string_view line);
 
 // Replaces the sink; an empty sink restores standard error. Returns the
 // previous sink.

@@ -22,7 +22,10 @@ std::optional<std::vector<std::string>> OnDemandServicesUtility::getDependencies
 
     description_ = AccessorRegistry::instance().describe(accessorName);
     if (!description_) {
-        debugOutput("--01- ERROR OnDemandServicesUtility(),  definition " + accessorName + " not found in " + apiName);
+        // A module that uses no other module has no accessor: nothing is
+        // wrong, its dependency list is empty.
+        debugOutput("--01- OnDemandServicesUtility(), no definition " + accessorName + " in " + apiName +
+                    ": no dependencies");
         return std::nullopt;
     }
 

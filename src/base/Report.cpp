@@ -83,9 +83,9 @@ void Report::ERROR(const ReportSource& source, const std::optional<std::string>&
         try {
             s.errorService->reportError(source, severity, errorMessage, errorObject, viewsToCloseIfSevTwo);
         } catch (const std::exception& e) {
-            debugOutput(std::string("Report.ERROR: the error service failed: ") + e.what());
+            warningOutput(std::string("Report.ERROR: the error service failed: ") + e.what());
         } catch (...) {
-            debugOutput("Report.ERROR: the error service failed");
+            warningOutput("Report.ERROR: the error service failed");
         }
         return;
     }

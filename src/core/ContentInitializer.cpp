@@ -97,7 +97,7 @@ void ContentInitializer::initContentLoader(std::vector<std::shared_ptr<base::IBa
         } catch (...) {
             failure = "unknown exception";
         }
-        base::debugOutput("Initialisation of " + name + " failed: " + failure);
+        base::warningOutput("Initialisation of " + name + " failed: " + failure);
         events::ModuleProgressEvent notice(events::ModuleProgressEvent::INITIALIZE_FAILURE, std::nullopt, name);
         if (reportedReady_.count(name)) {
             // It reported ready before it failed, and was counted: it stays

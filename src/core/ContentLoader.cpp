@@ -92,7 +92,7 @@ void ContentLoader::contentLoadedHandler(SingleFileLoader& loader) {
         module->setBaseProperties(&core_, className, idOf(className), oncePerModule(readyCallback_));
         dependencies = module->getDependencyList();
     } catch (const std::exception& e) {
-        base::debugOutput("ContentLoader: setting up " + className + " failed: " + e.what());
+        base::warningOutput("ContentLoader: setting up " + className + " failed: " + e.what());
     }
     target_[className] = module;
     loadedContentArray.push_back(module);

@@ -33,7 +33,7 @@ void CoreReport::error(const std::type_info& sourceType, Caller caller, std::str
                  "\n--> Error stacktrace: " + failure->stackTrace.value_or("null");
     }
     block += "\n!!!!!! END OF CORE ERROR !!!!!!\n";
-    base::debugOutput(block);
+    base::warningOutput(block);
 
     if (severity != SEV_1_ERROR && severity != SEV_2_ERROR) return;
     HostingPageCalls::reportCriticalError();
@@ -44,9 +44,9 @@ void CoreReport::error(const std::type_info& sourceType, Caller caller, std::str
     try {
         CORE_REF->dispatchEvent(event);
     } catch (const std::exception& e) {
-        base::debugOutput(std::string("A listener of CORE_CRITICAL_ERROR_EVENT failed: ") + e.what());
+        base::warningOutput(std::string("A listener of CORE_CRITICAL_ERROR_EVENT failed: ") + e.what());
     } catch (...) {
-        base::debugOutput("A listener of CORE_CRITICAL_ERROR_EVENT failed");
+        base::warningOutput("A listener of CORE_CRITICAL_ERROR_EVENT failed");
     }
 }
 

@@ -191,9 +191,9 @@ void FrameworkLoadingController::dispatchOnCore(rt::Event& event) {
     try {
         coreRef_.dispatchEvent(event);
     } catch (const std::exception& e) {
-        base::debugOutput("A listener of " + event.type() + " on the core failed: " + e.what());
+        base::warningOutput("A listener of " + event.type() + " on the core failed: " + e.what());
     } catch (...) {
-        base::debugOutput("A listener of " + event.type() + " on the core failed");
+        base::warningOutput("A listener of " + event.type() + " on the core failed");
     }
 }
 

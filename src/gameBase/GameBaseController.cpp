@@ -217,9 +217,9 @@ void GameBaseController::exitSubApplicationHandler(rt::Event*) {
     try {
         if (view) view->unloadView(id);
     } catch (const std::exception& e) {
-        base::debugOutput(std::string("[ScreenFlow] the unload failed: ") + e.what());
+        base::warningOutput(std::string("[ScreenFlow] the unload failed: ") + e.what());
     } catch (...) {
-        base::debugOutput("[ScreenFlow] the unload failed");
+        base::warningOutput("[ScreenFlow] the unload failed");
     }
     auto bridge = core ? core->getInstanceByInterface<services::hostBridgeService::IHostBridgeService>() : nullptr;
     if (!bridge) {

@@ -56,12 +56,12 @@ ServiceAggregation::getTranslationObject(const std::string& assetName) const {
     if (!localizationService_ || !group) return nullptr;
     const auto asset = group->getAsset(assetName);
     if (!asset.isText()) {
-        base::debugOutput("[ServiceAggregation] no text asset \"" + assetName + "\" in the game's asset group");
+        base::warningOutput("[ServiceAggregation] no text asset \"" + assetName + "\" in the game's asset group");
         return nullptr;
     }
     auto parsed = rt::xml::parse(asset.text());
     if (!parsed.ok()) {
-        base::debugOutput("[ServiceAggregation] the text asset \"" + assetName + "\" is no XML");
+        base::warningOutput("[ServiceAggregation] the text asset \"" + assetName + "\" is no XML");
         return nullptr;
     }
     auto document = std::make_shared<const rt::xml::Document>(std::move(parsed).value());

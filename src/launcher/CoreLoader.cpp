@@ -103,7 +103,7 @@ void CoreLoader::removeLoadingScreen() {
 }
 
 void CoreLoader::onCoreCriticalError(rt::Event&) {
-    base::debugOutput("[CoreFilesLoader] (coreCriticalErrorHandler) Failing in the core.");
+    base::warningOutput("[CoreFilesLoader] (coreCriticalErrorHandler) Failing in the core.");
     if (state_ != State::Loading) return;
     failure::markFatal();
     stoppedByModules_ = false;
@@ -112,7 +112,7 @@ void CoreLoader::onCoreCriticalError(rt::Event&) {
 
 void CoreLoader::onStartupFailure(const std::string& errorMessage) {
     if (state_ != State::Loading || failure::fatal()) return;
-    base::debugOutput("[CoreFilesLoader] (startupFailureHandler) Start-up stopped: " + errorMessage);
+    base::warningOutput("[CoreFilesLoader] (startupFailureHandler) Start-up stopped: " + errorMessage);
     failure::markFatal();
     stoppedByModules_ = true;
     if (screen_) screen_->showError(failure::TITLE, failure::LOADING_FAILED);

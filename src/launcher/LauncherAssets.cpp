@@ -68,7 +68,7 @@ std::shared_ptr<rt::Sprite> instantiate(std::string_view symbol) {
     const Art& a = art();
     std::shared_ptr<rt::Sprite> instance = a.library ? a.library->instantiate(symbol) : nullptr;
     if (instance) return instance;
-    base::debugOutput("launcher: the art symbol " + std::string(symbol) + " is missing" +
+    base::warningOutput("launcher: the art symbol " + std::string(symbol) + " is missing" +
                       (a.error.empty() ? std::string() : " (" + a.error + ")"));
     return std::make_shared<rt::Sprite>();
 }

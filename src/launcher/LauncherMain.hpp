@@ -1,8 +1,9 @@
 #pragma once
 // main() of the two launcher builds: the launcher flags of the runtime
 // (--headless, --virtual-clock, --run-for, --input, --snapshot,
-// --dump-scene, --device-profile, --seed, --storage-dir), the device
-// profile, and the launcher root on the stage.
+// --dump-scene, --device-profile, --seed, --storage-dir, --verbose), the
+// device profile, and the launcher root on the stage. SIGINT and SIGTERM
+// take the same orderly way out as closing the window.
 //
 // Without --device-profile (and DORVEL_DEVICE_PROFILE) the device build
 // stands for a phone at the 768 x 1280 portrait reference, which a window

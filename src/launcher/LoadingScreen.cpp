@@ -46,7 +46,7 @@ void LoadingScreen::initialize() {
     if (auto doc = rt::xml::parse(tipsSource_)) {
         tips_ = std::move(doc.value());
     } else {
-        base::debugOutput("[LoadingScreen] (initialize) The tips file cannot be read: " + doc.error().describe());
+        base::warningOutput("[LoadingScreen] (initialize) The tips file cannot be read: " + doc.error().describe());
     }
     setProgress(INITIAL_PROGRESS);
 }

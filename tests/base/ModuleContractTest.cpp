@@ -65,7 +65,7 @@ TEST_F(ModuleContract, ModuleWithoutAccessorHasNoDependencies) {
     gamma->setBaseProperties(&core, "GammaService", 0, {});
     EXPECT_THAT(gamma->getDependencyList(), IsEmpty());
     EXPECT_TRUE(debugHas(
-        "--01- ERROR OnDemandServicesUtility(),  definition fwtest.gamma::ServiceUtilityAccessor not found in GammaService"));
+        "--01- OnDemandServicesUtility(), no definition fwtest.gamma::ServiceUtilityAccessor in GammaService: no dependencies"));
 }
 
 TEST_F(ModuleContract, CoreInitFillsSlotsWithWhatIsRegisteredThen) {

@@ -52,7 +52,7 @@ DemoRun runDemo(const fs::path& dir, const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const std::string exe = demoPath().string();
-    std::vector<std::string> all{exe};
+    std::vector<std::string> all{exe, "--verbose"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());

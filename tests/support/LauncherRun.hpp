@@ -52,11 +52,13 @@ struct LauncherResult {
 };
 
 // Runs appFolder/launcher with the arguments until it ends, in `workDir`
-// (the application folder itself when empty).
+// (the application folder itself when empty); with the developer traces
+// (--verbose) unless `verbose` is false.
 inline LauncherResult runLauncher(const std::filesystem::path& appFolder, const std::string& launcher,
                                   const std::vector<std::string>& arguments, const std::filesystem::path& log,
-                                  const std::filesystem::path& workDir = {}) {
+                                  const std::filesystem::path& workDir = {}, bool verbose = true) {
     std::vector<std::string> args{(appFolder / launcher).string()};
+    if (verbose) args.push_back("--verbose");
     args.insert(args.end(), arguments.begin(), arguments.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

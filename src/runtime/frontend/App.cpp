@@ -15,6 +15,8 @@
 
 #include "runtime/display/SceneDump.hpp"
 #include "runtime/frontend/Frontends.hpp"
+#include "runtime/loop/Signals.hpp"
+#include "runtime/loop/Trace.hpp"
 #include "runtime/media/ImageCodec.hpp"
 #include "runtime/platform/DesktopPageNavigator.hpp"
 #include "runtime/platform/Extensions.hpp"
@@ -102,11 +104,19 @@ private:
 App::App(RunOptions options, AppSetup setup) : options_(std::move(options)), setup_(std::move(setup)) {
     loop_ = std::make_unique<EventLoop>(options_.virtualClock ? ClockMode::Virtual : ClockMode::Real);
     EventLoop::install(loop_.get());
+    // Ctrl+C and kill end the run as closing the window does. The watch
+    // stays until the shutdown work is done, so that a second signal cannot
+    // cut it short. SDL, started later, leaves handlers that are there.
+    signals_ = std::make_unique<SignalWatch>(*loop_, std::vector<int>{SIGINT, SIGTERM}, [this](int signal) {
+        trace(std::string(SignalWatch::name(signal)) + (stopping_ ? " again: stopping already" : ": stopping"));
+        if (!stopping_) quit(ExitOk);
+    });
     setUp_ = setUp();
     if (!setUp_) exitCode_ = ExitBadUsage;
 }
 
 App::~App() {
+    stopping_ = true;
     if (frontend_ && running_) frontend_->close(*this);
     while (!shutdown_.empty()) {
         auto work = std::move(shutdown_.back());
@@ -120,6 +130,7 @@ App::~App() {
     if (ownsNavigator_) platform::setPageNavigator(nullptr);
     sound_.reset();
     stage_.reset();
+    signals_.reset();
     loop_.reset();
 }
 
@@ -180,7 +191,11 @@ void App::onShutdown(std::function<void()> work) { shutdown_.push_back(std::move
 
 void App::setFrontend(std::unique_ptr<Frontend> frontend) { frontend_ = std::move(frontend); }
 
-void App::trace(const std::string& text) { std::cerr << "frontend: " << text << '\n'; }
+void App::trace(const std::string& text) {
+    if (tracing()) std::cerr << "frontend: " << text << '\n';
+}
+
+void App::warn(const std::string& text) { std::cerr << "frontend: " << text << '\n'; }
 
 void App::quit(int code) {
     if (code != ExitOk || exitCode_ == ExitOk) exitCode_ = code;
@@ -189,7 +204,7 @@ void App::quit(int code) {
 }
 
 void App::fail(const std::string& why) {
-    trace("error: " + why);
+    warn("error: " + why);
     exitCode_ = ExitFailed;
 }
 
@@ -211,6 +226,7 @@ int App::run() {
     ticker_ = std::make_unique<FrameTicker>(*this);
     ticker_->start();
     loop_->run();
+    stopping_ = true;
     ticker_->stop();
     running_ = false;
     frontend_->close(*this);
@@ -229,7 +245,7 @@ void App::scheduleScript() {
     const std::int64_t end = options_.runForMs.value_or(INT64_MAX);
     for (const auto& s : options_.snapshots) {
         if (s.atMs > end) {
-            trace("snapshot at " + std::to_string(s.atMs) + " ms comes after the end of the run; skipped");
+            warn("snapshot at " + std::to_string(s.atMs) + " ms comes after the end of the run; skipped");
             continue;
         }
         atTimeAfterFrame(s.atMs, [this, s] {
@@ -239,7 +255,7 @@ void App::scheduleScript() {
     }
     for (const auto& d : options_.sceneDumps) {
         if (d.atMs > end) {
-            trace("scene dump at " + std::to_string(d.atMs) + " ms comes after the end of the run; skipped");
+            warn("scene dump at " + std::to_string(d.atMs) + " ms comes after the end of the run; skipped");
             continue;
         }
         atTimeAfterFrame(d.atMs, [this, d] {
@@ -324,6 +340,13 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
                   << runOptionsUsage();
         return ExitBadUsage;
     }
+    // Developer traces only when asked for, up to the end of the App's
+    // shutdown; then the switch is as it was.
+    struct TracingFor {
+        bool before = tracing();
+        explicit TracingFor(bool on) { setTracing(on); }
+        ~TracingFor() { setTracing(before); }
+    } tracingForRun(parsed->verbose);
     App app(std::move(parsed).value(), setup);
     if (!app.ok()) {
         std::cerr << app.setUpResult().error().message << '\n';

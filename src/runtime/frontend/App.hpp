@@ -17,7 +17,10 @@
 //   app.stage().addChild(scene);
 //   return app.run();
 //
-// Trace output goes to stderr, one line each, starting "frontend: ".
+// Trace output goes to stderr, one line each, starting "frontend: ", while
+// tracing is on; runMain turns it off unless --verbose is given. SIGINT and
+// SIGTERM end the run as quit() does (exit status 0 unless a failure was
+// noted), also while the loop waits for nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +38,10 @@
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/platform/DeviceProfile.hpp"
 #include "runtime/sound/SoundBackend.hpp"
+
+namespace rt {
+class SignalWatch;
+}
 
 namespace rt::frontend {
 
@@ -143,8 +150,11 @@ public:
     // Writes the scene dump of the stage.
     Result<void, Error> writeSceneDump(const std::string& path);
 
-    // One line on stderr: "frontend: <text>".
+    // One line on stderr, "frontend: <text>", while tracing is on
+    // (runtime/loop/Trace.hpp).
     static void trace(const std::string& text);
+    // The same line for something that went wrong, also without tracing.
+    static void warn(const std::string& text);
 
 private:
     class FrameTicker;
@@ -162,7 +172,9 @@ private:
     int exitCode_ = ExitOk;
     bool quitEarly_ = false;
     bool running_ = false;
+    bool stopping_ = false;  // the loop has ended; the shutdown work runs
     std::unique_ptr<EventLoop> loop_;
+    std::unique_ptr<SignalWatch> signals_;
     std::shared_ptr<SoundBackend> sound_;
     std::shared_ptr<Stage> stage_;
     Renderer renderer_;

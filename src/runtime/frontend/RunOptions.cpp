@@ -66,6 +66,8 @@ Result<RunOptions, Error> parseRunOptions(const std::vector<std::string>& args) 
             o.seed = seed;
         } else if (a == "--storage-dir") {
             if (!value(o.storageDir)) return missing();
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             o.rest.push_back(a);
         }
@@ -88,7 +90,8 @@ const char* runOptionsUsage() {
            "  --dump-scene MS:FILE    write the display tree at MS to a text file (repeatable)\n"
            "  --device-profile NAME   pretend to be this device\n"
            "  --seed N                seed the random source\n"
-           "  --storage-dir DIR       application storage folder\n";
+           "  --storage-dir DIR       application storage folder\n"
+           "  --verbose               developer traces on stderr (without it only warnings and errors)\n";
 }
 
 }  // namespace rt::frontend

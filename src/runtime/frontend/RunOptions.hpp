@@ -1,7 +1,8 @@
 #pragma once
 // Command-line options shared by both launchers and the runtime demo:
-// front-end choice, clock, scripted input, snapshots and scene dumps, and
-// the platform settings (device profile, random seed, storage folder).
+// front-end choice, clock, scripted input, snapshots and scene dumps, the
+// platform settings (device profile, random seed, storage folder) and the
+// trace switch.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,7 @@ struct RunOptions {
     std::string deviceProfile;
     std::optional<std::uint64_t> seed;
     std::string storageDir;
+    bool verbose = false;               // --verbose: developer traces on stderr
     std::vector<std::string> rest;      // arguments not known here
 };
 

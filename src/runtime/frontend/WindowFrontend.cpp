@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "runtime/frontend/Frontends.hpp"
 #include "runtime/frontend/SdlKeys.hpp"
@@ -103,7 +104,47 @@ Result<void, Error> WindowFrontend::open(App& app) {
                ", stage scale " + std::to_string(view_.scale) + ", drawing with " + drawing);
     watchDisplayConnection();
     if (!connectionWatch_) schedulePump();
+    // Every event that enters SDL's queue wakes the loop, and one queued
+    // by another thread comes to the loop directly; before the loop waits,
+    // SDL reads what the display connection delivered already (into Xlib's
+    // queue, where the descriptor shows nothing) and sends what it has
+    // buffered.
+    sdlWake_ = life_.watch();
+    wakeLoop_ = &app.loop();
+    loopThread_ = std::this_thread::get_id();
+    if (!SDL_GetEventFilter(&previousFilter_, &previousFilterData_)) previousFilter_ = nullptr;
+    SDL_SetEventFilter(&WindowFrontend::onQueued, this);
+    eventFilter_ = true;
+    beforeWait_ = app.loop().checkBeforeWait([] { SDL_PumpEvents(); });
     return {};
+}
+
+int WindowFrontend::onQueued(void* self, SDL_Event* event) {
+    auto* window = static_cast<WindowFrontend*>(self);
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    // SDL_PollEvent queues this marker each time it reads the connection;
+    // waking for it would have the loop poll for ever.
+    if (event->type == SDL_POLLSENTINEL) return 1;
+#endif
+    if (std::this_thread::get_id() != window->loopThread_) {
+        // SDL queues the event only after its filter has returned: a loop
+        // woken from here could look before it is there and sleep on. It
+        // goes to the loop itself instead, and SDL drops it.
+        window->wakeLoop_->postFromAnyThread([window, copy = *event, life = window->sdlWake_] {
+            if (!life) return;
+            window->handleEvent(copy);
+            window->flushPendingKey();
+        });
+        return 0;
+    }
+    // On the loop's thread the event is queued before the loop can look.
+    if (!window->wakePosted_.exchange(true))
+        window->wakeLoop_->post([window, life = window->sdlWake_] {
+            if (!life) return;
+            window->wakePosted_ = false;
+            window->pumpEvents();
+        });
+    return 1;
 }
 
 void WindowFrontend::watchDisplayConnection() {
@@ -120,6 +161,11 @@ void WindowFrontend::watchDisplayConnection() {
 void WindowFrontend::close(App& app) {
     (void)app;
     if (window_) App::trace("window drew " + std::to_string(drawn_) + " frames");
+    if (eventFilter_) SDL_SetEventFilter(previousFilter_, previousFilterData_);
+    eventFilter_ = false;
+    life_.renew();
+    if (beforeWait_ && app_) app_->loop().cancelCheck(beforeWait_);
+    beforeWait_ = 0;
     if (pump_ && app_) app_->loop().cancel(pump_);
     pump_ = 0;
     if (connectionWatch_ && app_) app_->loop().unwatchFd(connectionWatch_);

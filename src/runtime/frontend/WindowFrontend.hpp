@@ -23,17 +23,25 @@
 // "software" (SDL's software renderer).
 //
 // SDL events are taken when the display connection has something to read
-// (watched by the App's loop), after every frame, and, on video drivers
-// whose connection cannot be watched, every few milliseconds by a timer.
-// Between input and changes on the stage the process sleeps: the App's
-// frame ticker stops on a still screen, and nothing else wakes it.
+// (watched by the App's loop), when anything enters SDL's own queue (SDL's
+// event filter wakes the loop; an event that another thread queues goes
+// to the loop directly), after every
+// frame, and, on video drivers whose connection cannot be watched, every
+// few milliseconds by a timer. Before the loop waits, SDL reads what Xlib
+// has queued already and flushes its requests, so the one wait of the
+// loop (for the next timer, the next frame, the connection and SDL's queue)
+// misses nothing. Between input and changes on the stage the process
+// sleeps: the App's frame ticker stops on a still screen, and nothing else
+// wakes it. Signals reach the App through its own watch, not SDL's.
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "runtime/frontend/App.hpp"
 #include "runtime/frontend/Viewport.hpp"
@@ -90,6 +98,8 @@ private:
     void schedulePump();
     void watchDisplayConnection();
     bool openRenderer(Uint32 flags);
+    // SDL's event filter: runs on the thread that queues the event.
+    static int SDLCALL onQueued(void* self, SDL_Event* event);
     void updateCursor();
     void pointerAt(double wx, double wy, Modifiers m, int kind);
     void keyDown(std::uint32_t keyCode, std::uint32_t charCode, Modifiers m);
@@ -115,6 +125,15 @@ private:
     std::uint64_t drawn_ = 0;
     EventLoop::TimerId pump_ = 0;
     EventLoop::WatchId connectionWatch_ = 0;
+    EventLoop::CheckId beforeWait_ = 0;
+    bool eventFilter_ = false;
+    SDL_EventFilter previousFilter_ = nullptr;
+    void* previousFilterData_ = nullptr;
+    std::thread::id loopThread_;
+    std::atomic<bool> wakePosted_{false};
+    LifeToken life_;
+    LifeToken::Watch sdlWake_;  // of life_, read by the event watch
+    EventLoop* wakeLoop_ = nullptr;
     std::optional<PendingKey> pendingKey_;
     std::map<std::uint32_t, std::uint32_t> charOfKey_;  // for keyUp
     SDL_Cursor* arrow_ = nullptr;

@@ -95,6 +95,24 @@ EventLoop::WakeId EventLoop::wakeBeforeNextTask(Task wake) {
 
 void EventLoop::cancelWake(WakeId id) { sleepers_.erase(id); }
 
+EventLoop::CheckId EventLoop::checkBeforeWait(Task check) {
+    const CheckId id = nextCheck_++;
+    checks_.emplace(id, std::move(check));
+    return id;
+}
+
+void EventLoop::cancelCheck(CheckId id) { checks_.erase(id); }
+
+bool EventLoop::checksPosted() {
+    if (checks_.empty()) return false;
+    // A copy: a check may cancel itself or another.
+    std::vector<Task> checks;
+    for (const auto& [id, check] : checks_) checks.push_back(check);
+    for (auto& check : checks) check();
+    takeForeignTasks();
+    return !posted_.empty();
+}
+
 void EventLoop::wakeSleepers() {
     if (sleepers_.empty()) return;
     std::map<WakeId, Task> waking;
@@ -217,6 +235,10 @@ bool EventLoop::runOnce(int maxWaitMs) {
         return true;
     }
     int wait = maxWaitMs;
+    if (wait != 0 && checksPosted()) {
+        pollOnce(0);
+        return true;
+    }
     if (!timers_.empty()) {
         const std::int64_t until = timers_.begin()->first.first - now();
         const int t = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(until, INT_MAX)));

@@ -71,6 +71,14 @@ public:
     WakeId wakeBeforeNextTask(Task wake);
     void cancelWake(WakeId id);
 
+    // Runs `check` each time just before the loop would wait (real clock,
+    // nothing ready): for event sources that queue work without making a
+    // descriptor readable (a library's own event queue). Work it posts runs
+    // before the loop waits.
+    using CheckId = std::uint64_t;
+    CheckId checkBeforeWait(Task check);
+    void cancelCheck(CheckId id);
+
     WatchId watchFd(int fd, short events, FdCallback cb);
     void updateFd(WatchId id, short events);
     void unwatchFd(WatchId id);
@@ -128,6 +136,7 @@ private:
     bool pollOnce(int waitMs);
     void takeForeignTasks();
     void wakeSleepers();
+    bool checksPosted();
     std::int64_t realNow() const;
 
     ClockMode mode_;
@@ -143,6 +152,8 @@ private:
     bool quit_ = false;
     std::map<WakeId, Task> sleepers_;
     WakeId nextWake_ = 1;
+    std::map<CheckId, Task> checks_;
+    CheckId nextCheck_ = 1;
 
     std::mutex foreignMutex_;
     std::vector<Task> foreign_;

@@ -68,10 +68,13 @@ void Timer::tick() {
     if (last) {
         running_ = false;
     } else {
-        // Keep the rhythm; after a long stall skip to the next interval.
+        // Keep the rhythm: a tick that came late (behind a long frame) is
+        // followed by the ones due meanwhile, in the next rounds of the loop,
+        // so the count keeps time. After a long stall (a machine that slept)
+        // the missed ticks are skipped and the interval starts from now.
         nextDue_ += step();
         const std::int64_t now = loop_->now();
-        if (nextDue_ <= now) nextDue_ = now + step();
+        if (nextDue_ + kLongStallMs <= now) nextDue_ = now + step();
         arm();
     }
     const LifeToken::Watch life = life_.watch();

@@ -24,6 +24,10 @@ public:
 
 class Timer : public EventDispatcher {
 public:
+    // Ticks that come late are followed at once by the ones due meanwhile;
+    // a timer more than this far behind (the machine slept) skips them.
+    static constexpr std::int64_t kLongStallMs = 1000;
+
     explicit Timer(double delayMs, int repeatCount = 0, EventLoop* loop = nullptr);
     ~Timer() override;
 

@@ -98,6 +98,11 @@ DORVEL_SDL_FORWARD_VOID(SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))
 DORVEL_SDL_FORWARD(int, SDL_PollEvent, 0, (SDL_Event * event), (event))
 DORVEL_SDL_FORWARD(SDL_Keymod, SDL_GetModState, KMOD_NONE, (void), ())
 DORVEL_SDL_FORWARD_VOID(SDL_StartTextInput, (void), ())
+DORVEL_SDL_FORWARD_VOID(SDL_PumpEvents, (void), ())
+DORVEL_SDL_FORWARD(int, SDL_PushEvent, -1, (SDL_Event * event), (event))
+DORVEL_SDL_FORWARD_VOID(SDL_SetEventFilter, (SDL_EventFilter filter, void* userdata), (filter, userdata))
+DORVEL_SDL_FORWARD(SDL_bool, SDL_GetEventFilter, SDL_FALSE, (SDL_EventFilter * filter, void** userdata),
+                   (filter, userdata))
 
 // Surfaces.
 DORVEL_SDL_FORWARD(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat, nullptr,

@@ -56,7 +56,7 @@ void LanguageExceptionHandler::onLoaded(AssetLoaderEvent&) {
     if (const auto bad = rt::utf8::firstInvalidByte(text)) {
         const std::string why =
             filePath() + " is not valid UTF-8 (byte " + std::to_string(*bad) + "); each bad byte is read as U+FFFD";
-        base::debugOutput("[LocalizationService] " + why);
+        base::warningOutput("[LocalizationService] " + why);
         base::Report::ERROR(*this, base::Report::SEV_4_ERROR(), why);
         text = rt::utf8::repaired(text);
     }

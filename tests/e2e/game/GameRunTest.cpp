@@ -59,8 +59,8 @@ protected:
     LauncherProcess start(const std::string& launcher, const std::string& name, std::int64_t runFor,
               std::vector<std::string> extra = {}) {
         LauncherProcess r;
-        r.args = {(dir / "app" / launcher).string(), "--headless", "--virtual-clock", "--run-for", std::to_string(runFor),
-                  "--storage-dir", (dir / ("storage-" + name)).string()};
+        r.args = {(dir / "app" / launcher).string(), "--verbose", "--headless", "--virtual-clock", "--run-for",
+                  std::to_string(runFor), "--storage-dir", (dir / ("storage-" + name)).string()};
         r.args.insert(r.args.end(), extra.begin(), extra.end());
         r.log = dir / ("stderr-" + name + ".txt");
         posix_spawn_file_actions_t actions;
@@ -101,7 +101,7 @@ protected:
             }
             for (auto& r : batch) {
                 finish(r);
-                const std::string which = launcher + " run " + r.args[4] + " ms " + r.args.back();
+                const std::string which = launcher + " run " + r.args[5] + " ms " + r.args.back();
                 EXPECT_EQ(r.exitCode, 0) << which << "\n" << r.trace;
                 for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                                            "Segmentation fault"})

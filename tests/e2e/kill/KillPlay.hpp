@@ -55,7 +55,7 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     const fs::path storage = dir / "run" / "storage";
     // The play goes on for a while on the level list, so that kills after
     // the level's end still find it running.
-    const std::vector<std::string> play{(app / "DorvelCat").string(), "--headless", "--virtual-clock",
+    const std::vector<std::string> play{(app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
                                         "--run-for", std::to_string(session.lastInput() + 15000),
                                         "--storage-dir", storage.string(), "--input", script.string()};
     // The restart presses the title's play button (the script's first
@@ -69,7 +69,7 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
             pressAt = std::max<std::int64_t>(pressAt, std::stoll(session.script()[i]));
         }
     }
-    const std::vector<std::string> restart{(app / "DorvelCat").string(), "--headless", "--virtual-clock",
+    const std::vector<std::string> restart{(app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
                                            "--run-for", std::to_string(pressAt + 2500), "--storage-dir",
                                            storage.string(), "--input", titlePress.string()};
     const std::string started = "/levelStarted/area_1/level_1";

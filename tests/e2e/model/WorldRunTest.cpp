@@ -128,7 +128,7 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
         "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n</flashvars>");
     testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     auto launch = [&](const char* name) {
-        const int code = run({(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock", "--run-for",
+        const int code = run({(dir / "app" / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock", "--run-for",
                               "5000", "--storage-dir", (dir / "storage").string()},
                              dir / (std::string(name) + ".out"), dir / (std::string(name) + ".err"), dir / "app");
         EXPECT_EQ(code, 0) << name;

@@ -147,3 +147,56 @@ TEST(LifeTokenTest, WatchesEndWithTheOwnerOrARenewal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ticks on the real clock behind a listener that holds the loop (a long
+// frame): the ticks due meanwhile follow at once, without the loop waiting
+// between them; after a stall of more than a second they are skipped. The
+// loop's waits are counted, not timed, so the machine's speed plays no part.
+struct Late {
+    std::int64_t started = 0;      // loop time of the start
+    std::vector<std::int64_t> at;  // loop time of each tick
+    std::vector<int> waitsBefore;  // the loop's waits before each tick
+};
+
+Late tickBehindAStall(std::int64_t stallMs, int ticks) {
+    rt::EventLoop loop(rt::ClockMode::Real);
+    int waits = 0;
+    loop.checkBeforeWait([&] { ++waits; });
+    rt::Timer t(50, ticks, &loop);
+    Late out;
+    t.addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&](rt::Event&) {
+        out.at.push_back(loop.now());
+        out.waitsBefore.push_back(waits);
+        if (t.currentCount() == 1)
+            while (loop.now() < out.at[0] + stallMs) {}
+    }));
+    out.started = loop.now();
+    t.start();
+    for (int guard = 0; guard < 100000 && t.running(); ++guard) loop.runOnce(100);
+    return out;
+}
+
+} // namespace
+
+TEST(TimerLateness, TicksDueBehindALongFrameFollowAtOnce) {
+    const Late late = tickBehindAStall(300, 10);
+    ASSERT_EQ(late.at.size(), 10u);
+    // Ticks 2 to 7 were due within the 300 ms: no wait before any of them.
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(late.waitsBefore[i], late.waitsBefore[0]) << "tick " << i + 1;
+    // The rest keep the rhythm of the start: the tenth is due 500 ms after it.
+    EXPECT_GE(late.at[9], late.started + 500);
+}
+
+TEST(TimerLateness, AStallOfMoreThanASecondSkipsTheMissedTicks) {
+    const std::int64_t stall = rt::Timer::kLongStallMs + 200;
+    const Late late = tickBehindAStall(stall, 4);
+    ASSERT_EQ(late.at.size(), 4u);
+    // The tick due first after the stall comes at once; the interval then
+    // starts again from it, after a wait.
+    EXPECT_EQ(late.waitsBefore[1], late.waitsBefore[0]);
+    EXPECT_GT(late.waitsBefore[2], late.waitsBefore[1]);
+    EXPECT_GE(late.at[2], late.at[1] + 50);
+    EXPECT_GE(late.at[2], late.at[0] + stall + 50);
+}

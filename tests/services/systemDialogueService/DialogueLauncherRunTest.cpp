@@ -38,7 +38,7 @@ std::string readFile(const fs::path& p) {
 
 // Runs the launcher in its folder; stderr goes to a file. The exit code.
 int run(const fs::path& app, const std::vector<std::string>& options, const fs::path& log) {
-    std::vector<std::string> args{(app / "DorvelCat").string()};
+    std::vector<std::string> args{(app / "DorvelCat").string(), "--verbose"};
     args.insert(args.end(), options.begin(), options.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

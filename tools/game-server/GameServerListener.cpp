@@ -205,6 +205,7 @@ Listener::Listener(const ListenerLimits& limits) : limits_(limits) {
             body = std::size_t(size);
         }
         if (!reserve(requestMemoryFor(body))) {
+            if (current.stream) current.stream->restart();  // the refusal has its own time to be written
             refuse(res, 503, "too busy for a request body of " + std::to_string(body) +
                                  " bytes; it could not be taken before its deadline");
             return httplib::Server::HandlerResponse::Handled;

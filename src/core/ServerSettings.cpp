@@ -7,6 +7,7 @@
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/net/URLRequest.hpp"
+#include "runtime/remoting/Amf.hpp"
 
 namespace core {
 
@@ -46,16 +47,35 @@ rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configu
     return {};
 }
 
-rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
-    auto text = valueOf(configuration, "maxReplyBytes");
-    if (!text || text->empty()) return {};
-    const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
+namespace {
+// A positive whole number of at most 15 digits (exact as a double); 0 otherwise.
+std::int64_t positiveCount(const std::string& text) {
+    const bool digits = text.size() <= 15 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
                             return std::isdigit(c);
                         });
-    // At most 15 digits: the number is exact as a double.
-    const auto bytes = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
-    if (bytes <= 0) return rt::Error{"maxReplyBytes is not a positive number of bytes: " + shown(*text)};
-    rt::setDefaultMaxReplyBytes(bytes);
+    return static_cast<std::int64_t>(digits ? rt::readNumber(text).value_or(0) : 0);
+}
+}  // namespace
+
+rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
+    auto text = valueOf(configuration, "maxReplyBytes");
+    std::int64_t bytes = 0;
+    if (text && !text->empty()) {
+        bytes = positiveCount(*text);
+        if (bytes <= 0) return rt::Error{"maxReplyBytes is not a positive number of bytes: " + shown(*text)};
+    }
+    auto values = valueOf(configuration, "maxAmfValues");
+    std::int64_t count = 0;
+    if (values && !values->empty()) {
+        count = positiveCount(*values);
+        if (count <= 0) return rt::Error{"maxAmfValues is not a positive number of values: " + shown(*values)};
+    }
+    if (bytes > 0) rt::setDefaultMaxReplyBytes(bytes);
+    if (count > 0) {
+        auto budget = rt::remoting::amfBudget();
+        budget.cap = std::uint64_t(count);
+        rt::remoting::setAmfBudget(budget);
+    }
     return {};
 }
 

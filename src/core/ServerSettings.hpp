@@ -22,8 +22,10 @@ namespace core {
 // object whose every value is an address.
 rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configuration);
 
-// Applies "maxReplyBytes" (the largest HTTP reply, in bytes) when set; an
-// unreadable value is an error naming the setting, and nothing is applied.
+// Applies "maxReplyBytes" (the largest HTTP reply, in bytes) and
+// "maxAmfValues" (the most values one remote-object reply may make) when
+// set; an unreadable value is an error naming the setting, and nothing is
+// applied.
 rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include "core/ServerSettings.hpp"
 #include "runtime/net/ServerAddress.hpp"
 #include "runtime/net/URLRequest.hpp"
+#include "runtime/remoting/Amf.hpp"
 
 namespace {
 
@@ -66,6 +67,26 @@ TEST(ServerSettings, TheReplyLimitComesFromTheConfiguration) {
     EXPECT_EQ(rt::URLRequest().maxReplyBytes, 1048576) << "a bad value changes nothing";
     rt::setDefaultMaxReplyBytes(0);
     EXPECT_EQ(rt::URLRequest().maxReplyBytes, rt::kDefaultMaxReplyBytes);
+}
+
+TEST(ServerSettings, TheValueBudgetOfRepliesComesFromTheConfiguration) {
+    const auto saved = rt::remoting::amfBudget();
+    auto apply = [](const std::string& elements) {
+        auto doc = rt::xml::parse("<flashvars>" + elements + "</flashvars>");
+        return core::applyNetworkLimits(doc.value());
+    };
+    EXPECT_TRUE(apply("<maxAmfValues>5000</maxAmfValues>").ok());
+    EXPECT_EQ(rt::remoting::amfValueLimit(1u << 20), 5000u);
+    for (const char* bad : {"0", "-1", "many"}) {
+        auto applied = apply(std::string("<maxAmfValues>") + bad + "</maxAmfValues>");
+        ASSERT_FALSE(applied.ok()) << bad;
+        EXPECT_NE(applied.error().message.find("maxAmfValues"), std::string::npos);
+    }
+    // One bad setting applies neither.
+    EXPECT_FALSE(apply("<maxReplyBytes>2048</maxReplyBytes><maxAmfValues>x</maxAmfValues>").ok());
+    EXPECT_EQ(rt::URLRequest().maxReplyBytes, rt::kDefaultMaxReplyBytes);
+    EXPECT_EQ(rt::remoting::amfBudget().cap, 5000u);
+    rt::remoting::setAmfBudget(saved);
 }
 
 }  // namespace

@@ -214,11 +214,20 @@ std::string World::userElement(std::int32_t userId, const std::string& children)
            attr("dlx", std::string(toInt(r[2]) == 4 ? "1" : "0")) + ">" + children + "</user>";
 }
 
-std::optional<std::string> World::formReply(const std::string& command) {
+std::optional<std::int32_t> World::sessionUser(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    auto rows = store_.query("SELECT id FROM users WHERE token = ? AND token <> ''", {token});
+    if (rows.empty() || !rows[0][0]) return std::nullopt;
+    return toInt(rows[0][0]);
+}
+
+std::optional<std::string> World::formReply(const std::string& command, const std::string& token) {
     const std::string name = command.substr(0, command.find('('));
     if (name != "Init" && name != "Items" && name != "GetContainerContent") return std::nullopt;
     auto args = decimalArgs(command);
     if (!args || args->size() != 2) return errorXml(name + " takes two whole numbers");
+    const auto session = sessionUser(token);
+    if (!session) return errorXml("No session for this command.");
     auto ownerOfPet = [&](std::int32_t petId) -> std::optional<std::int32_t> {
         auto rows = store_.query("SELECT userId FROM world_pets WHERE id = ?", {std::to_string(petId)});
         if (rows.empty()) return std::nullopt;
@@ -234,6 +243,7 @@ std::optional<std::string> World::formReply(const std::string& command) {
     };
     if (name == "Init") {
         const std::int32_t userId = (*args)[0];
+        if (userId != *session) return errorXml("The command names another user than the session's.");
         if (!store_.userById(userId)) return errorXml("no such user");
         ensureUser(userId);
         const std::string id = std::to_string(userId);
@@ -266,6 +276,7 @@ std::optional<std::string> World::formReply(const std::string& command) {
     }
     auto owner = ownerOfPet((*args)[0]);
     if (!owner) return errorXml("no such pet");
+    if (*owner != *session) return errorXml("The pet is not the session user's.");
     const std::string user = std::to_string(*owner);
     if (name == "Items") {
         return userElement(*owner, "<itemgroup location=\"container\" view=\"15\" action=\"add\">" +

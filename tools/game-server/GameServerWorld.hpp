@@ -12,6 +12,11 @@
 // "Items(PET,15)" (the user element with the dock's item group, view 15)
 // and "GetContainerContent(PET,BACKPACK)" (the backpack's items).
 //
+// A form-post command is answered only for the user of its session (the
+// user whose token stands in front of the command): "Init" must name that
+// user, "Items" and "GetContainerContent" one of that user's pets; any
+// other is an error reply.
+//
 // A user without world records gets a starter set on the first load: 100
 // money, one active pet and two dock items.
 
@@ -38,10 +43,13 @@ public:
                                                const std::vector<rt::remoting::Value>& args);
     static bool isPetCall(const std::string& method) { return method.rfind("PetService.", 0) == 0; }
     // The reply XML of a world command ("Init", "Items",
-    // "GetContainerContent"); none for another command.
-    std::optional<std::string> formReply(const std::string& command);
+    // "GetContainerContent") sent with the session token `token`; none for
+    // another command.
+    std::optional<std::string> formReply(const std::string& command, const std::string& token);
 
 private:
+    // The user whose token this is; none for an empty or unknown token.
+    std::optional<std::int32_t> sessionUser(const std::string& token);
     void ensureUser(std::int32_t userId);
     rt::remoting::Value userRecord(std::int32_t userId);
     std::vector<rt::remoting::Value> petRecords(std::int32_t userId, const std::string& where,

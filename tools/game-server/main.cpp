@@ -374,7 +374,7 @@ public:
             xml = *arcade;
         } else if (auto stored = store_.formReply(name)) {
             xml = *stored;
-        } else if (auto world = world_.formReply(command)) {
+        } else if (auto world = world_.formReply(command, query.substr(0, std::min<std::size_t>(32, query.size())))) {
             xml = *world;
         } else {
             xml = "<ok command=\"" + xmlEscape(name) + "\"/>";

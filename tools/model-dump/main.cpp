@@ -50,7 +50,7 @@ const char* kUsage =
     "usage: model-dump --gateway URL [--web] [--user ID]\n"
     "  --gateway URL  the game server (default http://127.0.0.1:8408, the stand-in)\n"
     "  --web          the web mode (form-post replies) instead of the device mode\n"
-    "  --user ID      the configured user id (a whole number)\n"
+    "  --user ID      the configured user id (a whole number); the world shown is the session's\n"
     "The login comes from MODEL_DUMP_USER_NAME and MODEL_DUMP_PASSWORD (or MODEL_DUMP_TOKEN);\n"
     "MODEL_DUMP_KEY is the form-post cipher key. Prints JSON lines; exit 0, 1 on a failed\n"
     "login or reply, 2 on bad arguments.\n";
@@ -253,7 +253,11 @@ int main(int argc, char** argv) {
         if (!web) {
             if (!until([&] { return loadSeen; }, 15000)) fail("no load reply");
         } else {
-            if (!until([&] { return initSeen; }, 15000)) fail("no init reply");
+            // The service sends the init itself only in the local debug mode
+            // (a password login); after a token login the dump asks for it.
+            if (!service->initCallUserId()) service->makeInitCall();
+            if (!service->initCallUserId()) fail("no session user id for the init call");
+            if (!failed && !until([&] { return initSeen; }, 15000)) fail("no init reply");
             if (!failed) {
                 service->requestItemsByType(0);
                 if (service->itemsCallMaid() && !until([&] { return itemsSeen; }, 15000)) fail("no items reply");

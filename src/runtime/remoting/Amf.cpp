@@ -1,5 +1,7 @@
 #include "runtime/remoting/Amf.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,27 @@
 namespace rt::remoting {
 
 std::string AmfError::describe() const { return "offset " + std::to_string(offset) + ": " + message; }
+
+namespace {
+std::atomic<std::uint64_t> g_perByte{AmfBudget{}.perByte};
+std::atomic<std::uint64_t> g_floor{AmfBudget{}.floor};
+std::atomic<std::uint64_t> g_cap{AmfBudget{}.cap};
+}  // namespace
+
+AmfBudget amfBudget() { return AmfBudget{g_perByte.load(), g_floor.load(), g_cap.load()}; }
+void setAmfBudget(const AmfBudget& b) {
+    g_perByte = b.perByte;
+    g_floor = b.floor;
+    g_cap = b.cap;
+}
+std::uint64_t amfValueLimit(std::size_t inputBytes) {
+    const AmfBudget b = amfBudget();
+    const std::uint64_t bytes = inputBytes;
+    // perByte * bytes without overflow.
+    const std::uint64_t scaled =
+        b.perByte != 0 && bytes > (UINT64_MAX - b.floor) / b.perByte ? UINT64_MAX : b.floor + b.perByte * bytes;
+    return std::min(scaled, b.cap);
+}
 
 namespace {
 
@@ -59,24 +82,74 @@ void attachRecord(Object& o, Traits& t) {
     if (t.registered) attachRecord(o);
 }
 
+// Sets the members of an object being read, a later name replacing the
+// value of an earlier one in place, in time linear in the members.
+class MemberIndex {
+public:
+    void set(Object& o, std::string key, Value v) {
+        if (o.members.size() < 16 && index_.empty()) {
+            for (auto& [k, old] : o.members)
+                if (k == key) {
+                    old = std::move(v);
+                    return;
+                }
+            o.members.emplace_back(std::move(key), std::move(v));
+            return;
+        }
+        if (index_.empty())
+            for (std::size_t i = 0; i < o.members.size(); ++i) index_.emplace(o.members[i].first, i);
+        if (auto it = index_.find(key); it != index_.end()) {
+            o.members[it->second].second = std::move(v);
+            return;
+        }
+        index_.emplace(key, o.members.size());
+        o.members.emplace_back(std::move(key), std::move(v));
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- reading
+
+// What a node, a value and text cost against the budget.
+constexpr std::uint64_t kNodeCost = 4;
+constexpr std::uint64_t textCost(std::size_t bytes) { return bytes / 32; }
 
 struct AmfReader::Impl {
     std::string_view in;
     std::size_t pos = 0;
     int depth = 0;
+    // The budget: values made so far (references count as what they repeat)
+    // and the limit for this input. Shared by every value of the input.
+    std::uint64_t used = 0;
+    std::uint64_t limit = 0;
     // AMF3 tables. Strings are views into the input, which outlives the reader.
     std::vector<std::string_view> strings;
     std::vector<std::shared_ptr<Node>> objects;
     std::vector<bool> objectDone;
+    // What each node costs written out in full: while it is open, the count
+    // when it began.
+    std::vector<std::uint64_t> weights;
     std::deque<Traits> traits;  // stable: objects hold a reference while nested ones add traits
     // AMF0 table.
     std::vector<std::shared_ptr<Node>> objects0;
     std::vector<bool> objects0Done;
+    std::vector<std::uint64_t> weights0;
 
     [[noreturn]] void fail(const std::string& m) const { throw Failure{m, pos}; }
+    void charge(std::uint64_t n) {
+        if (n > limit - used) {
+            used = limit;
+            fail("too many values: " + std::to_string(in.size()) + " bytes of input may make at most " +
+                 std::to_string(limit) + " (a reference counts as all it repeats)");
+        }
+        used += n;
+    }
+    // Room for a count of elements, never more than the budget leaves.
+    std::size_t room(std::uint64_t count) const { return std::size_t(std::min<std::uint64_t>(count, limit - used)); }
     void need(std::size_t n) const {
         if (in.size() - pos < n) fail("truncated input");
     }
@@ -149,24 +222,41 @@ struct AmfReader::Impl {
         if (!s.empty()) strings.push_back(s);
         return s;
     }
-    std::string string3() { return std::string(stringView3()); }
+    std::string string3() {
+        std::string_view v = stringView3();
+        charge(textCost(v.size()));
+        return std::string(v);
+    }
+    // A member name, an array key or a sealed name.
+    std::string key3() {
+        std::string_view v = stringView3();
+        if (!v.empty()) charge(1 + textCost(v.size()));
+        return std::string(v);
+    }
     std::size_t addObject(std::shared_ptr<Node> n) {
         objects.push_back(std::move(n));
         objectDone.push_back(false);
+        weights.push_back(used);
+        charge(kNodeCost);
         return objects.size() - 1;
     }
     Value objectRef(std::uint32_t h) {
         std::size_t i = h >> 1;
         if (i >= objects.size()) fail("object reference out of range");
-        return objectDone[i] ? Value(objects[i]) : Value::weak(objects[i]);
+        if (!objectDone[i]) return Value::weak(objects[i]);
+        charge(weights[i]);
+        return Value(objects[i]);
     }
     Value done(std::size_t index) {
         objectDone[index] = true;
+        // The value's own 1 was counted before the node began.
+        weights[index] = used - weights[index] + 1;
         return Value(objects[index]);
     }
 
     Value amf3() {
         Depth d(*this);
+        charge(1);
         std::uint8_t m = u8();
         switch (m) {
         case A3_UNDEFINED: return {};
@@ -185,7 +275,9 @@ struct AmfReader::Impl {
             std::uint32_t h = u29();
             if (!(h & 1)) return objectRef(h);
             auto x = std::make_shared<XmlText>(m == A3_XML ? NodeKind::Xml : NodeKind::XmlDocument, bytes(h >> 1));
-            return done(addObject(x));
+            std::size_t idx = addObject(x);
+            charge(textCost(x->text.size()));
+            return done(idx);
         }
         case A3_DATE: {
             std::uint32_t h = u29();
@@ -197,7 +289,9 @@ struct AmfReader::Impl {
             std::uint32_t h = u29();
             if (!(h & 1)) return objectRef(h);
             auto b = std::make_shared<ByteArray>(bytes(h >> 1));
-            return done(addObject(b));
+            std::size_t idx = addObject(b);
+            charge(textCost(b->bytes.size()));
+            return done(idx);
         }
         case A3_ARRAY: {
             std::uint32_t h = u29();
@@ -206,13 +300,13 @@ struct AmfReader::Impl {
             auto a = std::make_shared<Array>();
             std::size_t idx = addObject(a);
             for (;;) {
-                std::string key = string3();
+                std::string key = key3();
                 if (key.empty()) break;
                 Value v = amf3();
                 a->associative.emplace_back(std::move(key), std::move(v));
             }
             needCount(count, 1);
-            a->dense.reserve(count);
+            a->dense.reserve(room(count));
             for (std::uint32_t i = 0; i < count; ++i) a->dense.push_back(amf3());
             return done(idx);
         }
@@ -237,7 +331,7 @@ struct AmfReader::Impl {
                 fresh.className = string3();
                 needCount(sealedCount, 1);
                 fresh.sealed.reserve(sealedCount);
-                for (std::uint32_t i = 0; i < sealedCount; ++i) fresh.sealed.push_back(string3());
+                for (std::uint32_t i = 0; i < sealedCount; ++i) fresh.sealed.push_back(key3());
                 traits.push_back(std::move(fresh));
                 t = &traits.back();
             }
@@ -246,15 +340,22 @@ struct AmfReader::Impl {
             o->dynamic = t->dynamic;
             o->sealedCount = t->sealed.size();
             std::size_t idx = addObject(o);
-            o->members.reserve(t->sealed.size());
-            for (const auto& name : t->sealed) o->members.emplace_back(name, amf3());
-            if (t->dynamic)
+            // Each object holds its own copy of the class and sealed names.
+            charge(textCost(t->className.size()));
+            o->members.reserve(room(t->sealed.size()));
+            for (const auto& name : t->sealed) {
+                charge(1 + textCost(name.size()));
+                o->members.emplace_back(name, amf3());
+            }
+            if (t->dynamic) {
+                MemberIndex index;
                 for (;;) {
-                    std::string key = string3();
+                    std::string key = key3();
                     if (key.empty()) break;
                     Value v = amf3();
-                    o->set(key, std::move(v));
+                    index.set(*o, std::move(key), std::move(v));
                 }
+            }
             attachRecord(*o, *t);
             return done(idx);
         }
@@ -273,8 +374,9 @@ struct AmfReader::Impl {
             std::size_t idx = addObject(v);
             if (type == VectorType::Object) v->typeName = string3();
             needCount(count, type == VectorType::Double ? 8 : type == VectorType::Object ? 1 : 4);
-            v->items.reserve(count);
+            v->items.reserve(room(count));
             for (std::uint32_t i = 0; i < count; ++i) {
+                if (type != VectorType::Object) charge(1);
                 switch (type) {
                 case VectorType::Int: v->items.emplace_back(std::int32_t(u32())); break;
                 case VectorType::Uint: v->items.emplace_back(double(u32())); break;
@@ -307,14 +409,22 @@ struct AmfReader::Impl {
     std::size_t addObject0(std::shared_ptr<Node> n) {
         objects0.push_back(std::move(n));
         objects0Done.push_back(false);
+        weights0.push_back(used);
+        charge(kNodeCost);
         return objects0.size() - 1;
     }
     Value done0(std::size_t i) {
         objects0Done[i] = true;
+        weights0[i] = used - weights0[i] + 1;
         return Value(objects0[i]);
     }
     std::string utf8() { return bytes(u16()); }
+    std::string text0(std::size_t n) {
+        charge(textCost(n));
+        return bytes(n);
+    }
     void members0(Object& o) {
+        MemberIndex index;
         for (;;) {
             std::string key = utf8();
             // An empty name ends the members only when the end marker
@@ -324,25 +434,29 @@ struct AmfReader::Impl {
                 return;
             }
             if (key.empty() && pos >= in.size()) fail("object end marker expected");
+            charge(1 + textCost(key.size()));
             Value v = amf0();
-            o.set(key, std::move(v));
+            index.set(o, std::move(key), std::move(v));
         }
     }
     Value amf0() {
         Depth d(*this);
+        charge(1);
         std::uint8_t m = u8();
         switch (m) {
         case A0_NUMBER: return f64();
         case A0_BOOLEAN: return u8() != 0;
-        case A0_STRING: return utf8();
-        case A0_LONG_STRING: return bytes(u32());
+        case A0_STRING: return text0(u16());
+        case A0_LONG_STRING: return text0(u32());
         case A0_NULL: return nullptr;
         case A0_UNDEFINED:
         case A0_UNSUPPORTED: return {};
         case A0_REFERENCE: {
             std::uint16_t i = u16();
             if (i >= objects0.size()) fail("reference out of range");
-            return objects0Done[i] ? Value(objects0[i]) : Value::weak(objects0[i]);
+            if (!objects0Done[i]) return Value::weak(objects0[i]);
+            charge(weights0[i]);
+            return Value(objects0[i]);
         }
         case A0_OBJECT:
         case A0_TYPED_OBJECT: {
@@ -373,23 +487,31 @@ struct AmfReader::Impl {
             needCount(count, 1);
             auto a = std::make_shared<Array>();
             std::size_t idx = addObject0(a);
-            a->dense.reserve(count);
+            a->dense.reserve(room(count));
             for (std::uint32_t i = 0; i < count; ++i) a->dense.push_back(amf0());
             return done0(idx);
         }
         case A0_DATE: {
             double ms = f64();
             u16();  // time zone, unused
+            charge(kNodeCost);
             return Value(std::make_shared<Date>(ms));
         }
-        case A0_XML_DOCUMENT: return Value(std::make_shared<XmlText>(NodeKind::XmlDocument, bytes(u32())));
+        case A0_XML_DOCUMENT: {
+            charge(kNodeCost);
+            std::uint32_t n = u32();
+            return Value(std::make_shared<XmlText>(NodeKind::XmlDocument, text0(n)));
+        }
         case A0_AVMPLUS: return amf3();
         default: --pos; fail("unknown AMF0 marker " + std::to_string(m));
         }
     }
 };
 
-AmfReader::AmfReader(std::string_view bytes) : impl_(new Impl) { impl_->in = bytes; }
+AmfReader::AmfReader(std::string_view bytes) : impl_(new Impl) {
+    impl_->in = bytes;
+    impl_->limit = amfValueLimit(bytes.size());
+}
 AmfReader::~AmfReader() { delete impl_; }
 
 namespace {
@@ -412,9 +534,11 @@ void AmfReader::resetTables() {
     impl_->strings.clear();
     impl_->objects.clear();
     impl_->objectDone.clear();
+    impl_->weights.clear();
     impl_->traits.clear();
     impl_->objects0.clear();
     impl_->objects0Done.clear();
+    impl_->weights0.clear();
 }
 std::size_t AmfReader::offset() const { return impl_->pos; }
 std::size_t AmfReader::remaining() const { return impl_->left(); }
@@ -725,6 +849,8 @@ struct AmfWriter::Impl {
         }
         case NodeKind::Object: {
             if (ref0(n.get())) return;
+            // Past the reference table a back reference cannot be sent.
+            if (v.isWeak() && objects0.size() >= 0xFFFF) return u8(A0_NULL);
             const auto& o = static_cast<const Object&>(*n);
             std::vector<std::pair<std::string, Value>> members;
             if (o.record)
@@ -739,6 +865,7 @@ struct AmfWriter::Impl {
         }
         case NodeKind::Array: {
             if (ref0(n.get())) return;
+            if (v.isWeak() && objects0.size() >= 0xFFFF) return u8(A0_NULL);
             const auto& a = static_cast<const Array&>(*n);
             if (a.associative.empty()) {
                 u8(A0_STRICT_ARRAY);

@@ -6,6 +6,13 @@
 // Reading outside input never crashes and never allocates more than the
 // input can fill: every count is checked against the bytes left, nesting is
 // limited, and a malformed or truncated input gives an AmfError.
+//
+// One input also makes at most a budget of values, tied to its size (see
+// AmfBudget). Every value read counts, and a reference counts as all the
+// values of what it repeats, so that the tree written out in full (as
+// toJson and every other walker does) stays within the budget; an input
+// past it is refused like a malformed one, with a message naming its size
+// and the limit.
 // Objects under an alias of the ClassAliasRegistry also get their record.
 // Writing sends integers outside the 29-bit range as doubles.
 
@@ -32,6 +39,21 @@ using AmfResult = rt::Result<T, AmfError>;
 inline constexpr int kMaxAmfDepth = 256;
 inline constexpr std::int32_t kAmf3IntMin = -(1 << 28);
 inline constexpr std::int32_t kAmf3IntMax = (1 << 28) - 1;
+
+// The budget of values one input may make: `floor` plus `perByte` for each
+// byte, and never more than `cap`. A value costs 1; a node (object, array,
+// date, ...) 4 more; a string, member name or byte array 1 more for every 32
+// bytes it holds. Process-wide; the configuration's "maxAmfValues" sets the
+// cap.
+struct AmfBudget {
+    std::uint64_t perByte = 8;
+    std::uint64_t floor = 65536;
+    std::uint64_t cap = 1'000'000;
+};
+AmfBudget amfBudget();
+void setAmfBudget(const AmfBudget& budget);
+// The limit for an input of that many bytes.
+std::uint64_t amfValueLimit(std::size_t inputBytes);
 
 // One whole input holding exactly one value (trailing bytes are an error).
 AmfResult<Value> decodeAmf3(std::string_view bytes);

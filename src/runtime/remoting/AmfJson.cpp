@@ -27,6 +27,10 @@ struct Writer {
         if (v.isString()) return v.asString();
         auto n = v.node();
         if (!n) return nullptr;
+        // A back reference is a cycle wherever it is met: written out from
+        // outside its target it would repeat the target, which the reader
+        // did not count.
+        if (v.isWeak()) return rt::json::Value{{"$cycle", true}};
         if (open.count(n.get()) || depth >= rt::json::kMaxDepth / 2 - 2) return rt::json::Value{{"$cycle", true}};
         open.insert(n.get());
         ++depth;

@@ -4,8 +4,9 @@
 // {"$bytes":"hex"}, XML {"$xml":"text"}, undefined {"$undefined":true},
 // dictionaries {"$dict":[[key,value],...]}, vectors {"$vector":[...]};
 // an array with an associative part {"$array":[dense...],"$assoc":{...}}.
-// A node met twice is written again in full; a reference back into a node
-// still being written is {"$cycle":true}.
+// A node met twice is written again in full (the reader has counted every
+// such repeat against its budget); a back reference (a reference into a
+// node that contains it) is {"$cycle":true}.
 
 #include <optional>
 

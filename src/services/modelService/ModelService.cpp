@@ -319,17 +319,18 @@ bool ModelService::isInLocalDebugMode() const {
 
 void ModelService::makeInitCall() {
     if (isMobileOrTablet_) return;
-    // A user id is taken only as a decimal integer; an absent one is 0.
-    std::int64_t id = 0;
-    if (auto text = flashVar("userId")) {
-        auto parsed = decimalUserId(*text);
-        if (!parsed || *parsed < INT32_MIN || *parsed > INT32_MAX) {
-            base::Report::TRACE_INFO(*this, "the init call is not sent: the configured user id is no whole number");
-            return;
-        }
-        id = *parsed;
+    // The world asked for is the session's: the user id is the one the
+    // transport's login reports, never the configured one, so that no
+    // setting can ask for another user's world.
+    auto transport = ServiceUtilityAccessor::TRANSPORT_HTTP_SERVICE;
+    const auto id = transport && transport->loggedIn() ? decimalUserId(transport->userId()) : std::nullopt;
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        base::Report::TRACE_INFO(*this, "the init call is not sent: the session reports no user id");
+        return;
     }
-    initCallUserId_ = static_cast<int>(id);
+    if (auto configured = flashVar("userId"); configured && decimalUserId(*configured) != id)
+        base::Report::TRACE_INFO(*this, "the configured user id is not the session's; the session's is used");
+    initCallUserId_ = static_cast<int>(*id);
     HttpServiceProxy::setUserId(*initCallUserId_);
     HttpServiceProxy::makeHttpCall(HttpServiceProxy::INIT, true);
 }

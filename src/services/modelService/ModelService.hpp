@@ -81,9 +81,9 @@ public:
     void proxyDispatchEvent(serviceBase::ServiceEventBase& event);
     // True when the configuration value password is present and not empty.
     bool isInLocalDebugMode() const;
-    // Web mode: the configuration value userId (a decimal integer; 0 when
-    // absent) becomes the web commands' user id and the init command is
-    // sent; device mode: nothing.
+    // Web mode, logged in: the user id of the transport's session becomes
+    // the web commands' user id and the init command is sent (nothing is
+    // sent without a session user id); device mode: nothing.
     void makeInitCall();
     // Fills the user, pets, dock, friends and actions from the old host.
     void populateModels_viaBridge();

@@ -203,10 +203,7 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
     }
     waitedForNetwork_ = false;
     if (device && device->isDevice() && !device->isNetworkAvailable()) {
-        // Offline: this build keeps no credentials on the device, so no
-        // stored row is ever found and the check ends as a failed login.
-        service_.traceOut("(LoginHandler) No network: offline login, no stored credentials");
-        ended(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, remoting::Value(remoting::makeObject())});
+        offlineLogin(userName, std::move(ended));
         return;
     }
     loginObject_ = service_.amfServiceObject();
@@ -214,9 +211,10 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
     std::weak_ptr<ITransportAMFServiceObject> object = loginObject_;
     loginObject_->makeAMFRequest(
         "AccountService.login",
-        [this, once, object](const remoting::Value& reply) {
+        [this, once, object, userName](const remoting::Value& reply) {
             if (loginPassed(reply)) {
                 loggedIn = true;
+                rememberDeviceLogin(userName);
                 once(Outcome{LoginReceivedEvent::LOGIN_SUCCEEDED_EVENT, reply});
                 if (auto o = object.lock()) o->makeAMFRequest("AccountService.load", nullptr, nullptr, {});
             } else {
@@ -225,6 +223,78 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
         },
         [once](const remoting::Value& error) { once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, error}); },
         {remoting::Value(userName), remoting::Value(password), remoting::Value(version_)});
+}
+
+namespace {
+// The logins of this device: the user id each user name had at its last
+// login with the server. No password or token is kept.
+constexpr const char* kCreateDeviceLogins =
+    "CREATE TABLE IF NOT EXISTS DeviceLogins (userName TEXT PRIMARY KEY NOT NULL, userId INTEGER NOT NULL)";
+constexpr const char* kRememberDeviceLogin =
+    "INSERT OR REPLACE INTO DeviceLogins (userName, userId) VALUES (:userName, :userId)";
+constexpr const char* kFindDeviceLogin = "SELECT userId FROM DeviceLogins WHERE userName = :userName";
+
+std::optional<std::int64_t> decimalId(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v <= INT32_MAX ? std::optional<std::int64_t>(v) : std::nullopt;
+}
+}  // namespace
+
+void LoginHandler::rememberDeviceLogin(const std::string& userName) {
+    auto device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
+    auto storage = ServiceUtilityAccessor::LOCAL_STORAGE_SERVICE;
+    const auto id = decimalId(service_.userId());
+    if (!device || !device->isDevice() || !storage || userName.empty() || !id) return;
+    storage->executeSQLStatement(kCreateDeviceLogins, std::nullopt);
+    storage->executeSQLStatement(kRememberDeviceLogin,
+                                 localStorageService::interfaces::ILocalStorageService::Parameters{
+                                     {"userName", userName}, {"userId", *id}});
+}
+
+void LoginHandler::offlineLogin(const std::string& userName, CheckEnded ended) {
+    auto failed = [](CheckEnded& e) {
+        e(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, remoting::Value(remoting::makeObject())});
+    };
+    auto storage = ServiceUtilityAccessor::LOCAL_STORAGE_SERVICE;
+    if (!storage || userName.empty()) {
+        service_.traceOut("(LoginHandler) No network: offline login, no stored login");
+        failed(ended);
+        return;
+    }
+    auto once = callOnce(std::move(ended));
+    const rt::LifeToken::Watch alive = life_.watch();
+    storage->executeSQLStatement(kCreateDeviceLogins, std::nullopt);
+    storage->executeSQLStatement(
+        kFindDeviceLogin, localStorageService::interfaces::ILocalStorageService::Parameters{{"userName", userName}},
+        [this, alive, once, failed](std::shared_ptr<const localStorageService::interfaces::ISQLResultProxy> result) mutable {
+            if (!alive) return;
+            const std::int64_t* id = nullptr;
+            if (result && result->data() && !result->data()->empty()) {
+                const auto& row = result->data()->front();
+                if (auto it = row.find("userId"); it != row.end()) id = std::get_if<std::int64_t>(&it->second);
+            }
+            if (!id) {
+                service_.traceOut("(LoginHandler) No network: offline login, no stored login");
+                CheckEnded e = once;
+                failed(e);
+                return;
+            }
+            // The user of the last login of this device, without a server session.
+            service_.userId_ = std::to_string(*id);
+            service_.traceOut("(LoginHandler) No network: offline login of the stored user " + service_.userId_);
+            once(Outcome{LoginReceivedEvent::LOGIN_SUCCEEDED_EVENT, remoting::Value(remoting::makeObject())});
+        },
+        [this, alive, once, failed](const rt::sql::Error&) mutable {
+            if (!alive) return;
+            service_.traceOut("(LoginHandler) No network: offline login, the stored logins cannot be read");
+            CheckEnded e = once;
+            failed(e);
+        });
 }
 
 }  // namespace services::transportHTTPService

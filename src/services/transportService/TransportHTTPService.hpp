@@ -56,6 +56,11 @@ public:
 
 private:
     void tokenLogin(CheckEnded ended);
+    // A device's login with the server keeps the user id of its user name;
+    // without network the login is answered from that row (a success
+    // without a server session), or fails when there is none.
+    void rememberDeviceLogin(const std::string& userName);
+    void offlineLogin(const std::string& userName, CheckEnded ended);
 
     TransportHTTPService& service_;
     std::string version_;

@@ -102,7 +102,10 @@ protected:
     // name holds quotes, another pet and dock items.
     void seed(testsupport::GameServerProcess& server) {
         ASSERT_TRUE(server.sql(
-            "INSERT INTO users (id, userName, password) VALUES (1, 'ann', 'secret-pw-55'), (2, 'bob', 'x');"
+            "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'secret-pw-55',"
+            " '00112233445566778899aabbccddeeff'), (2, 'bob', 'x', 'ffeeddccbbaa99887766554433221100');"
+            "INSERT INTO world_users (userId, money, tier) VALUES (2, 777, 1);"
+            "INSERT INTO world_pets (id, userId, classId, name, active) VALUES (9, 2, 15, 'Rex', 1);"
             "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
             "INSERT INTO friends (userId, friendId) VALUES (1, 2);"
             "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 4);"
@@ -122,7 +125,7 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     config = testsupport::withServerPort(config, server.port());
     config = std::regex_replace(
         config, std::regex("</flashvars>"),
-        "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n\t<userId>1</userId>\n</flashvars>");
+        "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n</flashvars>");
     testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     auto launch = [&](const char* name) {
         const int code = run({(dir / "app" / "DorvelCat").string(), "--headless", "--virtual-clock", "--run-for",
@@ -149,13 +152,16 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0], (std::vector<std::string>{"1", "ann", "2"}));
 
-    // Without the server the network is down: the offline pet and user
-    // come from the rows, and the rows stay one each.
+    // Without the server the network is down: the login is answered from
+    // the device's last login (no user id is configured), the offline pet
+    // and user come from the rows, and the rows stay one each.
     server.stop();
     const std::string offline = launch("offline");
     EXPECT_FALSE(has(offline, "AccountService.load"));
     EXPECT_TRUE(has(offline, "(checkForOfflineModel) the offline pet 3 is the current pet")) << offline;
     EXPECT_TRUE(has(offline, "(checkForOfflineModel) the offline user 1 is the user"));
+    EXPECT_TRUE(has(offline, "offline login of the stored user 1")) << offline;
+    EXPECT_FALSE(has(offline, "secret-pw-55"));
     EXPECT_TRUE(has(offline, "[ModelService] (proxyDispatchEvent) MODEL_CHANGE_PET"));
     EXPECT_EQ(rows(database, "SELECT petId FROM PetInfo").size(), 1u);
     EXPECT_EQ(rows(database, "SELECT userId FROM UserInfo").size(), 1u);
@@ -209,6 +215,21 @@ TEST_F(WorldRun, ModelDumpPrintsEveryModelAndEventWithSecretsRedacted) {
     EXPECT_EQ(model(web, "user")["id"], 1);
     EXPECT_EQ(model(web, "friends")["friends"][0]["name"], "bob");
     EXPECT_EQ(model(web, "dock")["totalItemCount"], 1);
+    EXPECT_EQ(model(web, "pets")["pets"].size(), 2u);
+
+    // A configured user other than the session's shows the session's world,
+    // and a token login without a password reaches the init reply too.
+    web = dump({"--gateway", server.base(), "--web", "--user", "2"}, login, code);
+    EXPECT_EQ(code, 0) << readFile(dir / "dump.err");
+    EXPECT_EQ(model(web, "user")["id"], 1);
+    EXPECT_EQ(model(web, "user")["money"], 321);
+    EXPECT_FALSE(has(readFile(dir / "dump.out"), "Rex"));
+    web = dump({"--gateway", server.base(), "--web"},
+               {"MODEL_DUMP_USER_NAME=ann", "MODEL_DUMP_KEY=000102030405060708090a0b0c0d0e0f",
+                "MODEL_DUMP_TOKEN=00112233445566778899aabbccddeeff"},
+               code);
+    EXPECT_EQ(code, 0) << readFile(dir / "dump.err");
+    EXPECT_EQ(model(web, "user")["id"], 1);
     EXPECT_EQ(model(web, "pets")["pets"].size(), 2u);
 
     // A failed login is 1, bad arguments 2, help 0.

@@ -10,6 +10,8 @@
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/AmfJson.hpp"
 #include "runtime/remoting/ClassAliasRegistry.hpp"
+#include "runtime/remoting/Envelope.hpp"
+#include "support/HostileAmf.hpp"
 
 namespace {
 
@@ -218,6 +220,88 @@ TEST(Amf3, EveryTruncationOfAValidInputFails) {
     const std::string wire = encodeAmf3(Value(root));
     for (std::size_t n = 0; n < wire.size(); ++n) EXPECT_FALSE(decodeAmf3(wire.substr(0, n)).ok()) << n;
     EXPECT_TRUE(decodeAmf3(wire).ok());
+}
+
+// Sets the process-wide budget for one test.
+class BudgetScope {
+public:
+    explicit BudgetScope(AmfBudget b) : saved_(amfBudget()) { setAmfBudget(b); }
+    ~BudgetScope() { setAmfBudget(saved_); }
+
+private:
+    AmfBudget saved_;
+};
+
+bool refusedForBudget(const AmfError& e, std::size_t bytes, std::uint64_t limit) {
+    return e.message.find("too many values") != std::string::npos &&
+           e.message.find(std::to_string(bytes) + " bytes") != std::string::npos &&
+           e.message.find("at most " + std::to_string(limit)) != std::string::npos;
+}
+
+TEST(AmfBudget, EveryHostileShapeIsRefusedByTheReaderAndInAnEnvelope) {
+    const BudgetScope scope({8, 1000, 20000});
+    for (const auto& [name, wire] : testsupport::hostile::shapes(30000)) {
+        SCOPED_TRACE(name);
+        const std::uint64_t limit = amfValueLimit(wire.size());
+        auto v = decodeAmf3(wire);
+        ASSERT_FALSE(v.ok());
+        EXPECT_TRUE(refusedForBudget(v.error(), wire.size(), limit)) << v.error().message;
+
+        // A reply carrying it is refused like a malformed one.
+        const std::string reply = testsupport::hostile::replyEnvelope(wire);
+        auto env = decodeEnvelope(reply);
+        ASSERT_FALSE(env.ok());
+        EXPECT_TRUE(refusedForBudget(env.error(), reply.size(), amfValueLimit(reply.size()))) << env.error().message;
+    }
+}
+
+TEST(AmfBudget, TheLimitGrowsWithTheInputUpToItsCap) {
+    {
+        const BudgetScope scope({8, 1000, 1u << 30});
+        EXPECT_EQ(amfValueLimit(0), 1000u);
+        EXPECT_EQ(amfValueLimit(100), 1800u);
+        // With no cap to speak of, the doubling is refused by the size of its input alone.
+        const std::string doubling = testsupport::hostile::referenceDoubling(40);
+        auto v = decodeAmf3(doubling);
+        ASSERT_FALSE(v.ok());
+        EXPECT_TRUE(refusedForBudget(v.error(), doubling.size(), 1000 + 8 * doubling.size())) << v.error().message;
+        // A few levels are a real shared graph and pass.
+        auto few = decodeAmf3(testsupport::hostile::referenceDoubling(6));
+        ASSERT_TRUE(few.ok()) << few.error().describe();
+        EXPECT_EQ(json(static_cast<Array&>(*few->node()).dense[1]), "[[],[]]");
+    }
+    const BudgetScope scope({8, 1000, 5000});
+    EXPECT_EQ(amfValueLimit(1u << 20), 5000u);
+}
+
+TEST(AmfBudget, TheDefaultPassesALargeRealReply) {
+    // 20,000 typed records of five members, a shared header object met by
+    // every record and strings by reference: far larger than any reply.
+    auto header = makeObject("game.Header");
+    header->set("season", "spring");
+    std::vector<Value> rows;
+    for (int i = 0; i < 20000; ++i) {
+        auto row = makeObject("game.Row");
+        row->set("id", i);
+        row->set("name", "player " + std::to_string(i % 100));
+        row->set("score", i * 1.5);
+        row->set("done", i % 2 == 0);
+        row->set("header", Value(header));
+        rows.push_back(Value(row));
+    }
+    const std::string wire = encodeAmf3(Value(makeArray(std::move(rows))));
+    auto v = decodeAmf3(wire);
+    ASSERT_TRUE(v.ok()) << v.error().describe();
+    EXPECT_EQ(toJson(*v).size(), 20000u);
+}
+
+TEST(AmfJson, ABackReferenceMetFromOutsideItsTargetIsACycle) {
+    // [B, A, A] with B = [A] and A = [back reference to B]: written out from
+    // the root's second and third items, A would repeat all of B each time.
+    const std::string wire = bytes({0x09, 0x07, 0x01, 0x09, 0x03, 0x01, 0x09, 0x03, 0x01, 0x09, 0x02, 0x09, 0x04, 0x09, 0x04});
+    auto v = decodeAmf3(wire);
+    ASSERT_TRUE(v.ok()) << v.error().describe();
+    EXPECT_EQ(json(*v), R"([[[{"$cycle":true}]],[{"$cycle":true}],[{"$cycle":true}]])");
 }
 
 TEST(Amf0, GoldenBytesAndReferences) {

@@ -33,7 +33,7 @@ public:
         ++amfObjectsMade;
         return nullptr;
     }
-    std::string userId() const override { return "0"; }
+    std::string userId() const override { return sessionUserId; }
     void sendLoginRequest(const std::string&, const std::string&) override {}
     bool loggedIn() const override { return logged; }
     std::optional<std::string> token() const override { return std::nullopt; }
@@ -42,6 +42,7 @@ public:
 
     int amfObjectsMade = 0;
     bool logged = false;
+    std::string sessionUserId = "0";
 };
 
 class ModelServiceTest : public svctest::FoundationTest {
@@ -124,27 +125,36 @@ TEST_F(ModelServiceTest, StartChoosesTheModeAndReportsReady) {
     }
 }
 
-TEST_F(ModelServiceTest, InitCallOnlyInLocalDebugWebModeWhenLoggedInAtFirstLoad) {
+TEST_F(ModelServiceTest, InitCallOnlyInLocalDebugWebModeWhenLoggedInAtFirstLoadForTheSessionsUser) {
     struct Case {
         std::string mode;
         std::optional<std::string> password;
         bool logged;
-        std::optional<std::string> userId;
+        std::optional<std::string> userId;  // configured
+        std::string session;                // the transport's session user id
         std::optional<int> sent;
     } cases[] = {
-        {"false", "secret", true, "77", 77},         {"false", "secret", true, std::nullopt, 0},
-        {"false", "secret", false, "77", std::nullopt}, {"false", "", true, "77", std::nullopt},
-        {"false", std::nullopt, true, "77", std::nullopt}, {"true", "secret", true, "77", std::nullopt},
+        {"false", "secret", true, "77", "77", 77},
+        // Another configured user is never asked for: the session's is.
+        {"false", "secret", true, "32", "77", 77},
+        {"false", "secret", true, std::nullopt, "5", 5},
+        {"false", "secret", true, "77", "NOT_INITIALIZED", std::nullopt},
+        {"false", "secret", false, "77", "77", std::nullopt},
+        {"false", "", true, "77", "77", std::nullopt},
+        {"false", std::nullopt, true, "77", "77", std::nullopt},
+        {"true", "secret", true, "77", "77", std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode + " " + c.password.value_or("-") + " " + c.userId.value_or("-") + " " + c.session);
         core.flashVars = {{"isMobileOrTablet", c.mode}};
         if (c.password) core.flashVars["password"] = *c.password;
         if (c.userId) core.flashVars["userId"] = *c.userId;
         transport->logged = c.logged;
+        transport->sessionUserId = c.session;
         ASSERT_TRUE(start());
         EXPECT_FALSE(service->initCallUserId().has_value());
         allContentLoaded();
-        EXPECT_EQ(service->initCallUserId(), c.sent) << c.mode << " " << c.password.value_or("-") << " " << c.logged;
+        EXPECT_EQ(service->initCallUserId(), c.sent) << c.logged;
         // Only the first pass counts: a later login changes nothing.
         transport->logged = true;
         allContentLoaded();

@@ -1,9 +1,10 @@
 // The stand-in game server under attack: eight clients send, over and over
 // and all at once, the largest bodies it takes in their worst shapes (an
-// array of nulls, empty objects by trait reference, a purchase proof that
-// repeats one node by reference 2^40 times), and 300 connections drip their
-// request one byte a second (each one dropped is opened again), while a good
-// client logs in every 100 ms for 15 s. Prints
+// array of nulls and one of empty objects by trait reference, each as long
+// as the body limit and the reader's value budget allow, and a purchase
+// proof that repeats one node by reference 2^40 times), and 300 connections
+// drip their request one byte a second (each one dropped is opened again),
+// while a good client logs in every 100 ms for 15 s. Prints
 // "server hostile peak_rss_mb=R good_reply_ms=G": R the server's peak
 // resident memory, G the slowest good reply (10000 when one got none).
 
@@ -29,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/Envelope.hpp"
 
 extern char** environ;
@@ -99,19 +101,20 @@ std::string envelope(const std::string& method, const std::vector<amf::Value>& a
     return amf::encodeEnvelope(e);
 }
 
-// A login call whose first argument is `filler`, grown until the body is
-// about `size` bytes.
-std::string paddedLogin(const std::function<amf::Value(std::size_t)>& filler, std::size_t size) {
-    std::size_t n = size;
+// A login call whose first argument is `filler(n)`, with n as large as the
+// body limit and the reader's value budget let through.
+std::string paddedLogin(const std::function<amf::Value(std::size_t)>& filler, std::size_t n) {
     std::string body = envelope("AccountService.login", {filler(n), amf::Value("pw")});
-    while (body.size() > size && n > 0) {
-        n -= std::min(n, (body.size() - size) / 3 + 1);
+    while (body.size() > kBodyLimit && n > 0) {
+        n -= std::min(n, (body.size() - kBodyLimit) / 3 + 1);
         body = envelope("AccountService.login", {filler(n), amf::Value("pw")});
     }
     return body;
 }
 
 std::vector<std::string> hostileBodies() {
+    // A value costs 1 and a node 5 more; a few are left for the envelope.
+    const std::size_t values = std::size_t(amf::amfValueLimit(kBodyLimit)) - 64;
     std::vector<std::string> out;
     out.push_back(paddedLogin(
         [](std::size_t n) {
@@ -119,14 +122,14 @@ std::vector<std::string> hostileBodies() {
             a->dense.assign(n, amf::Value(nullptr));
             return amf::Value(a);
         },
-        kBodyLimit));
+        values));
     out.push_back(paddedLogin(
         [](std::size_t n) {
             auto a = amf::makeArray();
-            for (std::size_t i = 0; i < n / 3; ++i) a->dense.emplace_back(amf::makeObject());
+            for (std::size_t i = 0; i < n; ++i) a->dense.emplace_back(amf::makeObject());
             return amf::Value(a);
         },
-        kBodyLimit));
+        values / 5));
     // Item k holds item k-1 twice.
     amf::Value node(amf::makeArray());
     for (int k = 0; k < 40; ++k) node = amf::Value(amf::makeArray({node, node}));

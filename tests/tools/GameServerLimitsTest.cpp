@@ -430,8 +430,30 @@ TEST(GameServerLimits, HostileCallValuesAreAnsweredWithAnError) {
     ASSERT_EQ(session.size(), 32u);
 
     // Item k of the proof holds item k-1 twice: 2^40 nodes written out.
+    // It is refused as it is read, like a malformed envelope.
     Value doubling(makeArray());
     for (int k = 0; k < 40; ++k) doubling = Value(makeArray({doubling, doubling}));
+    {
+        auto o = makeObject();
+        o->set("marketId", 3);
+        o->set("confirmationInfo", doubling);
+        Envelope e;
+        e.version = 3;
+        e.messages.push_back(callMessage("API.event", 1, {Value(""), Value("MobilePurchase"), Value(o)}));
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        sendAll(fd, post("/amf", encodeEnvelope(e)));
+        const std::string reply = readReply(fd, 10000);
+        ::close(fd);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+        EXPECT_NE(reply.find("not a remoting envelope"), std::string::npos) << reply;
+        EXPECT_NE(reply.find("may make at most"), std::string::npos) << reply;
+    }
+    // Within what the reader takes, a text written a hundred times.
+    auto repeatedList = makeArray();
+    const Value longText(std::string(1000, 'q'));
+    for (int i = 0; i < 100; ++i) repeatedList->dense.push_back(longText);
+    const Value repeated(repeatedList);
     std::vector<std::string> manyFriends;
     for (int i = 0; i < 5001; ++i) manyFriends.push_back(std::to_string(2000 + i));
     std::vector<std::string> manyKeys(21, "A1_L1");
@@ -442,8 +464,8 @@ TEST(GameServerLimits, HostileCallValuesAreAnsweredWithAnError) {
         std::string message;  // in the error's data
     };
     const std::vector<Case> cases = {
-        {"reference doubling in a purchase proof, no session", "", "MobilePurchase",
-         {{"marketId", 3}, {"confirmationInfo", doubling}}, "larger than 65536 bytes"},
+        {"a proof repeating one long text by reference, no session", "", "MobilePurchase",
+         {{"marketId", 3}, {"confirmationInfo", repeated}}, "larger than 65536 bytes"},
         {"a long proof", session, "MobilePurchase",
          {{"marketId", 3}, {"confirmationInfo", Value(std::string(70000, 'r'))}}, "larger than 65536 bytes"},
         {"market id out of range", session, "MobilePurchase",

@@ -28,6 +28,7 @@
 
 #include "runtime/remoting/AmfJson.hpp"
 #include "runtime/remoting/Envelope.hpp"
+#include "services/transportService/amf/SessionTag.hpp"
 #include "support/GameServerProcess.hpp"
 
 namespace {
@@ -500,12 +501,25 @@ TEST(GameServerLimits, HostileCallValuesAreAnsweredWithAnError) {
     sqlite3_close(db);
     EXPECT_EQ(kept, (std::vector<std::pair<std::string, int>>{{"", 20}}));
 
-    // A session record whose user id is out of range names no session.
+    // A session record whose user id is out of range names no session, and
+    // a world call's id out of range is refused.
     auto record = makeObject("WSession");
     record->set("tag", 1);
     record->set("userId", 1e300);
     const Value load = callOnce(port, "AccountService.load", {Value(record)});
     EXPECT_EQ(load.member("error").member("message").asString(), "Your session has expired.");
+    ASSERT_TRUE(server.sql("INSERT INTO users (userName, password) VALUES ('ann', 'pw-ann-1');"));
+    const Value login = callOnce(port, "AccountService.login", {Value("ann"), Value("pw-ann-1")});
+    auto* issued = login.member("session").object();
+    ASSERT_NE(issued, nullptr);
+    auto session2 = makeObject("WSession");
+    session2->set("tag", services::transportHTTPService::amf::scrambleTag(std::int32_t(issued->get("tag").asNumber())));
+    session2->set("userId", issued->get("userId"));
+    const Value pet = callOnce(port, "PetService.setActivePet", {Value(session2), Value(-1e300)});
+    EXPECT_NE(pet.member("error").member("message").asString().find("no whole number"), std::string::npos)
+        << rt::json::stringify(toJson(pet));
+    EXPECT_TRUE(callOnce(port, "PetService.getPets", {Value(session2)}).member("result").isNode())
+        << "the same session serves the world";
 }
 
 TEST(GameServerListing, TheFriendsRowsAreTheFriendsNamedWithoutTheCaller) {

@@ -252,6 +252,12 @@ public:
         if (World::isPetCall(method)) {
             auto s = sessionOf(args);
             if (!s) return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR", "Your session has expired."))};
+            // The world's calls take whole numbers (ids) after the session.
+            for (std::size_t i = 1; i < args.size(); ++i)
+                if (args[i].isNumber() && !wholeNumber(args[i]))
+                    return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR",
+                                                       "Argument " + std::to_string(i + 1) + " of " + method +
+                                                           " is no whole number."))};
             if (auto answer = world_.petCall(method, *s, args)) return {true, *answer};
         }
         if (method == "API.event") return {true, sdk_.event(args)};

@@ -239,16 +239,20 @@ TEST(GameServerLimits, SilentConnectionsEndAndSlowOnesLeaveRoomForOthers) {
     server.arguments({"--read-timeout-ms", "300"});
     ASSERT_TRUE(server.start());
 
-    // A connection that sends half a request line and then nothing.
-    const int silent = connectTo(server.port());
-    ASSERT_GE(silent, 0);
-    ASSERT_TRUE(sendAll(silent, "POST /amf HT"));
-    bool closed = false;
-    const auto t0 = Clock::now();
-    readReply(silent, 3000, &closed);
-    ::close(silent);
-    EXPECT_TRUE(closed);
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+    // A connection that sends half a request line and then nothing, and
+    // one that sends nothing at all.
+    for (const std::string start : {"POST /amf HT", ""}) {
+        SCOPED_TRACE(start);
+        const int silent = connectTo(server.port());
+        ASSERT_GE(silent, 0);
+        ASSERT_TRUE(sendAll(silent, start));
+        bool closed = false;
+        const auto t0 = Clock::now();
+        readReply(silent, 3000, &closed);
+        ::close(silent);
+        EXPECT_TRUE(closed);
+        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2500));
+    }
 
     // Fifty clients trickling their headers (within the read time-out)
     // while a good request is answered.
@@ -384,6 +388,34 @@ TEST(GameServerLimits, DrippingRequestsEndAtTheirDeadlineWhileAGoodClientIsAnswe
     ::close(big);
     EXPECT_EQ(refused.rfind("HTTP/1.1 413", 0), 0u) << refused;
     EXPECT_NE(refused.find("the limit is 1048576 bytes"), std::string::npos) << refused;
+}
+
+TEST(GameServerLimits, IdleConnectionsBeyondTheWorkersTakeNoneOfThem) {
+    testsupport::GameServerProcess server("limits-idle");
+    // Time-outs far longer than the wait below: a worker held by an idle
+    // connection would not be free again in time for the good client.
+    server.arguments({"--workers", "2", "--read-timeout-ms", "120000", "--request-deadline-ms", "120000"});
+    ASSERT_TRUE(server.start());
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int good = connectTo(server.port());
+        ASSERT_GE(good, 0);
+        sendAll(good, "GET /amfp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        const std::string reply = readReply(good, 10000);
+        ::close(good);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    }
+    // An idle connection that speaks at last is served.
+    sendAll(idle[3], "GET /amfp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::string late = readReply(idle[3], 10000);
+    EXPECT_EQ(late.rfind("HTTP/1.1 200", 0), 0u) << late;
+    for (int fd : idle) ::close(fd);
 }
 
 TEST(GameServerLimits, LargeBodiesWaitForTheMemoryBudgetWhileAGoodClientIsAnswered) {

@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,10 +39,9 @@ using Clock = std::chrono::steady_clock;
 class DeadlineStream : public httplib::Stream {
 public:
     DeadlineStream(int sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout,
-                   std::chrono::milliseconds deadline)
-        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout), span_(deadline) {
-        restart();
-    }
+                   std::chrono::milliseconds deadline, Clock::time_point start)
+        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout), span_(deadline),
+          deadline_(start + deadline) {}
 
     // The deadline from now on; hold() stops it until the next restart().
     void restart() { deadline_ = Clock::now() + span_; }
@@ -173,6 +174,22 @@ rt::Result<void, rt::Error> checkListenerLimits(const ListenerLimits& limits) {
     return {};
 }
 
+// The worker pool. Once the server stops taking work, parked connections
+// are no longer handed to it.
+class Listener::Queue : public httplib::TaskQueue {
+public:
+    Queue(Listener& listener, std::size_t workers) : listener_(listener), pool_(workers) {}
+    void enqueue(std::function<void()> fn) override { pool_.enqueue(std::move(fn)); }
+    void shutdown() override {
+        listener_.closeQueue();
+        pool_.shutdown();
+    }
+
+private:
+    Listener& listener_;
+    httplib::ThreadPool pool_;
+};
+
 Listener::Listener(const ListenerLimits& limits) : limits_(limits) {
     const std::size_t maxBody = limits.maxBodyBytes;
     // The library's own check reads an oversized body to its end before it
@@ -217,8 +234,19 @@ Listener::Listener(const ListenerLimits& limits) : limits_(limits) {
     // one request line), and no idle kept-alive connection holds a worker.
     set_keep_alive_max_count(1);
     set_read_timeout(limits.readTimeoutMs / 1000, (limits.readTimeoutMs % 1000) * 1000);
-    const int workers = limits.workers;
-    new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(workers)); };
+    new_task_queue = [this] {
+        auto* queue = new Queue(*this, std::size_t(limits_.workers));
+        std::lock_guard lock(parkMutex_);
+        queue_ = queue;
+        return queue;
+    };
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = wake_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
+    parker_ = std::thread([this] { parking(); });
     // The listening socket is kept to give it its backlog once bound.
     set_socket_options([this](socket_t sock) {
         httplib::default_socket_options(sock);
@@ -243,9 +271,92 @@ std::size_t Listener::memoryInUse() const {
     return memoryInUse_;
 }
 
+Listener::~Listener() {
+    {
+        std::lock_guard lock(parkMutex_);
+        stopping_ = true;
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    parker_.join();
+    for (const auto& [sock, start] : parked_) ::close(sock);
+    ::close(epoll_);
+    ::close(wake_);
+}
+
 bool Listener::process_and_close_socket(socket_t sock) {
+    const auto start = Clock::now();
+    pollfd p{sock, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) park(sock, start);
+    else serve(sock, start);
+    return true;
+}
+
+void Listener::park(int sock, Clock::time_point start) {
+    std::lock_guard lock(parkMutex_);
+    if (!queue_ || stopping_) {
+        ::close(sock);
+        return;
+    }
+    parked_[sock] = start;
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLRDHUP;
+    e.data.fd = sock;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &e);
+    const std::uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);  // its time-out may be the nearest
+}
+
+void Listener::parking() {
+    const auto idle = std::chrono::milliseconds(std::min(limits_.readTimeoutMs, limits_.requestDeadlineMs));
+    epoll_event events[64];
+    for (;;) {
+        int timeoutMs = -1;
+        {
+            std::lock_guard lock(parkMutex_);
+            if (stopping_) return;
+            const auto now = Clock::now();
+            for (auto it = parked_.begin(); it != parked_.end();) {
+                if (it->second + idle <= now) {
+                    // Silent for its whole read time-out.
+                    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->first, nullptr);
+                    ::close(it->first);
+                    it = parked_.erase(it);
+                    continue;
+                }
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(it->second + idle - now).count();
+                timeoutMs = timeoutMs < 0 ? int(left) : std::min(timeoutMs, int(left));
+                ++it;
+            }
+        }
+        const int n = ::epoll_wait(epoll_, events, 64, timeoutMs);
+        std::lock_guard lock(parkMutex_);
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == wake_) {
+                std::uint64_t count = 0;
+                (void)!::read(wake_, &count, sizeof count);
+                continue;
+            }
+            auto it = parked_.find(fd);
+            if (it == parked_.end()) continue;
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+            const auto start = it->second;
+            parked_.erase(it);
+            if (queue_ && !stopping_) queue_->enqueue([this, fd, start] { serve(fd, start); });
+            else ::close(fd);
+        }
+    }
+}
+
+void Listener::closeQueue() {
+    std::lock_guard lock(parkMutex_);
+    queue_ = nullptr;
+}
+
+void Listener::serve(int sock, Clock::time_point start) {
     DeadlineStream stream(sock, std::chrono::milliseconds(limits_.readTimeoutMs), std::chrono::milliseconds(5000),
-                          std::chrono::milliseconds(limits_.requestDeadlineMs));
+                          std::chrono::milliseconds(limits_.requestDeadlineMs), start);
     current = Current{&stream, 0};
     bool closed = false;
     const bool ok = process_request(stream, true, closed, {});
@@ -253,7 +364,7 @@ bool Listener::process_and_close_socket(socket_t sock) {
     ::close(sock);
     if (current.reserved) release(current.reserved);
     current = Current{};
-    return ok;
+    (void)ok;
 }
 
 bool Listener::reserve(std::size_t bytes) {

@@ -17,8 +17,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 
@@ -58,6 +60,7 @@ std::size_t requestMemoryFor(std::size_t bodyBytes);
 class Listener : public httplib::Server {
 public:
     explicit Listener(const ListenerLimits& limits);
+    ~Listener() override;
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
@@ -79,14 +82,30 @@ public:
     };
 
 private:
-    // Each connection is read and answered here, through a stream whose
-    // reads and writes end at the connection's deadline.
+    using Clock = std::chrono::steady_clock;
+    class Queue;
+
+    // A connection that has sent nothing yet waits apart (parked), taking
+    // no worker, until its first bytes come or its read time-out passes;
+    // each one that has is read and answered by serve(), through a stream
+    // whose reads and writes end at the connection's deadline.
     bool process_and_close_socket(socket_t sock) override;
+    void serve(int sock, Clock::time_point start);
+    void park(int sock, Clock::time_point start);
+    void parking();
+    void closeQueue();
     bool reserve(std::size_t bytes);
     void release(std::size_t bytes);
 
     ListenerLimits limits_;
     int listenFd_ = -1;
+
+    std::mutex parkMutex_;
+    Queue* queue_ = nullptr;                      // while it takes work
+    std::map<int, Clock::time_point> parked_;     // socket, start of its connection
+    bool stopping_ = false;
+    int epoll_ = -1, wake_ = -1;
+    std::thread parker_;
 
     mutable std::mutex memoryMutex_;
     std::condition_variable memoryFreed_;

@@ -18,8 +18,9 @@
 // connections (--port 0 takes a free port and prints it). Exit 2 on bad arguments or an unusable data file.
 // The data file is readable by its owner only. A request body over
 // --max-body-bytes (1 MiB) is answered 413 from its headers, unread; a read
-// silent for --read-timeout-ms (5000) ends the connection, and so does a
-// request not whole within --request-deadline-ms (10000) of its connection;
+// silent for --read-timeout-ms (5000) ends the connection (one that has sent
+// nothing yet waits without a worker), and so does a request not whole
+// within --request-deadline-ms (10000) of its connection;
 // --workers (512) connections are served at once; the requests being
 // handled take at most --request-memory-mb (256) together (see
 // GameServerListener). An envelope that decodes to more values than its

@@ -21,10 +21,11 @@ inline std::uint64_t nodes(const rt::json::Value& v, std::uint64_t stop, std::ui
     return seen;
 }
 
-// Aborts when the JSON of one input is larger than its budget allows (a
-// dictionary entry is one node more than the two values the reader counts).
+// Aborts when the JSON of one input is larger than its budget allows. A
+// value the reader counts once may take two nodes ({"$undefined":true}),
+// and an envelope's headers and messages are nodes of their own.
 inline void check(const rt::json::Value& written, std::size_t inputBytes) {
-    const std::uint64_t allowed = 2 * rt::remoting::amfValueLimit(inputBytes) + 16;
+    const std::uint64_t allowed = 3 * rt::remoting::amfValueLimit(inputBytes) + 16;
     if (nodes(written, allowed) > allowed) std::abort();
 }
 

@@ -13,6 +13,7 @@
 
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/Envelope.hpp"
+#include "support/HostileAmf.hpp"
 
 namespace {
 
@@ -108,6 +109,15 @@ TEST_F(AmfDump, EnvelopeAndMalformedInput) {
         std::string args;
     };
     const std::string truncated = file("truncated.amf3", encodeAmf3(Value(makeArray({Value("abc")}))).substr(0, 3));
+    // 40 levels of two references each to the level below: refused at once.
+    const std::string doubling = file("doubling.amf3", testsupport::hostile::referenceDoubling(40));
+    {
+        std::string err;
+        const auto refused = run(bin("amfdump") + " --amf3 " + doubling, &err);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(err.find("too many values: 279 bytes of input may make at most"), std::string::npos) << err;
+    }
     for (const std::string& args : {" " + truncated, " --envelope " + truncated, " --amf0 " + truncated,
                                     " " + (dir / "missing.amf3").string(), std::string(" --bogus x"), std::string("")}) {
         SCOPED_TRACE(args);

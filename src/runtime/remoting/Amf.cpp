@@ -395,6 +395,7 @@ struct AmfReader::Impl {
             std::size_t idx = addObject(dict);
             needCount(count, 2);
             for (std::uint32_t i = 0; i < count; ++i) {
+                charge(1);  // the entry itself, beside its key and value
                 Value k = amf3();
                 Value v = amf3();
                 dict->entries.emplace_back(std::move(k), std::move(v));

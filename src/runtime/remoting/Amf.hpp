@@ -42,8 +42,8 @@ inline constexpr std::int32_t kAmf3IntMax = (1 << 28) - 1;
 
 // The budget of values one input may make: `floor` plus `perByte` for each
 // byte, and never more than `cap`. A value costs 1; a node (object, array,
-// date, ...) 4 more; a string, member name or byte array 1 more for every 32
-// bytes it holds. Process-wide; the configuration's "maxAmfValues" sets the
+// date, ...) 4 more; a member or dictionary entry 1 more; a string, member
+// name or byte array 1 more for every 32 bytes it holds. Process-wide; the configuration's "maxAmfValues" sets the
 // cap.
 struct AmfBudget {
     std::uint64_t perByte = 8;

@@ -430,15 +430,23 @@ TEST(GameServerLimits, LargeBodiesWaitForTheMemoryBudgetWhileAGoodClientIsAnswer
     Envelope held;
     held.version = 3;
     held.messages.push_back(callMessage("AccountService.load", 1, {Value(std::string(90000, 'a'))}));
-    const int holder = connectTo(server.port());
-    ASSERT_GE(holder, 0);
-    ASSERT_TRUE(sendAll(holder, post("/amf", encodeEnvelope(held))));
+    const std::string heldCall = post("/amf", encodeEnvelope(held));
+    int holder = -1;
 
     // Another large body waits for the budget and is refused at its
-    // deadline; until the held call has taken its share, one may get in
-    // instead, and is dropped at its deadline for want of its body.
+    // deadline. Until the held call has taken its share, one may get in
+    // first (and is dropped at its deadline for want of its body), and
+    // the held call, refused in its turn, is sent again.
     std::string refused;
     for (int attempt = 0; attempt < 20 && refused.empty(); ++attempt) {
+        pollfd p{holder, POLLIN, 0};
+        if (holder < 0 || ::poll(&p, 1, 0) > 0) {
+            if (holder >= 0) ::close(holder);
+            holder = connectTo(server.port());
+            ASSERT_GE(holder, 0);
+            ASSERT_TRUE(sendAll(holder, heldCall));
+            ::usleep(200000);
+        }
         const int fd = connectTo(server.port());
         ASSERT_GE(fd, 0);
         sendAll(fd, "POST /amf HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 90000\r\n\r\n");

@@ -30,6 +30,9 @@ constexpr std::size_t kRequestOverhead = std::size_t(64) << 10;
 // After a large request the freed memory goes back to the system, so that
 // one worker thread's arena does not keep what another will need.
 constexpr std::size_t kTrimAfter = std::size_t(8) << 20;
+// How long a worker waits for the first bytes of a new connection before
+// setting it apart.
+constexpr int kFirstBytesMs = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -286,8 +289,11 @@ Listener::~Listener() {
 
 bool Listener::process_and_close_socket(socket_t sock) {
     const auto start = Clock::now();
+    // A client's request follows its connection at once, most often within
+    // a few milliseconds of the accept; only a connection still silent then
+    // is set apart.
     pollfd p{sock, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 0) park(sock, start);
+    if (::poll(&p, 1, kFirstBytesMs) == 0) park(sock, start);
     else serve(sock, start);
     return true;
 }

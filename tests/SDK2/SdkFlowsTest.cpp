@@ -331,12 +331,13 @@ TEST_F(SdkFlows, TheGamesListingsReadTheServersRecords) {
         "INSERT INTO saves (userId, key, value, metric) SELECT id, 'UserLevel', '{\"name\":\"C\",\"levelId\":2}', 1 FROM users WHERE socialId='1003';"));
     EXPECT_TRUE(waitReply(scope, [&](sdk::Callback cb) { sync->updateGameData("A3_L5", cb, "{\"name\":\"Me\"}", 500); })
                     .is_array());
-    // Ranking after a level: top 8, best row of each account, highest first.
+    // Ranking after a level: top 8, best row of each friend, highest first;
+    // the player's own row (500) is not among the friends' rows.
     Json ranking = waitReply(scope, [&](sdk::Callback cb) { sync->ListGameData("A3_L5", cb, true, 0, 8, true); });
     ASSERT_TRUE(ranking.is_array()) << ranking.dump();
     std::vector<double> scores;
     for (const auto& row : ranking[0]["data"]) scores.push_back(row["metric"].get<double>());
-    EXPECT_EQ(scores, (std::vector<double>{900, 500, 300}));
+    EXPECT_EQ(scores, (std::vector<double>{900, 300}));
     auto& last = sent.back();
     EXPECT_EQ(last.object["friends"], (Json{"1002", "1003"}));
     EXPECT_EQ(last.object["top"], 8);

@@ -12,8 +12,11 @@
 // recorded in the table purchases with the caller's user (none without a
 // session: a device may buy while its social session is down) and whether
 // it was accepted. The same proof sent again is judged again, so that a
-// receipt whose answer was lost is accepted on its retry.
+// receipt whose answer was lost is accepted on its retry. A proof larger
+// than kMaxReceiptBytes as JSON (a store's receipt is a few kilobytes) is
+// refused unread and not recorded.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,6 +24,8 @@
 #include "tools/game-server/GameServerStore.hpp"
 
 namespace gs {
+
+inline constexpr std::size_t kMaxReceiptBytes = std::size_t(64) << 10;
 
 rt::remoting::Value validatePurchase(Store& store, const std::optional<std::string>& userId, const std::string& event,
                                      const rt::remoting::Value& eventObject);

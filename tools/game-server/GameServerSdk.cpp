@@ -1,18 +1,28 @@
 #include "tools/game-server/GameServerSdk.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 
 #include "runtime/data/Base64.hpp"
 #include "runtime/data/Json.hpp"
 #include "tools/game-server/GameServerPurchases.hpp"
+#include "tools/game-server/GameServerValues.hpp"
 
 namespace gs {
 
 namespace amf = rt::remoting;
 
 namespace {
+
+// The most friends one call may name (a social network's own limit) and the
+// most keys one listing may ask for: each pair of them is a row to look up.
+constexpr std::size_t kMaxFriends = 5000;
+constexpr std::size_t kMaxKeys = 20;
+// The most stored text one listing answers with.
+constexpr std::size_t kMaxListingBytes = std::size_t(8) << 20;
 
 amf::Value ok(amf::Value data) { return sdkReply("ok", std::move(data)); }
 
@@ -24,20 +34,31 @@ amf::Value failure(const std::string& message) {
 
 std::string text(const amf::Value& v) {
     if (v.isString()) return v.asString();
-    if (v.isNumber()) {
-        double d = v.asNumber();
-        if (d == double(std::int64_t(d))) return std::to_string(std::int64_t(d));
-        return std::to_string(d);
-    }
+    if (v.isNumber()) return numberText(v.asNumber());
     return {};
 }
 
-std::vector<std::string> textList(const amf::Value& v) {
+// The texts of a list (no list: none); none as well when it holds more than
+// `most` items.
+std::optional<std::vector<std::string>> textList(const amf::Value& v, std::size_t most = kMaxFriends) {
     std::vector<std::string> out;
     auto n = v.node();
     if (!n || n->kind != amf::NodeKind::Array) return out;
-    for (const auto& item : static_cast<const amf::Array&>(*n).dense) out.push_back(text(item));
+    const auto& items = static_cast<const amf::Array&>(*n).dense;
+    if (items.size() > most) return std::nullopt;
+    for (const auto& item : items) out.push_back(text(item));
     return out;
+}
+
+amf::Value tooManyFriends() {
+    return failure("A call names at most " + std::to_string(kMaxFriends) + " friends.");
+}
+
+// A count member: absent is 0; otherwise a whole number.
+std::optional<int> countMember(const amf::Value& o, const char* name) {
+    const amf::Value v = o.member(name);
+    if (v.isUndefined() || v.isNull()) return 0;
+    return wholeNumber(v);
 }
 
 // The user id inside a signed request "signature.payload" (payload:
@@ -157,40 +178,52 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
     if (name == "UpdateGameData") {
         const std::string key = text(o.member("key"));
         const double metric = o.member("metric").isNumber() ? o.member("metric").asNumber() : -1;
+        if (!std::isfinite(metric)) return failure("The metric must be a finite number.");
         store_.query("INSERT OR REPLACE INTO saves (userId, key, value, metric) VALUES (?, ?, ?, ?)",
-                     {*user, key, text(o.member("data")), std::to_string(metric)});
+                     {*user, key, text(o.member("data")), numberText(metric)});
         return ok(true);
     }
     if (name == "ListGameData") {
-        const std::string key = text(o.member("key"));
         // A key list, when given, asks for the rows of each of its keys.
-        std::vector<std::string> keys = textList(o.member("keyList"));
-        if (keys.empty()) keys.push_back(key);
-        const int top = int(o.member("top").asNumber());
-        const int bottom = int(o.member("bottom").asNumber());
+        auto keyList = textList(o.member("keyList"), kMaxKeys);
+        if (!keyList) return failure("A listing asks for at most " + std::to_string(kMaxKeys) + " keys.");
+        std::vector<std::string> keys = *keyList;
+        if (keys.empty()) keys.push_back(text(o.member("key")));
+        const auto top = countMember(o, "top"), bottom = countMember(o, "bottom");
+        if (!top || !bottom) return failure("top and bottom must be whole numbers.");
         const bool each = o.member("each").asBool();
         const double metric = o.member("metric").isNumber() ? o.member("metric").asNumber() : -1;
-        // The player's own rows and, when friends are named, theirs.
-        std::vector<std::string> accounts{socialIdOf(*user)};
-        for (const auto& f : textList(o.member("friends"))) accounts.push_back(f);
+        auto friends = textList(o.member("friends"));
+        if (!friends) return tooManyFriends();
+        // The rows of the friends named, never the caller's own (the game
+        // adds the player's row itself); with no friend named, the caller's.
+        const std::string me = socialIdOf(*user);
+        rt::json::Value accounts = rt::json::Value::array();
+        if (friends->empty()) accounts.push_back(me);
+        for (const auto& f : *friends)
+            if (!f.empty() && f != me && std::find(accounts.begin(), accounts.end(), f) == accounts.end())
+                accounts.push_back(f);
+        rt::json::Value keyArray = rt::json::Value::array();
+        for (const auto& k : keys) keyArray.push_back(k);
+        // One statement for every account and key, in the order they were named.
+        bool complete = true;
+        const auto found = store_.query(
+            "SELECT a.value, k.value, s.value, s.metric FROM json_each(?1) a JOIN users u ON u.socialId = a.value "
+            "JOIN json_each(?2) k JOIN saves s ON s.userId = u.id AND s.key = k.value ORDER BY a.key, k.key",
+            {rt::json::stringify(accounts), rt::json::stringify(keyArray)}, &complete, kMaxListingBytes);
+        if (!complete) return failure("The listing is larger than " + std::to_string(kMaxListingBytes) + " bytes.");
         struct Row {
             std::string account, key, data;
             double metric;
         };
         std::vector<Row> rows;
-        for (const auto& account : accounts) {
-            if (account.empty()) continue;
-            for (const auto& k : keys) {
-                auto found = store_.query(
-                    "SELECT s.value, s.metric FROM saves s JOIN users u ON u.id = s.userId WHERE u.socialId = ? AND s.key = ?",
-                    {account, k});
-                for (const auto& r : found) {
-                    const double m = r[1] ? std::stod(*r[1]) : -1;
-                    // For "UserLevel" rows the metric is the area: a metric filters by it.
-                    if (metric != -1 && k == "UserLevel" && m != metric) continue;
-                    rows.push_back({account, k, r[0].value_or(""), m});
-                }
-            }
+        for (const auto& r : found) {
+            double m = r[3] ? std::strtod(r[3]->c_str(), nullptr) : -1;
+            if (!std::isfinite(m)) m = -1;  // rows stored before metrics were checked
+            const std::string k = r[1].value_or("");
+            // For "UserLevel" rows the metric is the area: a metric filters by it.
+            if (metric != -1 && k == "UserLevel" && m != metric) continue;
+            rows.push_back({r[0].value_or(""), k, r[2].value_or(""), m});
         }
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.metric > b.metric; });
         if (each) {
@@ -200,8 +233,8 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
                     best.push_back(r);
             rows = best;
         }
-        if (top > 0 && int(rows.size()) > top) rows.resize(top);
-        if (bottom > 0 && int(rows.size()) > bottom) rows.erase(rows.begin(), rows.end() - bottom);
+        if (*top > 0 && std::size_t(*top) < rows.size()) rows.resize(std::size_t(*top));
+        if (*bottom > 0 && std::size_t(*bottom) < rows.size()) rows.erase(rows.begin(), rows.end() - *bottom);
         auto list = amf::makeArray();
         for (const auto& r : rows) {
             auto row = amf::makeObject();
@@ -232,7 +265,9 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         const std::string sku = text(o.member("sku"));
         const std::string me = socialIdOf(*user);
         std::vector<std::string> players;
-        for (const auto& f : textList(o.member("friends"))) {
+        const auto friends = textList(o.member("friends"));
+        if (!friends) return tooManyFriends();
+        for (const auto& f : *friends) {
             auto rows = store_.query("SELECT id FROM users WHERE socialId = ?", {f});
             if (rows.empty() || !rows[0][0]) continue;
             players.push_back(f);
@@ -246,12 +281,13 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         const std::string requestId = text(o.member("requestId"));
         if (requestId.empty()) return failure("A friend request needs a request id.");
         const auto friends = textList(o.member("friends"));
-        for (const auto& f : friends)
+        if (!friends) return tooManyFriends();
+        for (const auto& f : *friends)
             store_.query("INSERT OR REPLACE INTO friend_requests (requestId, fromUser, toAccount, sku, answer) VALUES (?, ?, ?, ?, NULL)",
                          {requestId, *user, f, text(o.member("sku"))});
         auto d = amf::makeObject();
         d->set("requestId", requestId);
-        d->set("friends", textArray(friends));
+        d->set("friends", textArray(*friends));
         return ok(amf::Value(d));
     }
     if (name == "FriendReply") {
@@ -277,9 +313,9 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
     }
     if (name == "ConsumeItem") {
         auto d = amf::makeObject();
-        auto friends = amf::makeArray();
-        for (const auto& f : textList(o.member("friends"))) friends->dense.emplace_back(f);
-        d->set("friends", amf::Value(friends));
+        const auto friends = textList(o.member("friends"));
+        if (!friends) return tooManyFriends();
+        d->set("friends", textArray(*friends));
         return ok(amf::Value(d));
     }
     return failure("Unknown event " + name);

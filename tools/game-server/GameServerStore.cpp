@@ -27,6 +27,7 @@ const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS users (
   id INTEGER PRIMARY KEY, userName TEXT UNIQUE NOT NULL, password TEXT, token TEXT,
   worldId INTEGER NOT NULL DEFAULT 1, socialId TEXT);
+CREATE INDEX IF NOT EXISTS users_by_social_id ON users (socialId);
 CREATE TABLE IF NOT EXISTS sessions (userId INTEGER PRIMARY KEY, tag INTEGER NOT NULL, info INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT);
 CREATE TABLE IF NOT EXISTS form_replies (command TEXT PRIMARY KEY, reply TEXT NOT NULL);
@@ -96,7 +97,7 @@ void Store::hashClearPasswords() {
 
 std::vector<std::vector<std::optional<std::string>>> Store::query(const std::string& sql,
                                                                   const std::vector<std::optional<std::string>>& params,
-                                                                  bool* ok) {
+                                                                  bool* ok, std::size_t maxBytes) {
     std::lock_guard lock(mutex_);
     std::vector<std::vector<std::optional<std::string>>> rows;
     sqlite3_stmt* st = nullptr;
@@ -107,11 +108,23 @@ std::vector<std::vector<std::optional<std::string>>> Store::query(const std::str
         else sqlite3_bind_null(st, int(i + 1));
     }
     int rc;
+    std::size_t bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<std::optional<std::string>> row;
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) row.emplace_back();
-            else row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                row.emplace_back();
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const std::size_t size = std::size_t(sqlite3_column_bytes(st, c));
+            bytes += size;
+            row.emplace_back(std::string(text, size));
+        }
+        if (bytes > maxBytes) {
+            rc = SQLITE_FULL;
+            rows.clear();
+            break;
         }
         rows.push_back(std::move(row));
     }

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -46,9 +47,11 @@ public:
     std::optional<std::string> formReply(const std::string& command);
 
     // Runs one statement with text parameters bound in order; rows of text.
+    // Rows holding more than maxBytes of text in all are not read: no rows
+    // then, and ok false.
     std::vector<std::vector<std::optional<std::string>>> query(const std::string& sql,
                                                                const std::vector<std::optional<std::string>>& params,
-                                                               bool* ok = nullptr);
+                                                               bool* ok = nullptr, std::size_t maxBytes = SIZE_MAX);
     std::int64_t lastInsertId();
 
     // Replaces every password still in clear by its hash.

@@ -1,5 +1,6 @@
 // game-server --port N --data FILE [--scenario FILE] [--max-body-bytes N]
-//             [--read-timeout-ms N] [--workers N]
+//             [--read-timeout-ms N] [--request-deadline-ms N] [--workers N]
+//             [--request-memory-mb N]
 //
 // A stand-in game server for tests and local runs, on 127.0.0.1 only:
 //   POST /amf (and /amf/)   the remote-object gateway (remoting envelopes)
@@ -16,10 +17,16 @@
 // Prints "game-server listening on 127.0.0.1:PORT" once it accepts
 // connections (--port 0 takes a free port and prints it). Exit 2 on bad arguments or an unusable data file.
 // The data file is readable by its owner only. A request body over
-// --max-body-bytes (8 MiB) is answered 413 from its headers, unread; a read
-// silent for --read-timeout-ms (5000) ends the connection; --workers (128)
-// connections are served at once.
+// --max-body-bytes (1 MiB) is answered 413 from its headers, unread; a read
+// silent for --read-timeout-ms (5000) ends the connection (one that has sent
+// nothing yet waits without a worker), and so does a request not whole
+// within --request-deadline-ms (10000) of its connection;
+// --workers (512) connections are served at once; the requests being
+// handled take at most --request-memory-mb (256) together (see
+// GameServerListener). An envelope that decodes to more values than its
+// size allows is refused like a malformed one (400).
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -46,6 +53,7 @@
 #include "tools/game-server/GameServerListener.hpp"
 #include "tools/game-server/GameServerSdk.hpp"
 #include "tools/game-server/GameServerStore.hpp"
+#include "tools/game-server/GameServerValues.hpp"
 #include "tools/game-server/GameServerWorld.hpp"
 
 namespace amf = rt::remoting;
@@ -190,7 +198,9 @@ public:
         if (args.empty()) return std::nullopt;
         auto* o = args[0].object();
         if (!o || o->className != "WSession") return std::nullopt;
-        auto s = store_.sessionForUser(std::int32_t(o->get("userId").asNumber()));
+        auto userId = wholeNumber(o->get("userId"));
+        if (!userId) return std::nullopt;
+        auto s = store_.sessionForUser(*userId);
         if (!s || double(scrambleTag(s->tag)) != o->get("tag").asNumber()) return std::nullopt;
         return s;
     }
@@ -243,6 +253,12 @@ public:
         if (World::isPetCall(method)) {
             auto s = sessionOf(args);
             if (!s) return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR", "Your session has expired."))};
+            // The world's calls take whole numbers (ids) after the session.
+            for (std::size_t i = 1; i < args.size(); ++i)
+                if (args[i].isNumber() && !wholeNumber(args[i]))
+                    return {true, amf::Value(withError(amf::makeObject(), "SEV_1_ERROR",
+                                                       "Argument " + std::to_string(i + 1) + " of " + method +
+                                                           " is no whole number."))};
             if (auto answer = world_.petCall(method, *s, args)) return {true, *answer};
         }
         if (method == "API.event") return {true, sdk_.event(args)};
@@ -265,7 +281,7 @@ public:
         auto env = amf::decodeEnvelope(req.body);
         if (!env) {
             res.status = 400;
-            res.set_content("not a remoting envelope", "text/plain");
+            res.set_content("not a remoting envelope: " + env.error().describe(), "text/plain");
             return;
         }
         amf::Envelope reply;
@@ -384,19 +400,28 @@ private:
 
 namespace {
 constexpr const char* kSynopsis =
-    "game-server [--port N] --data FILE [--scenario FILE] [--max-body-bytes N] [--read-timeout-ms N] [--workers N]";
+    "game-server [--port N] --data FILE [--scenario FILE] [--max-body-bytes N] [--read-timeout-ms N] "
+    "[--request-deadline-ms N] [--workers N] [--request-memory-mb N]";
 constexpr const char* kHelp =
     "usage: game-server [--port N] --data FILE [--scenario FILE] [--max-body-bytes N] [--read-timeout-ms N]\n"
-    "                   [--workers N]\n"
+    "                   [--request-deadline-ms N] [--workers N] [--request-memory-mb N]\n"
     "  a stand-in game server on 127.0.0.1 (port 8408 unless told; --port 0 takes a free one);\n"
     "  FILE is its SQLite file (created when missing), the scenario a JSON file of scripted faults;\n"
-    "  --max-body-bytes caps a request body (default 8 MiB, 413 beyond it), --read-timeout-ms ends a\n"
-    "  silent connection (default 5000), --workers sets the worker count (default 128)\n";
+    "  --max-body-bytes caps a request body (default 1 MiB, 413 beyond it), --read-timeout-ms ends a\n"
+    "  silent connection (default 5000), --request-deadline-ms one whose request is not whole in time\n"
+    "  (default 10000), --workers sets the worker count (default 512), --request-memory-mb the memory\n"
+    "  the requests being handled may take together (default 256; 503 when a request waits too long)\n";
 }
 
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printHelp(kHelp);
     if (tools::asksForVersion(argc, argv)) return tools::printVersion("game-server");
+    // Hundreds of worker threads would each get a heap of their own, and
+    // what one large request freed in its heap would stay with it; a few
+    // shared heaps, and large blocks mapped apart (and given back when
+    // freed), keep the memory of the server near what its requests use.
+    ::mallopt(M_ARENA_MAX, 4);
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     int port = 8408;  // the port of the shipped configuration
     std::string data, scenarioPath;
     gs::ListenerLimits limits;
@@ -427,6 +452,10 @@ int main(int argc, char** argv) {
         }
     }
     if (data.empty()) return tools::badUsage("game-server", "--data FILE is required", kSynopsis);
+    if (auto fits = gs::checkListenerLimits(limits); !fits) {
+        std::cerr << "game-server: " << fits.error().describe() << "\n";
+        return 2;
+    }
     gs::Store store;
     if (auto opened = store.open(data); !opened) {
         std::cerr << "game-server: " << opened.error().describe() << "\n";
@@ -441,17 +470,22 @@ int main(int argc, char** argv) {
     gs::Gateway gateway(store, scenario);
     gs::FormEndpoint form(store, scenario);
 
-    httplib::Server server;
-    gs::applyListenerLimits(server, limits);
-    auto amfHandler = [&](const httplib::Request& req, httplib::Response& res) { gateway.handle(req, res); };
+    gs::Listener server(limits);
+    auto amfHandler = [&](const httplib::Request& req, httplib::Response& res) {
+        gs::Listener::ServerTime own;
+        gateway.handle(req, res);
+    };
     server.Post("/amf", amfHandler);
     server.Post("/amf/", amfHandler);
     server.Get("/amfp", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     // The probe of a gateway address written with its trailing "/".
     server.Get("/amf/p", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-    server.Post("/sindex.php", [&](const httplib::Request& req, httplib::Response& res) { form.handle(req, res); });
+    server.Post("/sindex.php", [&](const httplib::Request& req, httplib::Response& res) {
+        gs::Listener::ServerTime own;
+        form.handle(req, res);
+    });
 
-    static httplib::Server* running = &server;
+    static gs::Listener* running = &server;
     auto onSignal = [](int) {
         gs::stopping = true;
         gs::stopChanged.notify_all();
@@ -460,16 +494,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
 
-    if (port == 0) {
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port <= 0) {
-            std::cerr << "game-server: cannot listen on 127.0.0.1\n";
-            return 2;
-        }
-    } else if (!server.bind_to_port("127.0.0.1", port)) {
-        std::cerr << "game-server: cannot listen on 127.0.0.1:" << port << "\n";
+    const int bound = server.bindLoopback(port);
+    if (bound <= 0) {
+        std::cerr << "game-server: cannot listen on 127.0.0.1" << (port ? ":" + std::to_string(port) : "") << "\n";
         return 2;
     }
+    port = bound;
     std::cout << "game-server listening on 127.0.0.1:" << port << std::endl;
     server.listen_after_bind();
     gs::stopping = true;

@@ -122,17 +122,31 @@ def scaled_png(src, dst, k):
 # Empty holders that the code fills with art of the same variant (already
 # at its size): they move with the rest but keep their own scale, or that
 # art would be scaled twice. The level preview's booster slots receive the
-# holder class of booster.skin, which is itself a variant.
-PLACED_AT_SIZE = {"levelPreview.skin": {"boost1", "boost2", "boost3", "boost4"}}
+# holder class of booster.skin, which is itself a variant; the feature
+# preview's holders receive its picture and its button, both taken at the
+# screen's size.
+PLACED_AT_SIZE = {"levelPreview.skin": {"boost1", "boost2", "boost3", "boost4"},
+                  "DiscoveryPopup.skin": {"imageHolder", "btnHolder"}}
 
 
-def scale_node(node, k, keep_scale=()):
+# Children whose scale the code sets back to 1 before it measures them (the
+# level preview's blocker, which the preview fits to the screen with the
+# rest): their own children are scaled instead, so they keep the variant's
+# size at scale 1.
+SCALE_RESET = {"levelPreview.skin": {"blocker_mc"}}
+
+
+def scale_node(node, k, keep_scale=(), reset=()):
     if not isinstance(node, dict):
         return  # a frame's reference to a child by id
     for axis in ("x", "y"):
         if axis in node:
             node[axis] = round(node[axis] * k, 3)
     if node.get("name") in keep_scale:
+        return
+    if node.get("name") in reset:
+        for child in node.get("children", []):
+            scale_node(child, k)
         return
     for axis in ("scaleX", "scaleY"):
         node[axis] = round(node.get(axis, 1) * k, 4)
@@ -142,14 +156,15 @@ def scaled_skin(src, dst, k):
     with open(src) as f:
         library = json.load(f)
     keep = PLACED_AT_SIZE.get(os.path.basename(src), set())
+    reset = SCALE_RESET.get(os.path.basename(src), set())
     for symbol in library["symbols"].values():
         if "use" in symbol:
             continue
         for child in symbol.get("children", []):
-            scale_node(child, k, keep)
+            scale_node(child, k, keep, reset)
         for frame in symbol.get("frames", []):
             for child in frame.get("children", []):
-                scale_node(child, k, keep)
+                scale_node(child, k, keep, reset)
     library["_about"] = ("Written by tools/art/quarklab/ui_variants.py from ../%s at %.4g times its size. "
                          % (os.path.basename(src), k)) + library.get("_about", "")
     with open(dst, "w") as f:

@@ -152,7 +152,18 @@ def scale_node(node, k, keep_scale=(), reset=()):
         node[axis] = round(node.get(axis, 1) * k, 4)
 
 
-def scaled_skin(src, dst, k):
+# Popups that the game fits to the screen only by shrinking them (the
+# result): a variant draws them for the tallest screen that loads it, so a
+# screen between two variants' sizes shows them shrunk to fit rather than
+# small. The 1@ map serves screens up to midway between its 480 and the
+# 2@ map's 1280 (the asset loader picks the nearest).
+SHRINK_FITTED = {"success.skin", "failure.skin"}
+TALLEST_SCREEN = {"1": (480 + 1280) / 2}
+
+
+def scaled_skin(src, dst, k, variant=None):
+    if os.path.basename(src) in SHRINK_FITTED and variant in TALLEST_SCREEN:
+        k = max(k, TALLEST_SCREEN[variant] / 1280)
     with open(src) as f:
         library = json.load(f)
     keep = PLACED_AT_SIZE.get(os.path.basename(src), set())
@@ -185,7 +196,7 @@ def main(root):
             drawn = drawn_at(root, variant, k, work)
             for name in names:
                 if name.endswith(".skin"):
-                    scaled_skin(os.path.join(ui, name), os.path.join(out, name), k)
+                    scaled_skin(os.path.join(ui, name), os.path.join(out, name), k, variant)
                 elif os.path.exists(os.path.join(drawn, name)):
                     shutil.copyfile(os.path.join(drawn, name), os.path.join(out, name))
                 else:

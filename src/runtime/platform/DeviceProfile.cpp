@@ -36,10 +36,11 @@ std::vector<DeviceProfile> makeProfiles() {
     desktop.manufacturer = "Desktop Linux";
     desktop.language = "en";
     // A landscape desktop, 1280 x 800 with a panel at the bottom; the
-    // window is the whole visible part. The app keeps its portrait shape
-    // there: its full-screen size is the tallest 768:1280 portrait that
-    // fits (456 x 760), which the launcher centres on the wider stage.
-    desktop.screenWidth = 456;
+    // window is the whole visible part. The app keeps a portrait shape
+    // there, a tablet's 3:4: its full-screen size is the tallest such
+    // portrait that fits (570 x 760), which the launcher centres on the
+    // wider stage.
+    desktop.screenWidth = 570;
     desktop.screenHeight = 760;
     desktop.visibleBounds = Rect{0, 0, 1280, 760};
     desktop.stageWidth = 1280;

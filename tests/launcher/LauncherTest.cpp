@@ -93,6 +93,22 @@ TEST(SplashArt, StretchesTheBackgroundAndScalesLogoAndCaptionWithIt) {
     }
 }
 
+TEST(SplashArt, TheWholeLogoStandsOnEveryProfilesScreen) {
+    // The device launcher's screens (the usable part of each profile) and the
+    // web page: the cat's ears stay below the top edge.
+    for (rt::Point r : {rt::Point{768, 1280}, rt::Point{720, 1184}, rt::Point{640, 1096}, rt::Point{1200, 1820},
+                        rt::Point{1536, 2008}, rt::Point{570, 760}}) {
+        auto art = LauncherRoot::buildSplashArt(r, false);
+        auto* logo = art->getChildByName("MagicDorvel");
+        ASSERT_TRUE(logo);
+        const rt::Rect drawn = logo->getBounds(art.get());
+        EXPECT_GE(drawn.y, 0) << r.x << "x" << r.y;
+        EXPECT_LE(drawn.x + drawn.width, r.x) << r.x << "x" << r.y;
+    }
+    auto web = LauncherRoot::buildSplashArt(rt::Point{650, 650}, true);
+    EXPECT_GE(web->getChildByName("MagicDorvel")->getBounds(web.get()).y, 0);
+}
+
 TEST_F(LauncherTest, TheSplashIsOneBitmapOfTheStretchedBackgroundAndStaysLowest) {
     ScopedProfile phone("android-phone");
     app.write("flashvars.xml", kFlashVars);

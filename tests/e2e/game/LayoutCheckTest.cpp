@@ -128,6 +128,37 @@ protected:
         if (checked_.count(screen)) return;
         checked_.insert(screen);
         for (const auto& f : layoutFaults(d, GetParam())) faults_.push_back(std::string(screen) + ": " + f);
+        for (const auto& f : placementFaults(screen, d)) faults_.push_back(std::string(screen) + ": " + f);
+    }
+
+    // Pieces of a screen that must stand where a player expects them.
+    std::vector<std::string> placementFaults(const std::string& screen, const SceneDump& d) const {
+        std::vector<std::string> out;
+        const double w = GetParam().width;
+        auto overlap = [](const Box& a, const Box& b) {
+            return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 1 &&
+                   std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 1;
+        };
+        if (screen == "areas") {
+            const Node* stars = d.find("totalStars");
+            const Node* sound = d.find("soundButtonArea");
+            if (stars && sound && overlap(stars->stage, sound->stage) &&
+                stars->stage.y < sound->stage.y + sound->stage.h - 1)
+                out.push_back("the stars counter covers the sound button");
+        }
+        if (screen == "preview") {
+            // The booster icons make a row centred under PLAY.
+            const Node* play = d.find("play_btn");
+            double left = 1e9, right = -1e9;
+            for (int i = 1; i <= 4; ++i)
+                if (const Node* slot = d.find("boost" + std::to_string(i)); slot && slot->stage.w > 0) {
+                    left = std::min(left, slot->stage.x);
+                    right = std::max(right, slot->stage.x + slot->stage.w);
+                }
+            if (play && right > left && std::abs((left + right) / 2 - play->stage.cx()) > 0.02 * w)
+                out.push_back("the booster row is off PLAY's centre");
+        }
+        return out;
     }
 
     // A stage that waits until `ready` shows the screen, checks it `settle`

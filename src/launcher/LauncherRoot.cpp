@@ -14,6 +14,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/net/URLLoader.hpp"
+#include "runtime/platform/DeviceProfile.hpp"
 #include "services/viewService/interfaces/IViewService.hpp"
 
 namespace launcher {
@@ -71,7 +72,11 @@ void LauncherRoot::start() {
     const rt::Point screen = getScreenResolution();
     const bool centred = centresSplashLogo();
     // The part on the screen, as an earlier start drew it, when there is one.
-    const int shownWidth = std::max(0, int(screen.x)), shownHeight = std::max(0, int(screen.y));
+    // That is the whole stage: on a phone it reaches below the usable screen
+    // (the system bars' strip), which shows from the first frame.
+    const auto& profile = rt::platform::profile();
+    const int shownWidth = std::max({0, int(screen.x), profile.stageWidth});
+    const int shownHeight = std::max({0, int(screen.y), profile.stageHeight});
     const auto cacheFile = splashcache::file();
     const std::uint64_t cacheKey = splashcache::key(assets::loadingScreenArtText(), shownWidth, shownHeight, centred);
     rt::BitmapDataPtr pixels = cacheFile ? splashcache::load(*cacheFile, cacheKey, shownWidth, shownHeight) : nullptr;
@@ -126,6 +131,13 @@ void LauncherRoot::onAddedToStage(rt::Event& event) {
     if (event.target() != this || state_ != State::Splash) return;
     removeEventListener(rt::Event::ADDED_TO_STAGE, this, &LauncherRoot::onAddedToStage);
     rt::Stage* s = stage();
+    // What the splash and the app leave bare of the stage shows the colour
+    // their backdrops end in, never the stage's white.
+    s->setColor(BACKDROP_COLOUR);
+    // A stage wider than the screen the app lays itself out on (a landscape
+    // desktop showing the portrait app) has the screen in its middle.
+    const double spare = s->stageWidth() - getScreenResolution().x;
+    if (spare > 0) setX(std::floor(spare / 2));
     s->addEventListener(rt::Event::RESIZE, this, &LauncherRoot::onStageResize);
     resizeStep();
     s->setAlign("TL");

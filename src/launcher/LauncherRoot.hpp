@@ -121,6 +121,9 @@ private:
     // Draws the splash picture's part beyond the screen, a while after the start.
     std::unique_ptr<rt::Timer> splashRest_;
     static constexpr int kSplashRestDelayMs = 1000;
+    // The colour the splash's background and the app's backdrops end in at
+    // their bottom edge.
+    static constexpr std::uint32_t BACKDROP_COLOUR = 0x3A1C71;
     std::unique_ptr<rt::URLLoader> configurationLoader_;
     std::unique_ptr<rt::xml::Document> configuration_;
     std::unique_ptr<CoreLoader> coreLoader_;

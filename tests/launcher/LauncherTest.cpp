@@ -93,6 +93,22 @@ TEST(SplashArt, StretchesTheBackgroundAndScalesLogoAndCaptionWithIt) {
     }
 }
 
+TEST(SplashArt, TheWholeLogoStandsOnEveryProfilesScreen) {
+    // The device launcher's screens (the usable part of each profile) and the
+    // web page: the cat's ears stay below the top edge.
+    for (rt::Point r : {rt::Point{768, 1280}, rt::Point{720, 1184}, rt::Point{640, 1096}, rt::Point{1200, 1820},
+                        rt::Point{1536, 2008}, rt::Point{570, 760}}) {
+        auto art = LauncherRoot::buildSplashArt(r, false);
+        auto* logo = art->getChildByName("MagicDorvel");
+        ASSERT_TRUE(logo);
+        const rt::Rect drawn = logo->getBounds(art.get());
+        EXPECT_GE(drawn.y, 0) << r.x << "x" << r.y;
+        EXPECT_LE(drawn.x + drawn.width, r.x) << r.x << "x" << r.y;
+    }
+    auto web = LauncherRoot::buildSplashArt(rt::Point{650, 650}, true);
+    EXPECT_GE(web->getChildByName("MagicDorvel")->getBounds(web.get()).y, 0);
+}
+
 TEST_F(LauncherTest, TheSplashIsOneBitmapOfTheStretchedBackgroundAndStaysLowest) {
     ScopedProfile phone("android-phone");
     app.write("flashvars.xml", kFlashVars);
@@ -153,7 +169,7 @@ TEST_F(LauncherTest, ALaterStartTakesTheSplashAnEarlierOneDrew) {
     const auto [drawnShown, drawnWhole] = start();
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto written = std::filesystem::file_size(file);
-    EXPECT_EQ(written, 32u + 720u * 1184u * 4u);  // the on-screen part only
+    EXPECT_EQ(written, 32u + 720u * 1280u * 4u);  // the stage's part only, the bars' strip included
     const auto [cachedShown, cachedWhole] = start();
     EXPECT_TRUE(samePixels(*drawnShown, *cachedShown));
     EXPECT_TRUE(samePixels(*drawnWhole, *cachedWhole));
@@ -365,6 +381,26 @@ TEST_F(LauncherTest, TheWebBuildOutsideABrowserIsADeviceWithTheSameScreen) {
     ASSERT_EQ(root->state(), LauncherRoot::State::CoreLoading);
     EXPECT_TRUE(root->coreLoader()->isDevice());
     EXPECT_EQ(root->getScreenResolution(), (rt::Point{650, 650}));
+}
+
+TEST_F(LauncherTest, ALandscapeStageHasThePortraitScreenInItsMiddleOnTheBackdropColour) {
+    app.write("flashvars.xml", kFlashVars);
+    ScopedProfile desktop("desktop");
+    stage->setStageSize(1280, 760);
+    auto root = launch<DorvelCat>();
+    EXPECT_EQ(root->getScreenResolution(), (rt::Point{570, 760}));
+    EXPECT_EQ(root->x(), 355);
+    EXPECT_EQ(root->y(), 0);
+    // What the splash leaves bare of the stage is the backdrop's colour.
+    EXPECT_EQ(stage->color(), 0x3A1C71u);
+
+    // A stage no wider than the screen keeps the root at its corner.
+    ScopedProfile phone("android-phone");
+    auto narrow = std::make_shared<rt::Stage>(720, 1280);
+    auto other = std::make_shared<DorvelCat>(quietCore());
+    narrow->addChild(other);
+    loop.loop.settle();
+    EXPECT_EQ(other->x(), 0);
 }
 
 TEST(PortraitReference, IsAPortraitPhoneScreenOnTheDesktop) {

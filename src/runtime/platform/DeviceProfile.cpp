@@ -35,9 +35,14 @@ std::vector<DeviceProfile> makeProfiles() {
     desktop.os = "Linux 6.1";
     desktop.manufacturer = "Desktop Linux";
     desktop.language = "en";
-    desktop.screenWidth = 1280;
-    desktop.screenHeight = 800;
-    desktop.visibleBounds = Rect{0, 0, 1280, 760};  // a panel at the bottom
+    // A landscape desktop, 1280 x 800 with a panel at the bottom; the
+    // window is the whole visible part. The app keeps a portrait shape
+    // there, a tablet's 3:4: its full-screen size is the tallest such
+    // portrait that fits (570 x 760), which the launcher centres on the
+    // wider stage.
+    desktop.screenWidth = 570;
+    desktop.screenHeight = 760;
+    desktop.visibleBounds = Rect{0, 0, 1280, 760};
     desktop.stageWidth = 1280;
     desktop.stageHeight = 760;
     desktop.dpi = 96;
@@ -46,6 +51,8 @@ std::vector<DeviceProfile> makeProfiles() {
     // desktop's. A plug-in may not read local files.
     DeviceProfile web = desktop;
     web.name = "web";
+    web.screenWidth = 1280;
+    web.screenHeight = 800;
     web.manufacturer = "Browser Plug-in Linux";
     web.insideWebBrowser = true;
     web.stageWidth = 650;

@@ -38,6 +38,12 @@ rt::Point ServiceUtilityAccessor::screenResolution(core::ICore* core) {
     return rt::Point{800, 1232};
 }
 
+rt::Point ServiceUtilityAccessor::screenOrigin(core::ICore* core) {
+    rt::DisplayObjectContainer* root = core ? core->parentLoader() : nullptr;
+    if (root && root->stage()) return root->localToGlobal({0, 0});
+    return {0, 0};
+}
+
 } // namespace services::systemDialogueService
 
 DORVEL_REGISTER_ACCESSOR(services::systemDialogueService::ServiceUtilityAccessor);

@@ -43,6 +43,9 @@ struct ServiceUtilityAccessor {
     // screenResolution; without that service the launcher's screen, then
     // the stage's size.
     static rt::Point screenResolution(core::ICore* core);
+    // Where that screen starts on the stage: the launcher root's origin
+    // (a screen narrower than a landscape stage sits in its middle).
+    static rt::Point screenOrigin(core::ICore* core);
 };
 
 } // namespace services::systemDialogueService

@@ -260,8 +260,9 @@ void SystemDialogueService::centerWindow() {
     setSizeDependingOnTheBackground(window);
     // The recorded restrictions take no part: the popup is centred on the
     // whole screen, and one larger than the screen overlaps both edges.
-    window.setX(SCREEN_WIDTH * 0.5 - window.width() * 0.5);
-    window.setY(SCREEN_HEIGHT * 0.5 - window.height() * 0.5);
+    const rt::Point origin = ServiceUtilityAccessor::screenOrigin(coreRef());
+    window.setX(origin.x + SCREEN_WIDTH * 0.5 - window.width() * 0.5);
+    window.setY(origin.y + SCREEN_HEIGHT * 0.5 - window.height() * 0.5);
 }
 
 } // namespace services::systemDialogueService

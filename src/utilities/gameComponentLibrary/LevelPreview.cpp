@@ -134,6 +134,7 @@ LevelPreview::LevelPreview(core::ICore* core, std::string utilityName)
     : UtilityObjectBase(core, std::move(utilityName)) {}
 
 LevelPreview::~LevelPreview() {
+    if (preview_) restoreSlots();
     for (const auto& icon : icons_) icon->detachPreview();
     if (pictureLoader_)
         pictureLoader_->removeEventListener(AssetLoaderEvent::ALS_FILE_LOADED,
@@ -270,6 +271,30 @@ void LevelPreview::loadBooster(const std::string& iconPath, const std::string& i
         icon->setScaleX(1.3);
         icon->setScaleY(1.3);
     }
+    centreFilledSlots();
+}
+
+void LevelPreview::centreFilledSlots() {
+    if (!preview_) return;
+    if (slotHomes_.empty())
+        for (int i = 1;; ++i) {
+            rt::DisplayObject* slot = part(("boost" + std::to_string(i)).c_str());
+            if (!slot) break;
+            slotHomes_.emplace_back(slot, slot->x());
+        }
+    const int filled = std::min<int>(iconCount_, static_cast<int>(slotHomes_.size()));
+    if (filled < 1 || slotHomes_.size() < 2) return;
+    // The art spaces its slots evenly; a row of fewer icons keeps the
+    // spacing and the centre of the whole row.
+    const double first = slotHomes_.front().second, last = slotHomes_.back().second;
+    const double pitch = (last - first) / double(slotHomes_.size() - 1);
+    const double start = (first + last) / 2 - pitch * (filled - 1) / 2;
+    for (int i = 0; i < filled; ++i) slotHomes_[static_cast<std::size_t>(i)].first->setX(start + pitch * i);
+}
+
+void LevelPreview::restoreSlots() {
+    for (const auto& [slot, x] : slotHomes_) slot->setX(x);
+    slotHomes_.clear();
 }
 
 void LevelPreview::invokeBoosterBuy(const std::string& itemId) {
@@ -338,6 +363,9 @@ void LevelPreview::destroy() {
     auto keep = handle();
     if (auto* holder = part("previewHolder_mc")) holder->setAlpha(0);
     for (const auto& icon : icons_) icon->removeFromParent();
+    // The art is shared by every preview: the next one finds its slots
+    // where the art has them.
+    restoreSlots();
     if (preview_) {
         if (auto* play = part("play_btn"))
             play->removeEventListener(rt::MouseEvent::CLICK, rt::Callback(this, &LevelPreview::playClicked));

@@ -88,6 +88,10 @@ private:
     void closeClicked(rt::Event&);
     void previewLoaded(rt::Event&);
     void pointsUpdated(rt::Event&) {}
+    // Puts the slots that hold icons in one row centred where the art's
+    // full row is centred; restoreSlots() puts every slot back.
+    void centreFilledSlots();
+    void restoreSlots();
     void send(const char* type, const std::shared_ptr<std::vector<std::string>>& boosters = nullptr,
               const std::string& itemId = "", const std::string& transaction = "");
 
@@ -97,6 +101,9 @@ private:
     double areaId_ = 0, levelId_ = 0;
     int iconCount_ = 0;
     std::vector<std::shared_ptr<Booster>> icons_;
+    // The slots' places in the art ("boost1", "boost2", ...), kept while
+    // this preview moves them.
+    std::vector<std::pair<rt::DisplayObject*, double>> slotHomes_;
     std::shared_ptr<std::vector<std::string>> boosters_ = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::vector<std::string>> bonuses_ = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<interfaces::IMobileBoosterPurchase> hub_;

@@ -130,7 +130,7 @@ TEST_F(LauncherRun, DeviceBuildShowsSplashThenLoadingScreenWhichGoes2000MsAfterT
     const std::string start = run.dump(0);
     EXPECT_TRUE(firstChildOfLauncher(start).starts_with("    Bitmap name=splash x=0 y=0 w=1152 h=1920")) << start;
     EXPECT_FALSE(has(start, "loadingScreen")) << start;
-    EXPECT_TRUE(isCatOrange(rgbAt(run.snapshot(0), 247, 309)));
+    EXPECT_TRUE(isCatOrange(rgbAt(run.snapshot(0), 270, 390)));
 
     // The loading screen over it, with a full bar and one of the tips.
     const std::string loading = run.dump(*t + 1000);

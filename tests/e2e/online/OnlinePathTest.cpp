@@ -248,8 +248,8 @@ TEST_F(OnlinePath, LoggedInPlayIsSavedOnTheServerAndRankedAmongFriends) {
         for (const auto& n : seen.result->nodes)
             if (n.name == "name_txt" && n.shown && seen.result->inside(n, *entry)) names.push_back(n.text);
     }
-    // Names cut to TopScoreNameLength (10).
-    EXPECT_EQ(names, (std::vector<std::string>{"Ada Lovela...", "Player 100...", "Bo"}));
+    // Names up to TopScoreNameLength (16) stand whole: the rows have room.
+    EXPECT_EQ(names, (std::vector<std::string>{"Ada Lovelace", "Player 1001", "Bo"}));
     std::vector<std::string> shownTexts = seen.result->textsInside(*seen.result->find("resultScreen"));
     EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), "2nd"), shownTexts.end()) << "the player's rank";
 

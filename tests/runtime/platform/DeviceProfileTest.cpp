@@ -68,12 +68,20 @@ TEST(DeviceProfiles, EachProfileIsClassifiedAsItsName) {
         EXPECT_EQ(p.language, "en");
         EXPECT_TRUE(p.networkAvailable);
         EXPECT_EQ(p.pixelAspectRatio, 1);
-        // The visible bounds lie on the screen.
         EXPECT_GE(p.visibleBounds.x, 0);
         EXPECT_GE(p.visibleBounds.y, 0);
-        EXPECT_LE(p.visibleBounds.right(), p.screenWidth);
-        EXPECT_LE(p.visibleBounds.bottom(), p.screenHeight);
         EXPECT_FALSE(p.visibleBounds.empty());
+        if (e.name == "desktop") {
+            // The landscape desktop keeps the app portrait: its full-screen
+            // size is a 3:4 portrait inside the visible bounds, as tall.
+            EXPECT_EQ(p.screenHeight, p.visibleBounds.height);
+            EXPECT_EQ(p.screenWidth * 4, p.screenHeight * 3);
+            EXPECT_LT(p.screenWidth, p.stageWidth);
+        } else {
+            // The visible bounds lie on the screen.
+            EXPECT_LE(p.visibleBounds.right(), p.screenWidth);
+            EXPECT_LE(p.visibleBounds.bottom(), p.screenHeight);
+        }
     }
 }
 

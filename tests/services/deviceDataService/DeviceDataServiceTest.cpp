@@ -36,7 +36,7 @@ TEST(DeviceFacts, PerKnownProfile) {
         {"ios-phone", false, true, {640, 1096}, false, 326},
         {"ios-tablet", false, true, {1536, 2008}, true, 264},
         // The rule alone says 7.9 in; the service applies it on devices only.
-        {"desktop", false, false, {1280, 760}, true, 96},
+        {"desktop", false, false, {570, 760}, true, 96},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);

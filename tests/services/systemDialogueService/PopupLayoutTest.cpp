@@ -310,8 +310,11 @@ TEST_F(PopupLayoutTest, PopupsOnEveryProfileScreen) {
         auto* holder = oops->skinInstance()->parent();
         const rt::Rect title = holder->getChildByName("title")->getBounds(stage.get());
         const rt::Rect prompt = holder->getChildByName("prompt")->getBounds(stage.get());
-        const rt::Point titleLeft{std::max(2.0, title.x - 6), title.y + title.height / 2};
-        const rt::Point promptLeft{std::max(2.0, prompt.x - 6), prompt.y + prompt.height / 2};
+        // The band at the title field's left end (its text is centred), and
+        // the body just under the prompt: a field can reach across nearly
+        // all of the panel on a narrow screen.
+        const rt::Point titleLeft{title.x + 2, title.y + title.height / 2};
+        const rt::Point promptLeft{prompt.x + prompt.width / 2, prompt.y + prompt.height + 4};
         EXPECT_GT(luma(rgbAt(*picture, titleLeft)), 200);
         EXPECT_LT(luma(rgbAt(*picture, promptLeft)), 110);
         const rt::Rect ok = oops->okButton()->getBounds(stage.get());

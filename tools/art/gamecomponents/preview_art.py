@@ -35,7 +35,9 @@ def holder():
 
 
 def slot(i):
-    return {"type": "sprite", "name": f"boost{i}", "x": 64 + (i - 1) * 132, "y": 700}
+    # Four slots whose icons (96 x 96 at 1.3 times) make a row centred under
+    # PLAY; the preview centres a shorter row the same way.
+    return {"type": "sprite", "name": f"boost{i}", "x": 60 + (i - 1) * 132, "y": 700}
 
 
 def level_preview():
@@ -43,8 +45,10 @@ def level_preview():
         {"type": "sprite", "name": "blocker_mc", "children": [
             shape("shade", [{"rect": [0, 0, W, H], "fill": {"color": "#05081E", "alpha": 0.6}}])]},
         panel("background", 0, 0, W, H, 36, *FRAME),
-        text("level_txt", 40, 20, 200, 50, 36, "LEVEL", color="#FFF59A", align="left"),
-        text("levelInfo_txt", 240, 20, 160, 50, 36, "1-1", color="#FFF59A"),
+        # "LEVEL 1-1" as one heading: the label ends and the number starts
+        # at the middle, a space apart.
+        text("level_txt", 100, 20, 210, 50, 36, "LEVEL", color="#FFF59A", align="right"),
+        text("levelInfo_txt", 322, 20, 200, 50, 36, "1-1", color="#FFF59A", align="left"),
         # The three score targets in a row, labelled at its left, each under
         # the star it earns. The stars not earned yet show as empty slots:
         # the preview hides stars_mc on a level without stars.

@@ -95,20 +95,21 @@ def backdrop():
 
 
 def score_entry(i):
-    col, row = divmod(i, 4)
-    x, y = PANEL_X + 22 + col * 272, PANEL_Y + 58 + row * 62
-    return {"type": "sprite", "name": f"TopScoreEntry{i}", "x": x, "y": y, "children": [
-        shape("plate", [{"roundRect": [0, 0, 244, 54, 14], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
-        text("rank_txt", 4, 12, 30, 30, 22, str(i + 1), color="#7A3300", shadow=False),
-        {"type": "sprite", "name": "petHolder_mc", "x": 38, "y": 12, "children": [
+    # One row each across the whole plate: the first four under "FRIENDS",
+    # the next four under "MORE FRIENDS" (shown only when there are more).
+    y = PANEL_Y + 34 + i * 31 + (26 if i >= 4 else 0)
+    return {"type": "sprite", "name": f"TopScoreEntry{i}", "x": PANEL_X + 16, "y": y, "children": [
+        shape("plate", [{"roundRect": [0, 0, PANEL_W - 32, 30, 10], "fill": {"color": "#FFFFFF", "alpha": 0.55}}]),
+        text("rank_txt", 4, 3, 30, 26, 18, str(i + 1), color="#7A3300", shadow=False),
+        {"type": "sprite", "name": "petHolder_mc", "x": 40, "y": 0, "children": [
             # A friend's picture covers the frame; until one comes (or where
             # none does) a player's silhouette shows in it.
-            shape("frame", [{"roundRect": [-2, -2, 34, 34, 6], "fill": "#6C5BD6"},
+            shape("frame", [{"roundRect": [0, 0, 30, 30, 6], "fill": "#6C5BD6"},
                             {"circle": [15, 11, 7], "fill": "#D9D2FF"},
                             {"path": "M 4 30 Q 4 19 15 19 Q 26 19 26 30 Z", "fill": "#D9D2FF"}]),
             {"type": "sprite", "name": "holder_mc"}]},
-        text("name_txt", 76, 4, 164, 26, 18, "Friend", color="#241266", align="left", shadow=False),
-        text("score_txt", 76, 26, 164, 26, 18, "0", color="#7A3300", align="left", shadow=False),
+        text("name_txt", 80, 3, 300, 26, 18, "Friend", color="#241266", align="left", shadow=False),
+        text("score_txt", 384, 3, PANEL_W - 32 - 384 - 8, 26, 18, "0", color="#7A3300", align="right", shadow=False),
     ]}
 
 
@@ -234,8 +235,9 @@ def lab_scene():
 
 def success():
     hs = panel("hsBG_mc", PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 24, *CREAM)
-    hs["children"].append(text("rankLabel", 24, 14, 264, 34, 22, "FRIENDS", color="#7A3300", shadow=False))
-    hs["children"].append(text("rankLabel2", 304, 14, 264, 34, 22, "MORE FRIENDS", color="#7A3300", shadow=False))
+    hs["children"].append(text("rankLabel", 16, 6, PANEL_W - 32, 28, 22, "FRIENDS", color="#7A3300", shadow=False))
+    hs["children"].append(text("rankLabel2", 16, 34 + 4 * 31 - 2, PANEL_W - 32, 28, 20, "MORE FRIENDS",
+                               color="#7A3300", shadow=False))
     return {"type": "sprite", "comment": "The win popup, 640 x 900.", "children": [
         backdrop(),
         text("title_txt", 40, 24, 560, 60, 48, "LEVEL COMPLETE!", color="#FFF59A"),

@@ -329,9 +329,16 @@ def logo(ctx, w, h):
     title(ctx, "CHOOSE YOUR LAB", w / 2, h * 0.72, 64)
 
 
+# The stars counter stands one picture height below the top of the area
+# screen, under the sound toggle: the picture is that much taller than its
+# badge, which sits at its bottom, so the badge clears the toggle.
+STARS_COUNTER_TOP = 20
+
+
 def stars_counter(ctx, w, h):
-    bevel_panel(ctx, 2, 2, w - 4, h - 4, 22, "#160A45", "#241266", "#8DA6FF", "#2346B8", "#3A1C71")
-    star_shape(ctx, h / 2 + 4, h / 2, h * 0.34, True)
+    top = STARS_COUNTER_TOP
+    bevel_panel(ctx, 2, top + 2, w - 4, h - top - 4, 22, "#160A45", "#241266", "#8DA6FF", "#2346B8", "#3A1C71")
+    star_shape(ctx, (h - top) / 2 + 4, top + (h - top) / 2, (h - top) * 0.34, True)
 
 
 def star_shape(ctx, cx, cy, r, lit):
@@ -438,7 +445,7 @@ if __name__ == "__main__":
     simple(os.path.join(out, "backButton.png"), 90, 90, back_button)
     simple(os.path.join(out, "scrollArrow.png"), 70, 110, arrow)
     simple(os.path.join(out, "AreaSelectLogo.png"), 600, 120, logo)
-    simple(os.path.join(out, "starsCounter.png"), 200, 80, stars_counter)
+    simple(os.path.join(out, "starsCounter.png"), 200, 80 + STARS_COUNTER_TOP, stars_counter)
     simple(os.path.join(out, "flask.png"), 150, 160, flask(False))
     simple(os.path.join(out, "flask_locked.png"), 150, 160, flask(True))
     for n in (1, 2, 3):

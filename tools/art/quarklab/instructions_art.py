@@ -5,7 +5,7 @@ Each has the holder class named like the file (the page backdrop; on the web
 with the heading field "instructionsTopText" and a spare
 "instructionsBottomText" that the game takes off) and the four cells
 "quarklab.InstructionsCell0" to "quarklab.InstructionsCell3". Web cells are
-panels of 588 x 330 with the text field "cellText" that the game fills from
+panels of 470 x 150 (two fit a page of the 650 x 650 web page) with the text field "cellText" that the game fills from
 its localized texts; device cells are full 768 x 1280 pages that carry their
 own words.
 
@@ -87,17 +87,25 @@ def illustration(i, cx, cy, s):
     return {"type": "sprite", "name": "illustration", "children": pieces + ([shape("marks", draw)] if draw else [])}
 
 
+# The web page is 650 x 650. The instructions put their cells, two to a
+# page, at 90, 190 one under the other (20 apart) and the back-to-menu
+# button with the arrows beside it near the page's bottom (its top about
+# 530), so a cell is at most 470 wide and 150 high.
+PAGE = 650
+WEB_CELL_W, WEB_CELL_H = 470, 150
+
+
 def web_cell(i):
-    w, h = 588, 330
+    w, h = WEB_CELL_W, WEB_CELL_H
     title, _ = TIPS[i]
     return {"type": "sprite", "children": [
-        shape("panel", [{"roundRect": [0, 0, w, h, 24], "fill": "#F4F8FF", "line": {"width": 4, "color": "#2A78E8"}}]),
-        illustration(i, w / 2, 96, 1.0),
-        {"type": "text", "name": "cellTitle", "x": 20, "y": 170, "width": w - 40, "height": 40, "text": title,
-         "format": {"font": FONT, "size": 28, "bold": True, "color": "#1A4D8F", "align": "center"}},
-        {"type": "text", "name": "cellText", "x": 30, "y": 214, "width": w - 60, "height": 100,
+        shape("panel", [{"roundRect": [0, 0, w, h, 20], "fill": "#F4F8FF", "line": {"width": 4, "color": "#2A78E8"}}]),
+        illustration(i, 94, h / 2 + 4, 0.5),
+        {"type": "text", "name": "cellTitle", "x": 186, "y": 12, "width": w - 200, "height": 34, "text": title,
+         "format": {"font": FONT, "size": 24, "bold": True, "color": "#1A4D8F", "align": "center"}},
+        {"type": "text", "name": "cellText", "x": 186, "y": 48, "width": w - 200, "height": h - 56,
          "wordWrap": True, "multiline": True,
-         "format": {"font": FONT, "size": 22, "color": "#000000", "align": "center"}}]}
+         "format": {"font": FONT, "size": 18, "color": "#000000", "align": "center"}}]}
 
 
 def mobile_cell(i):
@@ -113,8 +121,8 @@ def mobile_cell(i):
          "format": {"font": FONT, "size": 36, "color": "#000000", "align": "center"}}]}
 
 
-def heading(name, y, size):
-    return {"type": "text", "name": name, "x": 40, "y": y, "width": W - 80, "height": size * 1.6,
+def heading(name, y, size, width=W):
+    return {"type": "text", "name": name, "x": 40, "y": y, "width": width - 80, "height": size * 1.6,
             "wordWrap": True, "multiline": True,
             "format": {"font": FONT, "size": size, "bold": True, "color": "#FFFFFF", "align": "center"}}
 
@@ -131,7 +139,8 @@ def write(path, name, symbols):
 def main(out):
     os.makedirs(out, exist_ok=True)
     web = {"instructions_Web": {"type": "sprite", "children": [
-        backdrop(W, H), heading("instructionsTopText", 100, 34), heading("instructionsBottomText", 1100, 24)]}}
+        backdrop(PAGE, PAGE), heading("instructionsTopText", 100, 34, PAGE),
+        heading("instructionsBottomText", 560, 24, PAGE)]}}
     for i in range(4):
         web[f"quarklab.InstructionsCell{i}"] = web_cell(i)
     write(os.path.join(out, "instructions_Web.skin"), "instructions_Web", web)

@@ -1,19 +1,19 @@
 #!/usr/bin/python3
 """Writes the pictures of the game's share and invite prompt into the game's
-ui/ folder, drawn at the 768 x 1280 design size: the title ribbon
-"AchievementShareBG", the description panel "AchievementShareInnerBG", the
-strip of tape pinned on the panel's top edge "AchievementShareTape", and the
-two button pictures "AchievementShareCancelBtn" and
-"AchievementShareFBShareBtn". The prompt lays them out itself (the panel
-sits under the ribbon, the buttons under the panel).
+ui/ folder, drawn at the 768 x 1280 design size: the prompt's panel
+"AchievementShareBG" with its title band across the top, the description
+panel "AchievementShareInnerBG", the strip of tape pinned on that panel's
+top edge "AchievementShareTape", and the two button pictures
+"AchievementShareCancelBtn" and "AchievementShareFBShareBtn". The prompt
+lays them out itself (the description panel and the buttons under it on the
+prompt's panel).
 
 The sizes go with the layout values of ShareData in data/configInfo.json
-and the in-game mascot pictures (130 px at this size): the mascot stands
-half out of the ribbon's left end (iconHorizontalMultiplier 0.5) and
-covers it from top to bottom, so the title, centred on the ribbon right of
-the mascot, lands on the prompt's middle; the panel is narrow enough that
-the mascot, whose foot is on the description's top, stays clear of its
-corner.
+(innerBGVerticalMultiplier puts the description panel's top under the
+title band) and the in-game mascot pictures (130 px at this size): the
+mascot stands half out of the panel's left edge (iconHorizontalMultiplier
+0.5) beside the title band, so the title, centred on the panel right of
+the mascot, lands on the prompt's middle.
 
 Usage: /usr/bin/python3 tools/art/quarklab/notice_art.py deploy/subApplications/Quarklab/ui
 Rerun asset_maps.py afterwards so the maps list the files."""
@@ -30,16 +30,26 @@ from ui_art import bevel_panel, gloss, linear, rgb, rounded  # noqa: E402
 from title_art import GREY, YELLOW, pill_picture  # noqa: E402
 
 
-def ribbon(path, w=520, h=68):
+# The prompt's panel: everything of the prompt but the mascot stands on it.
+# The title band runs across its top; the description panel's top is at
+# PANEL_H x innerBGVerticalMultiplier (ShareData), and the buttons under
+# the description panel end BOTTOM_MARGIN above the panel's bottom edge.
+PANEL_W, PANEL_H, BAND_H = 520, 420, 68
+INNER_TOP, INNER_H, BUTTON_H, BUFFER = 90, 200, 84, 10
+BOTTOM_MARGIN = PANEL_H - (INNER_TOP + INNER_H + 2 * BUFFER + BUTTON_H)
+
+
+def share_panel(path, w=PANEL_W, h=PANEL_H):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
+    bevel_panel(ctx, 2, 2, w - 4, h - 6, 30, "#160A45", "#241266", "#8DA6FF", "#2346B8", "#3A1C71")
     # a pale label band: the title is written on it in the configured blue
-    bevel_panel(ctx, 4, 4, w - 8, h - 10, 22, "#1F5FD1", "#9CC8FF", "#FFFFFF", "#FFFFFF", "#D6E7FF")
-    gloss(ctx, 22, 9, w - 44, (h - 10) * 0.3, 8, 0.5)
+    bevel_panel(ctx, 14, 12, w - 28, BAND_H - 10, 22, "#1F5FD1", "#9CC8FF", "#FFFFFF", "#FFFFFF", "#D6E7FF")
+    gloss(ctx, 32, 17, w - 64, (BAND_H - 10) * 0.3, 8, 0.5)
     surf.write_to_png(path)
 
 
-def inner_panel(path, w=370, h=200):
+def inner_panel(path, w=370, h=INNER_H):
     surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surf)
     rounded(ctx, 6, 8, w - 12, h - 12, 26)
@@ -87,7 +97,8 @@ def tape(path, w=150, h=40):
 
 def main(out):
     os.makedirs(out, exist_ok=True)
-    ribbon(os.path.join(out, "AchievementShareBG.png"))
+    assert BOTTOM_MARGIN >= 16, "the buttons reach the panel's edge"
+    share_panel(os.path.join(out, "AchievementShareBG.png"))
     inner_panel(os.path.join(out, "AchievementShareInnerBG.png"))
     tape(os.path.join(out, "AchievementShareTape.png"))
     pill_picture(os.path.join(out, "AchievementShareCancelBtn.png"), 220, 76, GREY, "NOT NOW", 32, "#3C3C46")

@@ -123,11 +123,21 @@ def scaled_png(src, dst, k):
 # Empty holders that the code fills with art of the same variant (already
 # at its size): they move with the rest but keep their own scale, or that
 # art would be scaled twice. The level preview's booster slots receive the
-# holder class of booster.skin, which is itself a variant.
-PLACED_AT_SIZE = {"levelPreview.skin": {"boost1", "boost2", "boost3", "boost4"}}
+# holder class of booster.skin, which is itself a variant; the feature
+# preview's holders receive its picture and its button, both taken at the
+# screen's size.
+PLACED_AT_SIZE = {"levelPreview.skin": {"boost1", "boost2", "boost3", "boost4"},
+                  "DiscoveryPopup.skin": {"imageHolder", "btnHolder"}}
 
 
-def scale_node(node, k, keep_scale=()):
+# Children whose scale the code sets back to 1 before it measures them (the
+# level preview's blocker, which the preview fits to the screen with the
+# rest): their own children are scaled instead, so they keep the variant's
+# size at scale 1.
+SCALE_RESET = {"levelPreview.skin": {"blocker_mc"}}
+
+
+def scale_node(node, k, keep_scale=(), reset=()):
     if not isinstance(node, dict):
         return  # a frame's reference to a child by id
     for axis in ("x", "y"):
@@ -135,22 +145,38 @@ def scale_node(node, k, keep_scale=()):
             node[axis] = round(node[axis] * k, 3)
     if node.get("name") in keep_scale:
         return
+    if node.get("name") in reset:
+        for child in node.get("children", []):
+            scale_node(child, k)
+        return
     for axis in ("scaleX", "scaleY"):
         node[axis] = round(node.get(axis, 1) * k, 4)
 
 
-def scaled_skin(src, dst, k):
+# Popups that the game fits to the screen only by shrinking them (the
+# result): a variant draws them for the tallest screen that loads it, so a
+# screen between two variants' sizes shows them shrunk to fit rather than
+# small. The 1@ map serves screens up to midway between its 480 and the
+# 2@ map's 1280 (the asset loader picks the nearest).
+SHRINK_FITTED = {"success.skin", "failure.skin"}
+TALLEST_SCREEN = {"1": (480 + 1280) / 2}
+
+
+def scaled_skin(src, dst, k, variant=None):
+    if os.path.basename(src) in SHRINK_FITTED and variant in TALLEST_SCREEN:
+        k = max(k, TALLEST_SCREEN[variant] / 1280)
     with open(src) as f:
         library = json.load(f)
     keep = PLACED_AT_SIZE.get(os.path.basename(src), set())
+    reset = SCALE_RESET.get(os.path.basename(src), set())
     for symbol in library["symbols"].values():
         if "use" in symbol:
             continue
         for child in symbol.get("children", []):
-            scale_node(child, k, keep)
+            scale_node(child, k, keep, reset)
         for frame in symbol.get("frames", []):
             for child in frame.get("children", []):
-                scale_node(child, k, keep)
+                scale_node(child, k, keep, reset)
     library["_about"] = ("Written by tools/art/quarklab/ui_variants.py from ../%s at %.4g times its size. "
                          % (os.path.basename(src), k)) + library.get("_about", "")
     with open(dst, "w") as f:
@@ -171,7 +197,7 @@ def main(root):
             drawn = drawn_at(root, variant, k, work)
             for name in names:
                 if name.endswith(".skin"):
-                    scaled_skin(os.path.join(ui, name), os.path.join(out, name), k)
+                    scaled_skin(os.path.join(ui, name), os.path.join(out, name), k, variant)
                 elif os.path.exists(os.path.join(drawn, name)):
                     shutil.copyfile(os.path.join(drawn, name), os.path.join(out, name))
                 else:

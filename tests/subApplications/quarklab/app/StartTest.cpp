@@ -180,7 +180,7 @@ TEST(QuarklabStart, OnTheWebTheGameStartsAndLogsInAgainstTheGameServer) {
         EXPECT_EQ(game->configValue("ApplicationViewId"), "4265");
         EXPECT_EQ(game->configValue("TileWidth"), game->configValue("TileHeight"));
         EXPECT_NE(game->configValue("TileWidth"), "64") << "the scaled size, not the file's value";
-        EXPECT_EQ(game->configValue("TopScoreNameLength"), "10");
+        EXPECT_EQ(game->configValue("TopScoreNameLength"), "16");
         EXPECT_TRUE(run.traced("title screen built"));
         // No comments file in this deployment: the game starts without comments.
         EXPECT_TRUE(run.traced("no mascot comments: the comments file comments.json is missing"));

@@ -282,14 +282,16 @@ void GameScreen::showBoosts() {
         if (!slot) break;
         if (booster->parent() != slot.get()) {
             slot->addChild(booster);
-            // Fitted into the slot's blank picture.
-            booster->setScaleX(1);
-            booster->setScaleY(1);
+            // Its picture fitted into the slot's blank picture; the count's
+            // badge keeps its size, so that the count stays readable.
+            const auto& face = booster->buttonSkin();
+            face->setScaleX(1);
+            face->setScaleY(1);
             const double room = slot->numChildren() > 1 ? slot->getChildAt(0)->width() : 0;
-            const double own = booster->buttonSkin()->width();
+            const double own = face->width();
             if (room > 0 && own > room) {
-                booster->setScaleX(room / own);
-                booster->setScaleY(room / own);
+                face->setScaleX(room / own);
+                face->setScaleY(room / own);
             }
         }
         booster->clickCallback = [this, alive](Boost& b, bool on) {

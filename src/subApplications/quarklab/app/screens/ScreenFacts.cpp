@@ -35,10 +35,20 @@ void coverStageBeyondScreen(rt::Sprite& game) {
     const ScreenFacts screen = currentScreen();
     auto* stage = References::gameStage;
     if (!screen.device || !stage) return;
-    const double w = stage->stageWidth(), h = stage->stageHeight();
+    // The stage's corners where the game stands: the launcher may have put
+    // the screen in the middle of a wider stage.
+    rt::Point a{0, 0}, b{double(stage->stageWidth()), double(stage->stageHeight())};
+    if (game.stage()) {
+        a = game.globalToLocal(a);
+        b = game.globalToLocal(b);
+    }
+    const double w = screen.width, h = screen.height;
     g.beginFill(BACKDROP_BOTTOM_COLOR);
-    if (h > screen.height) g.drawRect(0, screen.height, w, h - screen.height);
-    if (w > screen.width) g.drawRect(screen.width, 0, w - screen.width, std::min(h, screen.height));
+    if (a.x < 0) g.drawRect(a.x, a.y, -a.x, b.y - a.y);
+    if (b.x > w) g.drawRect(w, a.y, b.x - w, b.y - a.y);
+    const double left = std::max(a.x, 0.0), right = std::min(b.x, w);
+    if (a.y < 0 && right > left) g.drawRect(left, a.y, right - left, -a.y);
+    if (b.y > h && right > left) g.drawRect(left, h, right - left, b.y - h);
     g.endFill();
 }
 

@@ -26,8 +26,14 @@ struct Screen {
     const char* name;
     bool device;
     double width, height;
+    // The art set the asset map names: its folder under ui/ and its design
+    // size ("" is the 768 x 1280 set of the device map).
+    const char* folder = "";
+    double designWidth = 768, designHeight = 1280;
 };
 const Screen SCREENS[] = {{"android-phone", true, 720, 1280}, {"ios-tablet", true, 1536, 2048}, {"web", false, 650, 650}};
+// The tablet as it loads its art: the 4@ set, drawn for its own screen.
+const Screen TABLET_SET{"ios-tablet-4", true, 1536, 2048, "4/", 1536, 2048};
 
 class SocialScreensTest : public ncltest::LibraryTest {
 protected:
@@ -52,20 +58,22 @@ protected:
         group.reset();
         setDevice(s.device, s.width, s.height);
         // The web map's design size is the web variant's, the devices' the 768 x 1280 one.
-        std::string map = s.device ? R"({"screenResX": "768", "screenResY": "1280", "AssetMap": {"Skin": [)"
+        std::string map = s.device ? R"({"screenResX": ")" + std::to_string(int(s.designWidth)) + R"(", "screenResY": ")" +
+                                         std::to_string(int(s.designHeight)) + R"(", "AssetMap": {"Skin": [)"
                                    : R"({"screenResX": "1137", "screenResY": "1137", "AssetMap": {"Skin": [)";
+        const std::string folder = std::string("Quarklab/ui/") + s.folder;
         bool first = true;
         for (const char* name : {"helpFriendsBG", "helpFriendsTitle", "helpFriendsCloseBtn", "helpFriendSendBtn",
                                  "helpFriendSendAllBtn", "helpFriendsItem", "helpFriendsCheckBox",
                                  "helpFriendsCheckMark", "petFrame", "petMask", "BoosterExtraMove_On",
                                  "BoosterExtraMove_Off", "BoosterHeadstart_On", "BoosterHeadstart_Off", "featureSmoke",
                                  "flask"}) {
-            map += std::string(first ? "" : ",") + R"({"AssetName": ")" + name + R"(", "Source": "Quarklab/ui/)" +
+            map += std::string(first ? "" : ",") + R"({"AssetName": ")" + name + R"(", "Source": ")" + folder +
                    name + R"(.png"})";
             first = false;
         }
         for (const char* skin : {"DiscoveryPopup", "button"})
-            map += std::string(R"(,{"AssetName": ")") + skin + R"(", "Source": "Quarklab/ui/)" + skin + R"(.skin"})";
+            map += std::string(R"(,{"AssetName": ")") + skin + R"(", "Source": ")" + folder + skin + R"(.skin"})";
         writeFile("subApplications/socialTest.json", map + "]}}");
         group = assets->createAssetLoaderObject(4265);
         group->loadAssets("./subApplications/socialTest.json");
@@ -169,7 +177,7 @@ TEST_F(SocialScreensTest, TheFriendHelpDialogFitsEveryScreen) {
 }
 
 TEST_F(SocialScreensTest, TheFeaturePreviewHoldsTheBoardUntilItsButtonIsPressedOnce) {
-    for (const auto& s : SCREENS) {
+    for (const auto& s : {SCREENS[0], SCREENS[1], SCREENS[2], TABLET_SET}) {
         SCOPED_TRACE(s.name);
         load(s);
         tiles.clear();
@@ -184,16 +192,26 @@ TEST_F(SocialScreensTest, TheFeaturePreviewHoldsTheBoardUntilItsButtonIsPressedO
         ASSERT_NE(holder, nullptr);
         ASSERT_NE(holder->getChildByName("featureSmoke"), nullptr);
         EXPECT_NEAR(preview->display()->width(), s.width, s.width * 0.01) << "fitted to the screen's width";
+        // The picture beside the text, the button inside the bubble.
+        const rt::Rect bubble = preview->background()->getChildByName("bubble")->getBounds(game.get());
+        const rt::Rect picture = holder->getBounds(game.get());
+        const rt::Rect text = preview->background()->getChildByName("descriptionTxt")->getBounds(game.get());
+        const rt::Rect button = preview->closeButton()->getBounds(game.get());
+        EXPECT_LE(picture.x + picture.width, text.x + 1) << "the picture covers the description";
+        EXPECT_GE(button.x, bubble.x - 1);
+        EXPECT_GE(button.y, bubble.y - 1);
+        EXPECT_LE(button.x + button.width, bubble.x + bubble.width + 1) << "the button hangs out of the bubble";
+        EXPECT_LE(button.y + button.height, bubble.y + bubble.height + 1) << "the button hangs out of the bubble";
         auto* label = dynamic_cast<rt::TextField*>(preview->closeButton()->getChildByName("labelText"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), "Got it!");
         snapshot(std::string("feature_preview_") + s.name);
-        const auto button = centreOf(*preview->closeButton());
-        clickAt(button);
+        const auto press = centreOf(*preview->closeButton());
+        clickAt(press);
         EXPECT_EQ(tiles, (std::vector<bool>{false, true}));
         EXPECT_EQ(preview->display()->parent(), nullptr);
         game->addChild(preview->display());
-        clickAt(button);
+        clickAt(press);
         EXPECT_EQ(tiles.size(), 2u) << "a second press does nothing";
     }
 }

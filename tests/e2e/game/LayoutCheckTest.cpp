@@ -260,7 +260,7 @@ TEST_P(LayoutCheck, EveryScreenOfThePathCanBePressedAndRead) {
 // known to break on every shape (stretched, its buttons below the screen,
 // labels too small): the case expects faults until that is mended, and
 // fails once there are none, so that the expectation goes with the fault.
-constexpr bool kArcadeSplashKnownToBreak = true;
+constexpr bool kArcadeSplashKnownToBreak = false;
 
 TEST_P(LayoutCheck, TheArcadeSplashCanBePressedAndRead) {
     auto s = session("arcade", [](const fs::path& app) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -64,13 +65,15 @@ void LocalStorageService::checkWritable() {
         if (outcome.ok()) return;
         traceOut("LocalStorageService::checkWritable :: " + outcome.error().message + " (" +
                  databaseFile().string() + ")");
-        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(),
-                            "The local database " + databaseFile().string() +
-                                " cannot be written (" + outcome.error().message +
-                                "); progress made in this run is not saved. Please check that the device has free "
-                                "space and that the game may write its files.");
+        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(), cannotWriteMessage(outcome.error().message));
     });
     connection_.execute("ROLLBACK");
+}
+
+std::string LocalStorageService::cannotWriteMessage(const std::string& details) const {
+    return "The local database " + databaseFile().string() + " cannot be written (" + details +
+           "); progress made in this run is not saved. Please check that the device has free space and that the "
+           "game may write its files.";
 }
 
 void LocalStorageService::checkTables() {
@@ -85,12 +88,16 @@ void LocalStorageService::onTableList(const rt::sql::Outcome& outcome) {
         {PlayerDataQueries::TABLE_NAME, {"userId", "key", "playerData"}},
         {PurchaseQueries::TABLE_NAME, {"id", "userId", "market", "sku", "receipt", "isConsumed", "isNotified"}},
     };
+    // Tables the model service keeps in the same file (the player's user and
+    // pet rows); that service reads and checks them itself.
+    const std::set<std::string> neighbours = {"UserInfo", "PetInfo"};
     std::vector<std::string> foreign, different;
     for (const auto& row : *outcome.value().rows) {
         const auto name = row.find("name");
         if (name == row.end() || !std::holds_alternative<std::string>(name->second)) continue;
         const std::string table = std::get<std::string>(name->second);
         if (table.starts_with("sqlite_")) continue;
+        if (neighbours.count(table)) continue;
         const auto known = expected.find(table);
         if (known == expected.end()) {
             foreign.push_back(table);

@@ -303,6 +303,16 @@ TEST_F(InventoryStoreTest, TheWebKeepsTheInventoryOnTheServer) {
     load();
     EXPECT_EQ(inventory->getConsumable("Lives"), 2);
     EXPECT_EQ(inventory->getConsumable("Head Start"), 7);
+    // The progress record's lives copy follows the inventory's count.
+    ASSERT_TRUE(waitFor([&] {
+        const auto progress = serverRecord("0");
+        return progress && Json::parse(*progress)["lives"] == 2;
+    }));
+    // The server answers in order: once a later listing is answered, the
+    // inventory save that came with the progress has landed too.
+    bool listed = false;
+    sync().ListGameData("inventory", [&](const Json&) { listed = true; }, false);
+    ASSERT_TRUE(waitFor([&] { return listed; }));
 
     // An unreadable server text is kept aside on the server, then replaced.
     seedServer("inventory", "{broken");

@@ -33,8 +33,17 @@ std::optional<std::filesystem::path> LocalStorageService::resolve(const std::str
 void LocalStorageService::init() {
     // SQLite creates the file, not the folder it lives in. Receipts and
     // progress are the player's own: the folder is 0700, the files 0600.
-    if (const auto e = rt::fs::makePrivateFolder(storageFolder_); !e.empty())
+    if (const auto e = rt::fs::makePrivateFolder(storageFolder_); !e.empty()) {
         traceOut("LocalStorageService::init :: " + e);
+        // A link or a file in the folder's place: nothing is opened there.
+        std::error_code ec;
+        const auto kind = std::filesystem::symlink_status(storageFolder_, ec).type();
+        if (kind == std::filesystem::file_type::symlink ||
+            (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::directory)) {
+            onOpenError(e);
+            return;
+        }
+    }
     rt::sql::OpenOptions options;
     options.create = true;
     options.privateFile = true;

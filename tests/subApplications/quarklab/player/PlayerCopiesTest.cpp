@@ -173,6 +173,28 @@ TEST_F(PlayerCopiesTest, ALocalCopyOfAnotherOrNoAccountGivesWayToTheServerCopyWi
     }
 }
 
+// A record a newer version saved keeps what this one does not know, in
+// the row, through a play.
+TEST_F(PlayerCopiesTest, ANewerVersionsRecordKeepsItsUnknownMembersThroughAPlay) {
+    Json newer = record("", 2, 1, 100);
+    newer["season"] = Json{{"id", 4}};
+    newer["areas"][1]["theme"] = "ice";
+    level(newer, 1, 1)["hint"] = "swap";
+    seedLocal(newer.dump());
+    startServer();
+    startStorage();
+    makeSdk(Platform::Android);
+    makeData();
+    load();
+    data->updateUserLevel({}, 1, 1, 0, 4200, 3, 5);
+    ASSERT_TRUE(waitFor([&] { return localProgress().find("4200") != std::string::npos; }));
+    const Json saved = Json::parse(localProgress());
+    EXPECT_EQ(saved["season"], newer["season"]);
+    EXPECT_EQ(saved["areas"][1]["theme"], "ice");
+    EXPECT_EQ(saved["areas"][0]["levels"][0]["hint"], "swap");
+    EXPECT_EQ(saved["areas"][0]["levels"][0]["star"], 3);
+}
+
 TEST_F(PlayerCopiesTest, WithoutAServerCopyADeviceKeepsItsLocalCopy) {
     const std::string local = record("1001", 3, 2, 640).dump();
     seedLocal(local);

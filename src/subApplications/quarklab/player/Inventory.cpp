@@ -360,7 +360,7 @@ void PlayerInventory::savePlayerInventory() {
     if (s.isDevice) {
         if (!s.storage || localHeld_) return;
         // After a failed write both rows are written again, together.
-        if (progress_.localSavePending()) {
+        if (progress_.localSavePending() && loadState_ == 2) {
             progress_.flushPendingLocalSave();
             return;
         }

@@ -368,12 +368,33 @@ void PlayerLocalData::saveLocal(const std::string& text) {
     // statements of later saves never run inside it.
     const bool local = services_.isDevice && services_.storage && !localHeld_;
     if (services_.isDevice) currentText_ = text;
-    if (!local) {
-        if (inventoryRead_ && inventory_.save) inventory_.save();
-        return;
-    }
+    // The inventory's row goes with it once the inventory has been read
+    // (the hook answers none before that).
+    std::optional<std::string> inventoryText;
+    const bool ownRow = services_.isDevice && inventory_.localText;
+    if (ownRow) inventoryText = inventory_.localText();
     auto& storage = services_.storage;
     auto life = life_.watch();
+    const auto row = [](const char* key, const std::string& value) {
+        return ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", key}, {"playerData", value}};
+    };
+    if (!local) {
+        if (!ownRow) {
+            if (inventoryRead_ && inventory_.save) inventory_.save();
+        } else if (inventoryText && storage) {
+            // The progress row is held in this load (it could not be read):
+            // the inventory's row alone.
+            storage->executeSQLStatement(
+                storage->playerDataQueries().updatePlayerData(), row(kInventoryKey, *inventoryText),
+                [this, life](std::shared_ptr<const ISQLResultProxy>) {
+                    if (life) localPending_ = false;
+                },
+                [this, life](const rt::sql::Error& e) {
+                    if (life) localWriteFailed("the inventory row", e);
+                });
+        }
+        return;
+    }
     auto batchFailed = std::make_shared<bool>(false);
     const auto onError = [this, life, batchFailed](std::string what) {
         return [this, life, batchFailed, what](const rt::sql::Error& e) {
@@ -381,23 +402,18 @@ void PlayerLocalData::saveLocal(const std::string& text) {
             if (life) localWriteFailed(what, e);
         };
     };
-    const auto row = [](const char* key, const std::string& value) {
-        return ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", key}, {"playerData", value}};
-    };
     const auto& q = storage->playerDataQueries();
     storage->executeSQLStatement("BEGIN IMMEDIATE", std::nullopt, {}, onError("the save's transaction"));
     storage->executeSQLStatement(q.updatePlayerData(), row(kProgressKey, text), {}, onError("the progress row"));
-    std::optional<std::string> inventoryText;
-    if (inventoryRead_ && inventory_.localText) inventoryText = inventory_.localText();
-    else if (inventoryRead_ && inventory_.save) inventory_.save();
+    if (!ownRow && inventoryRead_ && inventory_.save) inventory_.save();
     if (inventoryText)
         storage->executeSQLStatement(q.updatePlayerData(), row(kInventoryKey, *inventoryText), {},
                                      onError("the inventory row"));
     storage->executeSQLStatement(
         "COMMIT", std::nullopt,
-        [this, life, batchFailed](std::shared_ptr<const ISQLResultProxy>) {
+        [this, life, batchFailed, whole = !ownRow || inventoryText.has_value()](std::shared_ptr<const ISQLResultProxy>) {
             // Everything in memory has landed.
-            if (life && !*batchFailed) localPending_ = false;
+            if (life && whole && !*batchFailed) localPending_ = false;
         },
         onError("the save's commit"));
     storage->executeSQLStatement("ROLLBACK", std::nullopt);

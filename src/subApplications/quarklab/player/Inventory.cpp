@@ -66,7 +66,7 @@ std::string replaceFirst(std::string s, char from, char to) {
 } // namespace
 
 PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
-    : progress_(progress), services_(std::move(services)),
+    : progress_(progress), progressLife_(progress.lifeWatch()), services_(std::move(services)),
       clock_(std::make_unique<rt::Timer>(CLOCK_TICK_MS, 0, services_.loop)) {
     // On the virtual clock the date starts at the real one and then moves
     // only with the loop's time.
@@ -79,7 +79,7 @@ PlayerInventory::~PlayerInventory() {
     clock_->stop();
     // A save that failed is tried once more on the way out, while the
     // progress and the inventory are both there.
-    progress_.flushPendingLocalSave();
+    if (progressLife_) progress_.flushPendingLocalSave();
 }
 
 PlayerLocalData::Inventory PlayerInventory::hooks() {

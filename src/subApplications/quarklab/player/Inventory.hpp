@@ -150,6 +150,7 @@ private:
     bool socialLoggedIn() const;
 
     PlayerLocalData& progress_;
+    rt::LifeToken::Watch progressLife_;
     Services services_;
     Json inventory_ = Json::object();
     int maxLives_ = 0;

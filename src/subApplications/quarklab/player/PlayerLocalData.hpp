@@ -133,6 +133,8 @@ public:
     bool localSavePending() const { return localPending_; }
     // Writes the local rows again when a write failed (the way out).
     void flushPendingLocalSave();
+    // Whether this object still exists, for what outlives it.
+    rt::LifeToken::Watch lifeWatch() const { return life_.watch(); }
 
     // Public progress fields.
     std::vector<std::shared_ptr<PlayerAreaObject>> areas;

@@ -327,7 +327,7 @@ TEST_F(PlayerRulesTest, CallbacksRunOnceLoadedLastQueuedFirstAndAtOnceLater) {
     std::vector<int> order;
     PlayerLocalData queued("facebook", PlayerLocalData::Services{nullptr, nullptr, nullptr, false});
     std::function<void()> finish;
-    queued.setInventory({[&](std::function<void()> done) { finish = done; }, {}, {}, {}, {}});
+    queued.setInventory({[&](std::function<void()> done) { finish = done; }, {}, {}, {}, {}, {}});
     queued.notifyWhenAvailable([&](const Json& list) {
         EXPECT_TRUE(list.is_array() && list.empty());
         order.push_back(1);
@@ -356,7 +356,7 @@ TEST_F(PlayerRulesTest, APassOpensTheNextLevelAndAddsALifeUpToTheMaximum) {
     EXPECT_EQ(data->livesCopy(), 5);  // capped at the maximum
 
     int lives = 2;
-    data->setInventory({{}, {}, [&] { return lives; }, [&] { lives = std::min(lives + 1, 5); }, {}});
+    data->setInventory({{}, {}, [&] { return lives; }, [&] { lives = std::min(lives + 1, 5); }, {}, {}});
     data->updateUserLevel({}, 1, 2, 0, 300, 2, 1);
     EXPECT_EQ(lives, 3);
     data->updateUserLevel({}, 1, 2, 0, 100, 0, 1);  // lost: no life, nothing opens

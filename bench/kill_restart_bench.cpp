@@ -1,7 +1,7 @@
 // The game killed mid-play and restarted, many times (tests/e2e/kill/
 // KillPlay.hpp): level 1 played by its recorded script from a fresh
-// storage folder, SIGKILL at moving moments from the start-up to just after
-// the level's end, and a restart on what the kill left. Prints
+// storage folder, SIGKILL at moments placed by its trace from the start-up
+// to just after the level's end, and a restart on what the kill left. Prints
 // "kill-restart runs=N lost_levels_max=M corrupt=C" (N: the runs killed;
 // M: the most ended levels one kill lost; C: files failing the integrity
 // check) and one line per problem found. Run from the application folder;

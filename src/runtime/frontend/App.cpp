@@ -152,7 +152,8 @@ Result<void, Error> App::setUp() {
     if (!options_.storageDir.empty()) {
         std::error_code ec;
         storageDir_ = std::filesystem::absolute(options_.storageDir, ec);
-        // The player's own folder: created (or narrowed) to mode 0700.
+        // The player's own folder: created 0700, or narrowed to at most
+        // that; a link in its place is refused.
         const std::string made = ec ? std::string() : fs::makePrivateFolder(storageDir_);
         if (ec || !made.empty() || !std::filesystem::is_directory(storageDir_))
             return Error{"cannot use storage folder " + options_.storageDir +

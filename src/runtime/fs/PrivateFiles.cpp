@@ -26,14 +26,24 @@ std::string makePrivateFolder(const std::filesystem::path& folder) {
     }
     if (errno != EEXIST) return failure(folder, "cannot create");
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return failure(folder, "cannot read");
+    if (::lstat(folder.c_str(), &st) != 0) return failure(folder, "cannot read");
+    // What a link leads to is someone else's folder (a shared one, say):
+    // neither its mode nor its files are this game's to change.
+    if (S_ISLNK(st.st_mode))
+        return folder.string() + " is a symbolic link; the storage folder must be a folder, not a link to another";
     if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
     // A folder shared by everybody (sticky, like /tmp) or someone else's is
     // left as it is; the files in it are still private.
     if (st.st_uid != ::geteuid() || (st.st_mode & S_ISVTX)) return {};
-    if ((st.st_mode & 0777) != kPrivateFolderMode && ::chmod(folder.c_str(), kPrivateFolderMode) != 0)
-        return failure(folder, "cannot narrow");
-    return {};
+    // Only taken away: group and others lose every right, the owner keeps
+    // what it had, so a folder the player made read-only stays so.
+    const mode_t narrowed = st.st_mode & kPrivateFolderMode;
+    if ((st.st_mode & 07777) == narrowed) return {};
+    if (::fchmodat(AT_FDCWD, folder.c_str(), narrowed, AT_SYMLINK_NOFOLLOW) == 0) return {};
+    // Without that flag (an older C library) the folder, seen above not to
+    // be a link, is narrowed by its name.
+    if ((errno == ENOTSUP || errno == EOPNOTSUPP) && ::chmod(folder.c_str(), narrowed) == 0) return {};
+    return failure(folder, "cannot narrow");
 }
 
 std::string narrowToPrivate(const std::filesystem::path& file) {

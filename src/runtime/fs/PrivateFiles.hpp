@@ -1,7 +1,10 @@
 #pragma once
 // Files and folders that only the player may read: the storage folder
-// (mode 0700) and every file in it (0600). An existing one is narrowed to
-// that mode; the modes are set explicitly, whatever the process's umask.
+// (mode 0700) and every file in it (0600). An existing one is narrowed
+// (group and others lose their rights, the owner keeps what it had: a
+// read-only folder stays read-only), never widened and never changed
+// through a symbolic link; the modes are set explicitly, whatever the
+// process's umask.
 
 #include <filesystem>
 #include <string>
@@ -13,9 +16,10 @@ inline constexpr unsigned kPrivateFolderMode = 0700;
 inline constexpr unsigned kPrivateFileMode = 0600;
 
 // Creates the folder (and its missing parents; the parents get the usual
-// mode, the folder itself 0700), or narrows an existing one to 0700 when
-// it belongs to this user and is no shared sticky folder (such as /tmp).
-// Empty on success, else why it failed.
+// mode, the folder itself 0700), or narrows an existing one to at most
+// 0700 when it belongs to this user and is no shared sticky folder (such
+// as /tmp). A symbolic link in the folder's place is refused (nothing is
+// changed through it). Empty on success, else why it failed.
 std::string makePrivateFolder(const std::filesystem::path& folder);
 
 // Narrows an existing file to at most 0600 (group and others lose every

@@ -1,6 +1,7 @@
 #include "runtime/sql/Database.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -80,6 +81,11 @@ Outcome Database::open(const std::filesystem::path& path, const OpenOptions& opt
     const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX;
     if (options.privateFile) {
+        // The player's own file is never reached through a link.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return Error{"the database file is a symbolic link; it is not opened through it (" + path.string() + ")",
+                         SQLITE_CANTOPEN, {}};
         // Best effort: a file that cannot be narrowed (an immutable one, one
         // of another user) is still opened, and SQLite reports the file
         // problems that matter to the caller.

@@ -22,7 +22,8 @@ struct OpenOptions {
     bool autoVacuum = false;
     // Keep the file private to the player: a new file is created with mode
     // 0600, and an existing one (with its journal files) is narrowed to it.
-    // SQLite gives its journal files the database file's mode.
+    // SQLite gives its journal files the database file's mode. A symbolic
+    // link in the file's place is not opened.
     bool privateFile = false;
 };
 

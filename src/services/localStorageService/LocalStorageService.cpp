@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -32,8 +33,17 @@ std::optional<std::filesystem::path> LocalStorageService::resolve(const std::str
 void LocalStorageService::init() {
     // SQLite creates the file, not the folder it lives in. Receipts and
     // progress are the player's own: the folder is 0700, the files 0600.
-    if (const auto e = rt::fs::makePrivateFolder(storageFolder_); !e.empty())
+    if (const auto e = rt::fs::makePrivateFolder(storageFolder_); !e.empty()) {
         traceOut("LocalStorageService::init :: " + e);
+        // A link or a file in the folder's place: nothing is opened there.
+        std::error_code ec;
+        const auto kind = std::filesystem::symlink_status(storageFolder_, ec).type();
+        if (kind == std::filesystem::file_type::symlink ||
+            (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::directory)) {
+            onOpenError(e);
+            return;
+        }
+    }
     rt::sql::OpenOptions options;
     options.create = true;
     options.privateFile = true;
@@ -64,13 +74,15 @@ void LocalStorageService::checkWritable() {
         if (outcome.ok()) return;
         traceOut("LocalStorageService::checkWritable :: " + outcome.error().message + " (" +
                  databaseFile().string() + ")");
-        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(),
-                            "The local database " + databaseFile().string() +
-                                " cannot be written (" + outcome.error().message +
-                                "); progress made in this run is not saved. Please check that the device has free "
-                                "space and that the game may write its files.");
+        base::Report::ERROR(*this, base::Report::SEV_3_ERROR(), cannotWriteMessage(outcome.error().message));
     });
     connection_.execute("ROLLBACK");
+}
+
+std::string LocalStorageService::cannotWriteMessage(const std::string& details) const {
+    return "The local database " + databaseFile().string() + " cannot be written (" + details +
+           "); progress made in this run is not saved. Please check that the device has free space and that the "
+           "game may write its files.";
 }
 
 void LocalStorageService::checkTables() {
@@ -85,12 +97,16 @@ void LocalStorageService::onTableList(const rt::sql::Outcome& outcome) {
         {PlayerDataQueries::TABLE_NAME, {"userId", "key", "playerData"}},
         {PurchaseQueries::TABLE_NAME, {"id", "userId", "market", "sku", "receipt", "isConsumed", "isNotified"}},
     };
+    // Tables the model service keeps in the same file (the player's user and
+    // pet rows); that service reads and checks them itself.
+    const std::set<std::string> neighbours = {"UserInfo", "PetInfo"};
     std::vector<std::string> foreign, different;
     for (const auto& row : *outcome.value().rows) {
         const auto name = row.find("name");
         if (name == row.end() || !std::holds_alternative<std::string>(name->second)) continue;
         const std::string table = std::get<std::string>(name->second);
         if (table.starts_with("sqlite_")) continue;
+        if (neighbours.count(table)) continue;
         const auto known = expected.find(table);
         if (known == expected.end()) {
             foreign.push_back(table);

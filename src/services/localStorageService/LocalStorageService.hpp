@@ -46,6 +46,8 @@ public:
                              ResultCallback resultCallback = {}, ErrorCallback errorCallback = {},
                              ItemClass itemClass = {}) override;
 
+    std::string cannotWriteMessage(const std::string& details) const override;
+
     const IPlayerDataQueries& playerDataQueries() const override { return playerDataQueries_; }
     const IPurchaseQueries& purchaseQueries() const override { return purchaseQueries_; }
 

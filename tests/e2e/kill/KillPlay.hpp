@@ -1,12 +1,12 @@
 #pragma once
 // One round of kills on the game-playing path, shared by the kill test and
 // the kill benchmark: level 1 is played once from the title to the level
-// list to record its input script (PlayerPath.hpp), once whole to time it,
-// and then `runs` times from a fresh storage folder, each killed at
-// another moment: from the start, just after the level's start (the life
-// it takes is saved), or before and after its end (progress and inventory
-// saved), and restarted on what the kill left (KillRun.hpp), pressing the
-// title's play button so that the game reads the player's records.
+// list to record its input script (PlayerPath.hpp), once whole to see its
+// trace, and then `runs` times from a fresh storage folder, each killed at
+// another moment placed by the trace (KillRun.hpp): in the start-up, at the
+// level's start, once its life is taken, in play, and after its end (its
+// result saved), and restarted on what the kill left, pressing the title's
+// play button so that the game reads the player's records.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,9 +31,6 @@ struct PlayKills {
     }
 };
 
-// The time after a level's end by which its result must be in the file.
-inline constexpr std::int64_t kSettleMs = 1000;
-
 inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     PlayKills out;
     wholepath::LauncherSession session(dir / "path");
@@ -53,10 +50,10 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     }
     const fs::path app = testsupport::appFolder();
     const fs::path storage = dir / "run" / "storage";
-    // The play goes on for a while on the level list, so that kills after
-    // the level's end still find it running.
+    // The play goes on for a long while on the level list, so that a kill
+    // placed after the level's end always finds it running.
     const std::vector<std::string> play{(app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
-                                        "--run-for", std::to_string(session.lastInput() + 15000),
+                                        "--run-for", std::to_string(session.lastInput() + 120000),
                                         "--storage-dir", storage.string(), "--input", script.string()};
     // The restart presses the title's play button (the script's first
     // press), which reads the player's records, and runs on a while.
@@ -75,11 +72,10 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     const std::string started = "/levelStarted/area_1/level_1";
     const std::vector<std::string> watch{started, kLevelEnds[0], kLevelEnds[1]};
 
-    // The whole script once, not killed: how long it takes, and when the
-    // level starts and ends.
+    // The whole script once, not killed: which end the level has.
     fs::remove_all(dir / "run");
     fs::create_directories(storage);
-    const KilledRun whole = runAndKill(play, app, watch, Moment{"(a line never traced)", 0});
+    const KilledRun whole = runAndKill(play, app, watch, Moment{{"(a line never traced)"}});
     const auto ended = std::find_if(whole.seenAt.begin(), whole.seenAt.end(),
                                     [&](const auto& s) { return s.first != started; });
     if (whole.exitCode != 0 || !whole.seenAt.count(started) || ended == whole.seenAt.end()) {
@@ -88,40 +84,35 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
         return out;
     }
     const std::string levelEnd = ended->first;
-    // From the level's start to its end, in wall time of that run.
-    const std::int64_t levelMs = ended->second - whole.seenAt.at(started);
-    std::int64_t wholeMs = 0;
-    for (const auto& [line, at] : whole.seenAt) wholeMs = std::max(wholeMs, at);
-    wholeMs += 1000;
 
+    // The moments in turn, from the start-up to after the level's end.
+    const std::vector<Moment> moments = {
+        {{"[Quarklab] title screen built"}},                           // the start-up
+        {{started}},                                                   // the level starts
+        {{"/boostUsed/lives/"}},                                       // its life is taken
+        {{"[Quarklab] game screen built"}},                            // the board is set up
+        // In play: the loading bar before it ran on the clock, so the life
+        // taken at the start is in the file, the level's result not yet.
+        {{"[Quarklab] the level's play starts"}},
+        {{levelEnd}},                                                  // the level's end, its result saved
+        {{"[ViewService] [View] Quarklab"}},                           // the start-up, later
+        {{"[Quarklab] game screen built", "All requested files to load are handled"}},  // the board's art loaded
+    };
     for (int run = 0; run < runs; ++run) {
-        // Four kinds of moment in turn: spread over the whole run, just
-        // after the level's start (its life is saved), in the level's last
-        // part (up to the result being saved), and just after its end; each
-        // moves on from run to run.
-        const std::int64_t spread = (runs + 3) / 4, k = run / 4;
-        Moment moment;
-        switch (run % 4) {
-            case 0: moment = {"", 150 + (2 * k + 1) * wholeMs / (2 * spread)}; break;
-            case 1: moment = {started, (k * 37) % 400}; break;
-            case 2: moment = {started, levelMs * (60 + (2 * k + 1) * 40 / (2 * spread)) / 100}; break;
-            // At once, or once the result should be in the file.
-            default: moment = {levelEnd, k % 2 ? 1200 + k * 50 : (k * 53) % 400}; break;
-        }
+        const Moment& moment = moments[static_cast<std::size_t>(run) % moments.size()];
         fs::remove_all(dir / "run");
         fs::create_directories(storage);
         const KilledRun r = runAndKill(play, app, watch, moment);
         ++out.played;
         if (r.killed) ++out.runs;
         if (r.seenAt.count(levelEnd)) ++out.landedAfterLevelEnd;
-        const Verdict v = judge(r, storage, restart, app, kSettleMs);
+        const Verdict v = judge(r, storage, restart, app);
         if (v.corrupt) ++out.corrupt;
         out.lostLevelsMax = std::max(out.lostLevelsMax, v.lostLevels);
         for (const auto& p : v.problems)
-            out.problems.push_back("run " + std::to_string(run) + " (killed " + std::to_string(moment.afterMs) +
-                                   " ms after " + (moment.anchor.empty() ? "the start" : moment.anchor) + "): " + p);
-        std::fprintf(stderr, "kill run %d: %s at %lld ms after %s\n", run, r.killed ? "killed" : "not killed",
-                     static_cast<long long>(moment.afterMs), moment.anchor.empty() ? "the start" : moment.anchor.c_str());
+            out.problems.push_back("run " + std::to_string(run) + " (killed after " + moment.describe() + "): " + p);
+        std::fprintf(stderr, "kill run %d: %s after %s\n", run, r.killed ? "killed" : "not killed",
+                     moment.describe().c_str());
     }
     return out;
 }

@@ -1,12 +1,13 @@
 // The game killed mid-play and started again: level 1 is played by its
-// recorded script and the launcher is killed with SIGKILL at moving
-// moments, from the start-up through the level's start to just after its
-// end (KillPlay.hpp). After every kill the file passes the integrity
-// check, the restart reads it and ends normally, the progress record,
-// inventory and receipt rows parse, and a level that had ended a while
-// before the kill is kept. Prints "kill-restart runs=N lost_levels_max=M
-// corrupt=C" (N: the runs killed); DORVEL_KILL_GAME_RUNS sets how many are
-// played (8: each kind of moment twice).
+// recorded script and the launcher is killed with SIGKILL at moments placed
+// by its trace, from the start-up through the level's start, its life and
+// its play to just after its end (KillPlay.hpp). After every kill the file
+// passes the integrity check, the restart reads it and ends normally, the
+// progress record, inventory and receipt rows parse, a level whose end came
+// before the kill is kept, and the progress record's lives agree with the
+// inventory's. Prints "kill-restart runs=N lost_levels_max=M corrupt=C"
+// (N: the runs killed); DORVEL_KILL_GAME_RUNS sets how many are played (8:
+// each moment once).
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ TEST_F(GameKill, NothingSavedIsLostOrDamagedByAKillDuringPlay) {
     for (const auto& p : kills.problems) ADD_FAILURE() << p;
     EXPECT_EQ(kills.corrupt, 0);
     EXPECT_LE(kills.lostLevelsMax, 1);
-    // The moments must land in play, not after it.
-    EXPECT_GE(kills.runs, runs * 2 / 3) << "most runs should be killed before the script ends";
+    // Placed by the trace, every moment lands while the launcher runs.
+    EXPECT_EQ(kills.runs, kills.played) << "every run should be killed before the script ends";
     EXPECT_GT(kills.landedAfterLevelEnd, 0) << "some kills should come after the level's end";
     std::printf("%s\n", kills.figure().c_str());
 }

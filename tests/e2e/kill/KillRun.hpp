@@ -1,13 +1,15 @@
 #pragma once
 // The game killed mid-play: the device launcher plays a recorded input
-// script from a fresh storage folder and is killed with SIGKILL at a chosen
-// moment (a time after the start, or after a line of its trace such as the
-// level's start or end); then it is started again on the same folder. The
-// file it left must pass SQLite's integrity check, the restart must read it
-// without a word of complaint and end normally, and every row the game
-// keeps must parse: the progress record, the inventory and the receipt
-// table. A level whose end was traced a while before the kill must be in
-// the progress record (only the level in progress may be lost).
+// script from a fresh storage folder and is killed with SIGKILL at a moment
+// placed by its trace (after a line such as the level's start or end), not
+// by the clock; then it is started again on the same folder. The file it
+// left must pass SQLite's integrity check, the restart must read it without
+// a word of complaint and end normally, and every row the game keeps must
+// parse: the progress record, the inventory and the receipt table. A level
+// whose end was traced before the kill must be in the progress record (the
+// end is traced once its result is saved: only the level in progress may
+// be lost), and after the restart the progress record's lives copy and the
+// inventory's count agree.
 // Used by the kill test and the kill benchmark.
 
 #include <fcntl.h>
@@ -18,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -34,23 +36,40 @@ extern char** environ;
 namespace killrun {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-// When to kill: `afterMs` of wall time after the start, or after the first
-// trace line holding `anchor` (none seen: the run is not killed).
+// When to kill: once these trace lines have been seen, one after the
+// other (a line never traced: the run is not killed). The kill lands after
+// the last of them and before the next line the launcher traces: the
+// launcher's standard error is then a pipe held full, so its next trace
+// line waits, and the kill comes while it waits or before it gets there.
 struct Moment {
-    std::string anchor;
-    std::int64_t afterMs = 0;
+    std::vector<std::string> anchors;
+    std::string describe() const {
+        std::string out;
+        for (const auto& a : anchors) out += (out.empty() ? "" : " then ") + a;
+        return out;
+    }
 };
 
 struct KilledRun {
     bool killed = false;    // SIGKILL came while it ran
     int exitCode = -1;      // when it ended by itself
     std::string trace;      // stderr up to the kill
-    // Wall time from the start at which a trace line was first seen.
+    // The watched lines seen before the kill, each with its place in the
+    // trace (bytes from the start).
     std::map<std::string, std::int64_t> seenAt;
-    std::int64_t killedAt = -1;
 };
+
+// Fills the pipe to the last byte, so that the next write into it waits.
+inline void fillPipe(int writeEnd) {
+    static const std::string filler(65536, '.');
+    for (std::size_t chunk = filler.size(); chunk > 0;) {
+        if (::write(writeEnd, filler.data(), chunk) < 0) {
+            if (errno == EINTR) continue;
+            chunk /= 2;  // full for this much: try less
+        }
+    }
+}
 
 // Runs `args` (program first) in `folder`, watching stderr for `watch`
 // lines, and kills it at `moment`.
@@ -69,45 +88,49 @@ inline KilledRun runAndKill(const std::vector<std::string>& args, const fs::path
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const auto started = Clock::now();
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
     if (pid <= 0) {
         ::close(fds[0]);
+        ::close(fds[1]);
         return r;
     }
-    const auto now = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-    };
-    std::int64_t anchorAt = moment.anchor.empty() ? 0 : -1;
-    bool open = true;
-    while (open) {
-        if (anchorAt < 0 && r.trace.find(moment.anchor) != std::string::npos) anchorAt = now();
-        int wait = 200;
-        if (anchorAt >= 0) {
-            const std::int64_t left = anchorAt + moment.afterMs - now();
-            if (left <= 0) {
-                ::kill(pid, SIGKILL);
-                r.killed = true;
-                r.killedAt = now();
-                break;
-            }
-            wait = static_cast<int>(std::min<std::int64_t>(left, 200));
+    // The write end stays open here (to fill the pipe at the moment), so
+    // the end of the run shows in waitpid, not as the end of the pipe.
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    std::size_t next = 0, scanFrom = 0;
+    int status = 0;
+    bool exited = false;
+    while (true) {
+        while (next < moment.anchors.size()) {
+            const auto at = r.trace.find(moment.anchors[next], scanFrom);
+            if (at == std::string::npos) break;
+            scanFrom = at + moment.anchors[next].size();
+            ++next;
+        }
+        if (!moment.anchors.empty() && next == moment.anchors.size()) {
+            fillPipe(fds[1]);
+            ::kill(pid, SIGKILL);
+            r.killed = true;
+            break;
         }
         pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, wait) > 0) {
+        if (::poll(&p, 1, 100) > 0) {
             char buffer[4096];
             const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) open = false;
-            else r.trace.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0) r.trace.append(buffer, static_cast<std::size_t>(n));
+        } else if (::waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
         }
         for (const auto& w : watch)
-            if (!r.seenAt.count(w) && r.trace.find(w) != std::string::npos) r.seenAt[w] = now();
+            if (!r.seenAt.count(w))
+                if (const auto at = r.trace.find(w); at != std::string::npos)
+                    r.seenAt[w] = static_cast<std::int64_t>(at);
     }
     ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::close(fds[1]);
+    if (!exited) ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && r.killed) return r;
     r.killed = false;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -176,10 +199,8 @@ inline constexpr const char* kLevelEnds[] = {"/levelPassed/area_1/level_1", "/le
 
 // Checks the storage folder a kill left, restarts the game on it (`restart`:
 // the launcher's arguments, program first) and checks it again.
-// `settleMs`: the time after a level's end by which its save is expected
-// to be in the file.
 inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::vector<std::string>& restart,
-                     const fs::path& folder, std::int64_t settleMs) {
+                     const fs::path& folder) {
     Verdict v;
     const fs::path db = storage / "DorvelCat.db";
     if (fs::exists(db) && !integrityOk(db)) {
@@ -210,7 +231,7 @@ inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::v
     if (!rowsOf(db, "SELECT key, playerData FROM PlayerData WHERE userId = 0", player))
         v.problems.push_back("the PlayerData table cannot be read");
     std::map<std::string, int> keys;
-    rt::json::Value progress;
+    rt::json::Value progress, inventory;
     bool progressSeen = false, inventorySeen = false;
     for (const auto& row : player) {
         ++keys[row[0]];
@@ -225,10 +246,16 @@ inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::v
             inventorySeen = true;
             auto parsed = rt::json::parse(row[1]);
             if (!parsed.ok() || !parsed.value().is_object()) v.problems.push_back("the inventory does not parse: " + row[1]);
+            else inventory = parsed.value();
         } else {
             v.problems.push_back("a row kept aside: " + row[0]);
         }
     }
+    // One lives count: the restart made the record follow the inventory.
+    if (progress.is_object() && inventory.is_object() && inventory.contains("_lives") &&
+        progress.value("lives", -1) != inventory.value("_lives", -2))
+        v.problems.push_back("the progress record keeps " + std::to_string(progress.value("lives", -1)) +
+                             " lives, the inventory " + std::to_string(inventory.value("_lives", -2)));
     for (const auto& [key, n] : keys)
         if (n > 1) v.problems.push_back("the row " + key + " is there " + std::to_string(n) + " times");
     if (!progressSeen) v.problems.push_back("no progress record after the restart");
@@ -241,17 +268,13 @@ inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::v
         if (r[3].empty() || r[4].empty() || (r[6] != "0" && r[6] != "1"))
             v.problems.push_back("a receipt row is damaged (id " + r[0] + ")");
 
-    // The level's end: kept once it had time to be saved; at most the level
-    // in progress goes.
+    // The level's end is traced once its result is saved: a level whose
+    // end came before the kill is kept; only the level in progress may go.
     for (const char* end : kLevelEnds) {
-        const auto seen = run.seenAt.find(end);
-        if (seen == run.seenAt.end() || levelOneScore(progress) > 0) continue;
+        if (!run.seenAt.count(end) || levelOneScore(progress) > 0) continue;
         v.lostLevels = 1;
-        if (!run.killed)
-            v.problems.push_back(std::string("level 1 ended (") + end + ") in a run that ended normally but is not saved");
-        else if (run.killedAt - seen->second >= settleMs)
-            v.problems.push_back(std::string("level 1 ended (") + end + ") " +
-                                 std::to_string(run.killedAt - seen->second) + " ms before the kill but is not saved");
+        v.problems.push_back(std::string("level 1 ended (") + end + ") before the " +
+                             (run.killed ? "kill" : "run ended") + " but is not saved");
     }
     return v;
 }

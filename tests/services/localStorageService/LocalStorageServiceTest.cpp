@@ -308,6 +308,11 @@ TEST_F(LocalStorageServiceTest, ADatabaseOfAnotherLayoutOrThatCannotBeWrittenIsR
     };
     EXPECT_THAT(restart(), IsEmpty()) << "a new database is as it should be";
     EXPECT_THAT(restart(), IsEmpty()) << "and so is the one it made";
+    // The model service keeps its user and pet rows in the same file.
+    run("CREATE TABLE IF NOT EXISTS PetInfo (userId INTEGER, petId INTEGER, petClassId INTEGER, skeletonId INTEGER, "
+        "petName TEXT, happiness INTEGER, hunger INTEGER, health INTEGER)");
+    run("CREATE TABLE IF NOT EXISTS UserInfo (userId INTEGER, username TEXT, tier INTEGER)");
+    EXPECT_THAT(restart(), IsEmpty()) << "the model service's tables are known";
 
     // Tables of the same names but other columns, and one more.
     run("DROP TABLE PlayerData");

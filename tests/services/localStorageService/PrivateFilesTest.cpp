@@ -3,6 +3,7 @@
 // umask, and files left world-readable by an earlier run are narrowed when
 // the service opens them.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DebugOutput.hpp"
 #include "runtime/fs/AppFolder.hpp"
 #include "runtime/fs/PrivateFiles.hpp"
 #include "services/deviceDataService/DeviceDataService.hpp"
@@ -104,6 +106,43 @@ TEST_F(PrivateStorageTest, FilesLeftWorldReadableAreNarrowedOnOpen) {
     if (fs::exists(store / "DorvelCat.db-journal")) EXPECT_EQ(modeOf(store / "DorvelCat.db-journal"), 0600u);
 }
 
+// The storage folder, or the database file, replaced by a link: the service
+// opens nothing through it (start-up goes on without local data) and says
+// why; what the link leads to is left as it was.
+TEST_F(PrivateStorageTest, ALinkInThePlaceOfTheFolderOrTheDatabaseIsRefused) {
+    const fs::path shared = root / "shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 0775);
+    fs::create_directory_symlink(shared, store);
+    base::DebugCapture debug;
+    service = std::make_shared<LocalStorageService>();
+    auto ready = std::make_shared<int>(0);
+    svctest::startModule(core, service, "LocalStorageService", 140, ready);
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(*ready, 1);
+    EXPECT_EQ(service->opened(), std::optional<bool>(false));
+    EXPECT_EQ(modeOf(shared), 0775u);
+    EXPECT_FALSE(fs::exists(shared / "DorvelCat.db"));
+    EXPECT_THAT(debug.lines(), ::testing::Contains(::testing::HasSubstr(store.string() + " is a symbolic link")));
+
+    // The folder is real, the database a link to a file elsewhere.
+    core.services.erase("LocalStorageService");
+    service.reset();
+    debug.clear();
+    fs::remove(store);
+    fs::create_directories(store);
+    { std::ofstream(shared / "other.db"); }
+    ::chmod((shared / "other.db").c_str(), 0664);
+    fs::create_symlink(shared / "other.db", store / "DorvelCat.db");
+    service = std::make_shared<LocalStorageService>();
+    svctest::startModule(core, service, "LocalStorageService", 140, ready);
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(service->opened(), std::optional<bool>(false));
+    EXPECT_EQ(modeOf(shared / "other.db"), 0664u);
+    EXPECT_EQ(fs::file_size(shared / "other.db"), 0u);
+    EXPECT_THAT(debug.lines(), ::testing::Contains(::testing::HasSubstr("is a symbolic link")));
+}
+
 TEST_F(PrivateStorageTest, SavedFilesAndTheirFoldersArePrivate) {
     startService();
     onDevice();
@@ -150,6 +189,49 @@ TEST(PrivateFiles, AWriteReplacesTheFileWholeAndNeverWritesThroughIt) {
     EXPECT_EQ(read(dir / "old-name.bin"), "the old save, whole");
     EXPECT_NE(rt::fs::writePrivateFile(dir / "missing" / "save.bin", "x"), "");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+    fs::remove_all(dir);
+}
+
+// Modes are only ever taken away, and never through a link.
+TEST(PrivateFiles, StorageModesAreNarrowedNeverWidenedNorChangedThroughALink) {
+    char pattern[] = "/tmp/dorvel-private-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    struct Case {
+        const char* name;
+        unsigned before, after;
+    };
+    for (const auto& c : {Case{"wider", 0755, 0700}, Case{"wider, group only", 0770, 0700}, Case{"private", 0700, 0700},
+                          Case{"narrower", 0300, 0300}, Case{"read-only", 0500, 0500},
+                          Case{"read-only for all", 0555, 0500}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / ("folder-" + std::to_string(c.before));
+        const fs::path file = dir / ("file-" + std::to_string(c.before));
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), c.before);
+        { std::ofstream(file) << "x"; }
+        ::chmod(file.c_str(), c.before & 0666);
+        EXPECT_EQ(rt::fs::makePrivateFolder(folder), "");
+        EXPECT_EQ(modeOf(folder), c.after);
+        EXPECT_EQ(rt::fs::narrowToPrivate(file), "");
+        EXPECT_EQ(modeOf(file), c.after & 0666);
+        ::chmod(folder.c_str(), 0700);
+    }
+
+    // A link in the folder's place (to a shared folder) is refused and what
+    // it leads to keeps its mode.
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 0775);
+    fs::create_directory_symlink(shared, dir / "store");
+    const std::string refused = rt::fs::makePrivateFolder(dir / "store");
+    EXPECT_THAT(refused, ::testing::HasSubstr((dir / "store").string() + " is a symbolic link"));
+    EXPECT_EQ(modeOf(shared), 0775u);
+    // A link in a file's place is left as it is, and what it leads to too.
+    { std::ofstream(shared / "target") << "x"; }
+    ::chmod((shared / "target").c_str(), 0664);
+    fs::create_symlink(shared / "target", dir / "link");
+    EXPECT_EQ(rt::fs::narrowToPrivate(dir / "link"), "");
+    EXPECT_EQ(modeOf(shared / "target"), 0664u);
     fs::remove_all(dir);
 }
 

@@ -57,6 +57,10 @@ public:
                                      ResultCallback resultCallback = {}, ErrorCallback errorCallback = {},
                                      ItemClass itemClass = {}) = 0;
 
+    // What the player is told when the database cannot be written
+    // (`details`: the engine's reason): the words of the start-up check.
+    virtual std::string cannotWriteMessage(const std::string& details) const = 0;
+
     virtual const IPlayerDataQueries& playerDataQueries() const = 0;
     virtual const IPurchaseQueries& purchaseQueries() const = 0;
 };

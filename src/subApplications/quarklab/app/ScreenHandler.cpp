@@ -293,7 +293,10 @@ void ScreenHandler::createLoadingBar() {
                             }));
     timer->addEventListener(rt::TimerEvent::TIMER_COMPLETE, rt::Callback::fromFunction([](rt::Event&) {
                                 remove(loadingBar_);
-                                if (shown(_gameScreen)) GameManager::startGameTimer();
+                                if (shown(_gameScreen)) {
+                                    trace("the level's play starts");
+                                    GameManager::startGameTimer();
+                                }
                             }));
     timer->start();
 }

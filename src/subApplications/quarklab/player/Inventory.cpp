@@ -10,6 +10,7 @@
 #include "SDK2/SDK.hpp"
 #include "base/Report.hpp"
 #include "runtime/data/LenientNumber.hpp"
+#include "runtime/loop/EventLoop.hpp"
 #include "runtime/loop/Timer.hpp"
 #include "services/localStorageService/interfaces/ILocalStorageService.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
@@ -51,6 +52,11 @@ std::string viewId() {
     return {};
 }
 
+std::int64_t systemNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string replaceFirst(std::string s, char from, char to) {
     const auto at = s.find(from);
     if (at != std::string::npos) s[at] = to;
@@ -60,12 +66,21 @@ std::string replaceFirst(std::string s, char from, char to) {
 } // namespace
 
 PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
-    : progress_(progress), services_(std::move(services)),
+    : progress_(progress), progressLife_(progress.lifeWatch()), services_(std::move(services)),
       clock_(std::make_unique<rt::Timer>(CLOCK_TICK_MS, 0, services_.loop)) {
+    // On the virtual clock the date starts at the real one and then moves
+    // only with the loop's time.
+    rt::EventLoop& loop = services_.loop ? *services_.loop : rt::EventLoop::current();
+    virtualEpoch_ = systemNow() - loop.now();
     clock_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([this](rt::Event&) { tick(); }));
 }
 
-PlayerInventory::~PlayerInventory() { clock_->stop(); }
+PlayerInventory::~PlayerInventory() {
+    clock_->stop();
+    // A save that failed is tried once more on the way out, while the
+    // progress and the inventory are both there.
+    if (progressLife_) progress_.flushPendingLocalSave();
+}
 
 PlayerLocalData::Inventory PlayerInventory::hooks() {
     auto life = life_.watch();
@@ -76,10 +91,15 @@ PlayerLocalData::Inventory PlayerInventory::hooks() {
     h.save = [this, life] {
         if (life) savePlayerInventory();
     };
-    // Until the inventory has been read the progress record keeps its own copy.
+    h.localText = [this, life]() -> std::optional<std::string> {
+        if (!life || !services_.player.isDevice || localHeld_ || loadState_ != 2) return std::nullopt;
+        return rt::json::stringify(inventory_);
+    };
+    // Until the inventory has been read (and when it could not be) the
+    // progress record keeps its own copy.
     h.lives = [this, life] {
         if (!life) return 0;
-        return loadState_ == 2 ? getConsumable("lives") : progress_.livesCopy();
+        return loadState_ == 2 && !localHeld_ && !serverHeld_ ? getConsumable("lives") : progress_.livesCopy();
     };
     h.addLife = [this, life] {
         if (life) addLife();
@@ -120,9 +140,11 @@ std::int64_t PlayerInventory::read(const std::string& k) const {
 }
 
 std::int64_t PlayerInventory::now() const {
+    if (tickNow_) return *tickNow_;
     if (services_.now) return services_.now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    rt::EventLoop& loop = services_.loop ? *services_.loop : rt::EventLoop::current();
+    if (loop.clockMode() == rt::ClockMode::Virtual) return virtualEpoch_ + loop.now();
+    return systemNow();
 }
 
 bool PlayerInventory::socialLoggedIn() const {
@@ -337,12 +359,17 @@ void PlayerInventory::savePlayerInventory() {
     const std::string text = rt::json::stringify(inventory_);
     if (s.isDevice) {
         if (!s.storage || localHeld_) return;
+        // After a failed write both rows are written again, together.
+        if (progress_.localSavePending() && loadState_ == 2) {
+            progress_.flushPendingLocalSave();
+            return;
+        }
         auto life = life_.watch();
         s.storage->executeSQLStatement(
             s.storage->playerDataQueries().updatePlayerData(),
             ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kInventoryKey}, {"playerData", text}},
             {}, [this, life](const rt::sql::Error& e) {
-                if (life) Report::TRACE_INFO(*this, "inventory: the row could not be updated:", e.describe());
+                if (life) progress_.localWriteFailed("the inventory row", e);
             });
         return;
     }
@@ -423,6 +450,13 @@ void PlayerInventory::giveFreeLife(Callback callback) {
 }
 
 void PlayerInventory::tick() {
+    // One moment for the whole tick: an award restarts the interval at the
+    // time the remaining time is counted from, so it shows 30:00 whole.
+    tickNow_ = now();
+    struct Release {
+        std::optional<std::int64_t>& at;
+        ~Release() { at.reset(); }
+    } release{tickNow_};
     giveFreeLife();
     if (!livesClockRunning()) return;  // the award reached the maximum
     const std::int64_t t = now();

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
         std::function<bool()> networkAvailable;
         std::string applicationIdentifier;  // devices: the store id prefix
         std::string buyURL;                 // web: the store id suffix
-        // Milliseconds since the epoch; none: the system clock.
+        // Milliseconds since the epoch; none: the runtime's clock (the
+        // system's date, or on the virtual clock a date that moves with it).
         std::function<std::int64_t()> now;
         // Sends a statistics path; none: the game's statistics service.
         std::function<void(const std::string&)> track;
@@ -149,6 +151,7 @@ private:
     bool socialLoggedIn() const;
 
     PlayerLocalData& progress_;
+    rt::LifeToken::Watch progressLife_;
     Services services_;
     Json inventory_ = Json::object();
     int maxLives_ = 0;
@@ -157,6 +160,8 @@ private:
     bool localHeld_ = false;
     std::uint64_t generation_ = 0;
     std::unique_ptr<rt::Timer> clock_;
+    std::int64_t virtualEpoch_ = 0;          // the date at the loop's time 0
+    std::optional<std::int64_t> tickNow_;    // the moment of the tick running
     LivesWindow livesWindow_;
     bool inFlight_ = false;
     Callback success_, failure_;

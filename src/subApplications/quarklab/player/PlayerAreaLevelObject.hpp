@@ -19,6 +19,9 @@ public:
     // Filled by the level map on copies only; written as null.
     rt::json::Value friendPetClassId;
     rt::json::Value friendUserName;
+    // Members of a stored level this version does not know, written back
+    // as they were read.
+    rt::json::Value unknown = rt::json::Value::object();
 
     // Stores a higher value and answers true; a value not above the stored
     // one changes nothing and answers false.

@@ -22,6 +22,9 @@ public:
     int star = 0;              // stored sum; only setStar recomputes it
     int status = 0;            // 0 locked, 1 open
     std::vector<std::shared_ptr<PlayerAreaLevelObject>> levels;
+    // Members of a stored area this version does not know (a newer game's),
+    // written back as they were read.
+    rt::json::Value unknown = rt::json::Value::object();
 
     // Copies area_id, friendsInArea, purchaseToUnlock, star and status from
     // a parsed area object, each only when its value is non-zero.

@@ -38,7 +38,11 @@ std::int64_t nowMs() {
 PlayerLocalData::PlayerLocalData(std::string deviceKind, Services services)
     : deviceKind_(std::move(deviceKind)), services_(std::move(services)) {}
 
-PlayerLocalData::~PlayerLocalData() = default;
+PlayerLocalData::~PlayerLocalData() {
+    // A save that failed is tried once more on the way out (with an
+    // inventory, that one does it while both are there).
+    if (!inventory_.lives) flushPendingLocalSave();
+}
 
 // ---- social login --------------------------------------------------------------
 
@@ -234,6 +238,7 @@ void PlayerLocalData::readText(const std::string& text) {
     facebookID = progress->facebookID;
     facebookConnected = progress->facebookConnected;
     lives_ = progress->lives;
+    recordUnknown_ = std::move(progress->unknown);
     currentText_ = text;
     if (socialLoggedIn()) {
         const Json p = profile();
@@ -254,9 +259,23 @@ void PlayerLocalData::progressRead() {
     else done();
 }
 
+// The progress record keeps a copy of the lives count; the inventory's is
+// the one the game shows and changes (a level's start takes a life from it
+// alone), so a run that ended between two saves may leave the copies apart.
+// The inventory's count wins, and the record is saved with it.
+void PlayerLocalData::reconcileLives() {
+    if (!inventory_.lives) return;
+    const int count = inventory_.lives();
+    if (count == lives_) return;
+    Report::TRACE_INFO(*this, "progress: the lives copy", lives_, "follows the inventory's", count);
+    lives_ = count;
+    savePlayerData();
+}
+
 void PlayerLocalData::inventoryRead() {
     inventoryRead_ = true;
     state_ = 3;
+    reconcileLives();
     if (inventory_.loaded) {
         try {
             inventory_.loaded(currentLives());
@@ -282,6 +301,7 @@ std::string PlayerLocalData::getString() const {
     p.friendItemsCredited = friendItemsCredited;
     p.facebookID = facebookID;
     p.facebookConnected = facebookConnected;
+    p.unknown = recordUnknown_;
     return ProgressRecord::write(p, currentLives());
 }
 
@@ -292,9 +312,21 @@ void PlayerLocalData::writeLocal(const std::string& text) {
         services_.storage->playerDataQueries().updatePlayerData(),
         ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kProgressKey}, {"playerData", text}}, {},
         [this, life](const rt::sql::Error& e) {
-            if (!life) return;
-            Report::TRACE_INFO(*this, "progress: the local row could not be updated:", e.describe());
+            if (life) localWriteFailed("the progress row", e);
         });
+}
+
+void PlayerLocalData::localWriteFailed(const std::string& what, const rt::sql::Error& error) {
+    playerStorage::warn("the player's data could not be saved (" + what + ": " + error.describe() +
+                        "); it is kept and written again at the next save");
+    if (localPending_) return;
+    localPending_ = true;
+    if (!services_.dialogs || !services_.storage) return;
+    PopupParameters params;
+    params.okText = "OK";
+    services_.dialogs->showPopupMessage(services_.storage->cannotWriteMessage(error.describe()), "Error",
+                                        ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
+                                        ISystemDialogueService::MODAL_APPLICATION, params);
 }
 
 void PlayerLocalData::writeServer(const std::string& key, const Json& data, double metric) {
@@ -318,22 +350,73 @@ void PlayerLocalData::savePlayerData() {
             },
             Json(text), 0);
     }
+    saveLocal(text);
+}
+
+void PlayerLocalData::flushPendingLocalSave() {
+    if (localPending_) saveLocal(getString());
+}
+
+void PlayerLocalData::saveLocal(const std::string& text) {
     // On a device the progress row and the inventory row are one save: a
     // kill between the two statements would leave the inventory a step
     // behind (the life handed back on a pass). The storage runs statements
-    // in the order given on one connection, and both are handed over here,
-    // in this turn, so nothing else falls inside the transaction.
-    const bool together = services_.isDevice && services_.storage && !localHeld_;
-    if (together) services_.storage->executeSQLStatement("BEGIN IMMEDIATE", std::nullopt);
-    writeLocal(text);
+    // in the order given on one connection, and all are handed over here,
+    // in this turn, so nothing else falls inside the transaction. The
+    // ROLLBACK after the COMMIT ends a transaction that a failed statement
+    // left open (after a COMMIT that landed it has nothing to end), so the
+    // statements of later saves never run inside it.
+    const bool local = services_.isDevice && services_.storage && !localHeld_;
     if (services_.isDevice) currentText_ = text;
-    if (inventoryRead_ && inventory_.save) inventory_.save();
-    if (together) {
-        auto life = life_.watch();
-        services_.storage->executeSQLStatement("COMMIT", std::nullopt, {}, [this, life](const rt::sql::Error& e) {
-            if (life) Report::TRACE_INFO(*this, "progress: the local rows could not be saved together:", e.describe());
-        });
+    // The inventory's row goes with it once the inventory has been read
+    // (the hook answers none before that).
+    std::optional<std::string> inventoryText;
+    const bool ownRow = services_.isDevice && inventory_.localText;
+    if (ownRow) inventoryText = inventory_.localText();
+    auto& storage = services_.storage;
+    auto life = life_.watch();
+    const auto row = [](const char* key, const std::string& value) {
+        return ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", key}, {"playerData", value}};
+    };
+    if (!local) {
+        if (!ownRow) {
+            if (inventoryRead_ && inventory_.save) inventory_.save();
+        } else if (inventoryText && storage) {
+            // The progress row is held in this load (it could not be read):
+            // the inventory's row alone.
+            storage->executeSQLStatement(
+                storage->playerDataQueries().updatePlayerData(), row(kInventoryKey, *inventoryText),
+                [this, life](std::shared_ptr<const ISQLResultProxy>) {
+                    if (life) localPending_ = false;
+                },
+                [this, life](const rt::sql::Error& e) {
+                    if (life) localWriteFailed("the inventory row", e);
+                });
+        }
+        return;
     }
+    auto batchFailed = std::make_shared<bool>(false);
+    const auto onError = [this, life, batchFailed](std::string what) {
+        return [this, life, batchFailed, what](const rt::sql::Error& e) {
+            *batchFailed = true;
+            if (life) localWriteFailed(what, e);
+        };
+    };
+    const auto& q = storage->playerDataQueries();
+    storage->executeSQLStatement("BEGIN IMMEDIATE", std::nullopt, {}, onError("the save's transaction"));
+    storage->executeSQLStatement(q.updatePlayerData(), row(kProgressKey, text), {}, onError("the progress row"));
+    if (!ownRow && inventoryRead_ && inventory_.save) inventory_.save();
+    if (inventoryText)
+        storage->executeSQLStatement(q.updatePlayerData(), row(kInventoryKey, *inventoryText), {},
+                                     onError("the inventory row"));
+    storage->executeSQLStatement(
+        "COMMIT", std::nullopt,
+        [this, life, batchFailed, whole = !ownRow || inventoryText.has_value()](std::shared_ptr<const ISQLResultProxy>) {
+            // Everything in memory has landed.
+            if (life && whole && !*batchFailed) localPending_ = false;
+        },
+        onError("the save's commit"));
+    storage->executeSQLStatement("ROLLBACK", std::nullopt);
 }
 
 void PlayerLocalData::onServerSaveAnswer(const Json& answer) {

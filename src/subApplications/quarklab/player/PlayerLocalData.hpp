@@ -29,6 +29,7 @@
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/ProgressRecord.hpp"
 #include "runtime/loop/LifeToken.hpp"
+#include "runtime/sql/SqlTypes.hpp"
 
 namespace sdk {
 class SDK;
@@ -61,7 +62,8 @@ public:
     struct Inventory {
         // Loads the inventory; calls `done` once it has been read.
         std::function<void(std::function<void()> done)> load;
-        // Saves the inventory; called after each progress save once loaded.
+        // Saves the inventory; called after each progress save once loaded
+        // (on a device only when `localText` is not given).
         std::function<void()> save;
         // The current lives count, written into the record as "lives".
         std::function<int()> lives;
@@ -70,6 +72,10 @@ public:
         // Reaching the loaded state hands the lives count on (the lives
         // window's model).
         std::function<void(int lives)> loaded;
+        // Devices: the text of the inventory's local row, written in the
+        // progress save's own transaction; none while the inventory must not
+        // write its row (not read yet, or its row could not be read).
+        std::function<std::optional<std::string>()> localText;
     };
 
     PlayerLocalData(std::string deviceKind, Services services);
@@ -118,6 +124,18 @@ public:
     bool serverSavesHeld() const { return serverHeld_; }
     bool localSavesHeld() const { return localHeld_; }
 
+    // A write of the local rows failed: the player is shown the storage
+    // message (once until a save lands again), the trace says what failed,
+    // and the data, kept in memory, is written whole at the next save of
+    // either kind and when this object ends. The inventory reports its own
+    // row here.
+    void localWriteFailed(const std::string& what, const rt::sql::Error& error);
+    bool localSavePending() const { return localPending_; }
+    // Writes the local rows again when a write failed (the way out).
+    void flushPendingLocalSave();
+    // Whether this object still exists, for what outlives it.
+    rt::LifeToken::Watch lifeWatch() const { return life_.watch(); }
+
     // Public progress fields.
     std::vector<std::shared_ptr<PlayerAreaObject>> areas;
     int totalStars = 0;
@@ -144,6 +162,9 @@ private:
     int currentLives() const;
     void writeServer(const std::string& key, const Json& data, double metric);
 
+    void reconcileLives();
+    void saveLocal(const std::string& text);
+
     std::string deviceKind_;
     Services services_;
     Inventory inventory_;
@@ -152,9 +173,12 @@ private:
     bool inventoryRead_ = false;
     bool serverHeld_ = false;
     bool localHeld_ = false;
+    bool localPending_ = false;  // a local write failed; not written since
     std::uint64_t generation_ = 0;  // answers of an earlier load are dropped
     std::vector<Callback> queue_;
     std::string currentText_;
+    // Members of the stored record this version does not know, saved back.
+    Json recordUnknown_ = Json::object();
     rt::LifeToken life_;
 };
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "SDK2/SDK.hpp"
+#include "base/DebugOutput.hpp"
 #include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
@@ -34,5 +35,7 @@ void showServerSaveFailed(ISystemDialogueService* dialogs, sdk::SDK* sdk, bool i
                               ISystemDialogueService::POPUP_TYPE_INFORMATIONAL, ISystemDialogueService::MODAL_APPLICATION,
                               params);
 }
+
+void warn(const std::string& text) { base::warningOutput("[Quarklab] WARNING: " + text); }
 
 }  // namespace quarklab::playerStorage

@@ -26,4 +26,8 @@ std::string columnText(const rt::sql::Row& row, const char* column);
 void showServerSaveFailed(services::systemDialogueService::interfaces::ISystemDialogueService* dialogs, sdk::SDK* sdk,
                           bool isDevice, rt::LifeToken::Watch life);
 
+// A line of the game's trace that every build shows: a fault the player
+// meets (a save that did not land), as "[Quarklab] WARNING: text".
+void warn(const std::string& text);
+
 }  // namespace quarklab::playerStorage

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "runtime/data/LenientNumber.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
@@ -12,6 +14,32 @@ namespace quarklab::ProgressRecord {
 using rt::json::Value;
 
 namespace {
+
+// The members each level of the record has; the rest are kept as read.
+constexpr std::string_view kRecordMembers[] = {"areas",          "totalStars",        "timeToNextLife",
+                                               "friendRequestDate", "friendItemsCredited", "facebookID",
+                                               "facebookConnected", "lives",          "gameLives"};
+constexpr std::string_view kAreaMembers[] = {"area_id", "friendsInArea", "purchaseToUnlock", "star",
+                                             "status",  "levels",        "totStar"};
+constexpr std::string_view kLevelMembers[] = {"level",   "star",   "score",           "status",
+                                              "bonus",   "area_id", "friendPetClassId", "friendUserName"};
+
+template <std::size_t N>
+Value unknownMembers(const Value& obj, const std::string_view (&known)[N]) {
+    Value out = Value::object();
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) out[it.key()] = *it;
+    return out;
+}
+
+// The members written over what was kept: a known member always has its
+// current value.
+Value withUnknown(const Value& unknown, Value known) {
+    if (!unknown.is_object() || unknown.empty()) return known;
+    Value out = unknown;
+    for (auto it = known.begin(); it != known.end(); ++it) out[it.key()] = std::move(*it);
+    return out;
+}
 
 int member(const Value& obj, const char* name) {
     const auto it = obj.find(name);
@@ -44,6 +72,7 @@ std::shared_ptr<PlayerAreaLevelObject> readLevel(const Value& obj) {
     level->status = member(obj, "status") != 0 ? 1 : 0;
     level->bonus = std::max(0, member(obj, "bonus"));
     level->area_id = member(obj, "area_id");
+    level->unknown = unknownMembers(obj, kLevelMembers);
     return level;
 }
 
@@ -78,6 +107,7 @@ std::optional<Progress> readObject(const Value& record, const Definitions& defin
         area->rePopulate(entry);
         area->status = area->status != 0 ? 1 : 0;
         area->purchaseToUnlock = area->purchaseToUnlock != 0 ? 1 : 0;
+        area->unknown = unknownMembers(entry, kAreaMembers);
         for (const auto& l : entry["levels"])
             if (l.is_object()) area->levels.push_back(readLevel(l));
             else ++dropped;
@@ -102,6 +132,7 @@ std::optional<Progress> readObject(const Value& record, const Definitions& defin
     p.lives = member(record, "lives");
     if (p.lives == 0) p.lives = member(record, "gameLives");
     p.lives = std::max(0, p.lives);
+    p.unknown = unknownMembers(record, kRecordMembers);
     return p;
 }
 
@@ -156,31 +187,31 @@ Value toJson(const Progress& p, int lives) {
         Value levels = Value::array();
         for (const auto& l : a->levels) {
             if (!l) continue;
-            levels.push_back(Value{{"level", l->level},
+            levels.push_back(withUnknown(l->unknown, Value{{"level", l->level},
                                    {"star", l->star},
                                    {"score", l->score},
                                    {"status", l->status},
                                    {"bonus", l->bonus},
                                    {"area_id", l->area_id},
                                    {"friendPetClassId", nullptr},
-                                   {"friendUserName", nullptr}});
+                                   {"friendUserName", nullptr}}));
         }
-        areas.push_back(Value{{"area_id", a->area_id},
+        areas.push_back(withUnknown(a->unknown, Value{{"area_id", a->area_id},
                               {"friendsInArea", a->friendsInArea},
                               {"purchaseToUnlock", a->purchaseToUnlock},
                               {"star", a->star},
                               {"status", a->status},
                               {"levels", std::move(levels)},
-                              {"totStar", a->totStar()}});
+                              {"totStar", a->totStar()}}));
     }
-    return Value{{"areas", std::move(areas)},
+    return withUnknown(p.unknown, Value{{"areas", std::move(areas)},
                  {"totalStars", p.totalStars},
                  {"timeToNextLife", p.timeToNextLife},
                  {"friendRequestDate", p.friendRequestDate.value_or(0)},
                  {"friendItemsCredited", p.friendItemsCredited},
                  {"facebookID", p.facebookID},
                  {"facebookConnected", p.facebookConnected},
-                 {"lives", lives}};
+                 {"lives", lives}});
 }
 
 std::string write(const Progress& p, int lives) { return rt::json::stringify(toJson(p, lives)); }
@@ -193,10 +224,12 @@ MergeResult merge(std::string_view local, std::string_view server, const Definit
     if (!s.progress) return {std::string(local), true, "local"};
     Progress& L = *l.progress;
     Progress& S = *s.progress;
-    // Another social account's progress on this device does not go into
-    // this account; play saved before any social login ("") does.
-    if (!L.facebookID.empty() && L.facebookID != S.facebookID) return {std::string(server), false, "server"};
+    // Progress of another social id (or of none, saved before any social
+    // login) is not this account's: the server copy stands as it is.
+    if (L.facebookID != S.facebookID) return {std::string(server), false, "server"};
 
+    // The server copy, raised by what the local copy has on the areas and
+    // levels both have; what only the local copy has is dropped.
     for (const auto& la : L.areas) {
         std::shared_ptr<PlayerAreaObject> sa;
         for (const auto& a : S.areas)
@@ -204,18 +237,11 @@ MergeResult merge(std::string_view local, std::string_view server, const Definit
                 sa = a;
                 break;
             }
-        if (!sa) {
-            // Kept: what was earned in an area the server copy lacks.
-            S.areas.push_back(la);
-            continue;
-        }
+        if (!sa) continue;
         sa->status = std::max(sa->status, la->status);
         for (const auto& ll : la->levels) {
             const auto sl = sa->getLevelData(ll->level);
-            if (!sl) {
-                sa->levels.push_back(ll);
-                continue;
-            }
+            if (!sl) continue;
             sl->star = std::max(sl->star, ll->star);
             sl->score = std::max(sl->score, ll->score);
             sl->status = std::max(sl->status, ll->status);

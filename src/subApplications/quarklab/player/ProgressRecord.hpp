@@ -14,7 +14,9 @@
 //   `levels` list is replaced by the area's fresh form when its `area_id`
 //   names an area of the game definitions (its stored `status` kept), and
 //   dropped otherwise; a level entry that is not an object is dropped;
-// - a record with no readable area left is unreadable.
+// - a record with no readable area left is unreadable;
+// - members this version does not know, of the record, an area or a level,
+//   are kept and written back unchanged.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,9 @@ struct Progress {
     std::string facebookID;
     int facebookConnected = 0;
     int lives = 5;  // the lives copy
+    // Members of the record this version does not know (a newer game's),
+    // written back as they were read.
+    rt::json::Value unknown = rt::json::Value::object();
 };
 
 namespace ProgressRecord {

@@ -2,11 +2,13 @@
 // game server (web), and purchases through the SDK: accepted, refused,
 // overlapping and restored at start-up.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include "ProgressTestSupport.hpp"
+#include "base/DebugOutput.hpp"
 #include "SDK2/PurchaseFixture.hpp"
 #include "SDK2/transportLayer/communicationAgents/EscapeText.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
@@ -186,6 +188,142 @@ TEST_F(InventoryStoreTest, TheProgressAndTheInventoryOfASaveLandTogetherOrNotAtA
     EXPECT_EQ(localInventory().value("_head start", 0), 2) << localRow("inventory");
 }
 
+// A write that fails (a full disk, stood in for by the database refusing
+// the statement, or a reader that keeps the commit from landing) is shown
+// to the player with the storage check's words, once, and traced; the data
+// stays in memory and the next save of either kind, or the end of the
+// objects, writes both rows whole.
+TEST_F(InventoryStoreTest, AFailedSaveIsShownKeptAndWrittenAtTheNextSaveOrAtTheEnd) {
+    struct Case {
+        const char* name;
+        const char* failing;       // what the trace names
+        const char* trigger;       // the key whose update is refused; none: the commit is held off
+        bool progressLands;        // whether the progress row of the failed save is in the file
+        bool inventoryLands;
+        const char* next;          // "inventory", "progress" or "end"
+    };
+    const std::vector<Case> cases = {
+        {"the first write", "the progress row", "0", false, true, "inventory"},
+        {"the commit", "the save's commit", nullptr, false, false, "progress"},
+        {"the inventory row", "the inventory row", "inventory", true, false, "end"},
+    };
+    auto exec = [&](const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    auto settled = [&] {
+        bool done = false;
+        storage->executeSQLStatement("SELECT 1", std::nullopt, [&](auto) { done = true; },
+                                     [&](const rt::sql::Error&) { done = true; });
+        return waitFor([&] { return done; });
+    };
+    startShop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startStorage(std::string("store-") + c.next);
+        makeSdk(Platform::Android);
+        make();
+        load();
+        ASSERT_TRUE(waitFor([&] { return localInventory() == Json{{"_lives", 5}}; })) << localRow("inventory");
+        const std::string progressBefore = localRow("0");
+        base::DebugCapture trace;
+
+        sqlite3* reader = nullptr;
+        if (c.trigger) {
+            exec(std::string("CREATE TRIGGER full_disk BEFORE UPDATE ON PlayerData WHEN NEW.key = '") + c.trigger +
+                 "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        } else {
+            // A reader inside a transaction: the commit cannot take the file.
+            ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &reader), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM PlayerData;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        data->totalStars = 7;
+        inventory->setConsumable("Head Start", 2, false);
+        data->savePlayerData();
+        ASSERT_TRUE(waitFor([&] { return data->localSavePending(); }));
+        ASSERT_TRUE(settled());
+        if (reader) {
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(reader);
+        }
+        // Seen: the storage message, once, and a trace line that says what failed.
+        ASSERT_EQ(dialogs->popups.size(), 1u);
+        EXPECT_EQ(dialogs->popups[0].title, "Error");
+        EXPECT_THAT(dialogs->popups[0].prompt, ::testing::HasSubstr(databaseFile().string() + " cannot be written"));
+        EXPECT_EQ(dialogs->popups[0].prompt, storage->cannotWriteMessage(c.trigger ? "database or disk is full"
+                                                                                     : "database is locked"));
+        EXPECT_THAT(trace.lines(), ::testing::Contains(::testing::AllOf(::testing::HasSubstr("WARNING"),
+                                                                        ::testing::HasSubstr(c.failing))));
+        // On disk: only what landed; in memory: everything.
+        EXPECT_EQ(Json::parse(localRow("0"))["totalStars"] == 7, c.progressLands) << localRow("0");
+        EXPECT_EQ(localInventory().value("_head start", 0) == 2, c.inventoryLands) << localRow("inventory");
+        EXPECT_EQ(data->totalStars, 7);
+        EXPECT_EQ(inventory->getConsumable("Head Start"), 2);
+        if (c.trigger) {
+            // A second failure while the first is unmended shows nothing more.
+            data->savePlayerData();
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(dialogs->popups.size(), 1u);
+            exec("DROP TRIGGER full_disk");
+        }
+        EXPECT_EQ(localRow("0") == progressBefore, !c.progressLands);
+
+        // The next save writes both rows, whatever its kind.
+        if (std::string(c.next) == "inventory") inventory->consume({}, "Head Start");
+        else if (std::string(c.next) == "progress") data->savePlayerData();
+        else {
+            inventory.reset();
+            data.reset();
+        }
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(Json::parse(localRow("0"))["totalStars"], 7) << localRow("0");
+        EXPECT_EQ(localInventory().value("_head start", 0), std::string(c.next) == "inventory" ? 1 : 2)
+            << localRow("inventory");
+        if (data) EXPECT_FALSE(data->localSavePending());
+        EXPECT_EQ(dialogs->popups.size(), 1u);
+        inventory.reset();
+        data.reset();
+    }
+}
+
+// A run that ended between a level's start (the inventory saved alone) and
+// its end leaves the progress record's lives copy above the inventory's
+// count; the next start makes the record follow the inventory, the count
+// the game shows.
+TEST_F(InventoryStoreTest, AtStartTheProgressRecordsLivesFollowTheInventorysCount) {
+    struct Case {
+        int recordLives, inventoryLives;
+    };
+    startShop();
+    for (const auto& c : {Case{5, 3}, Case{2, 4}, Case{4, 4}}) {
+        SCOPED_TRACE(std::to_string(c.recordLives) + " in the record, " + std::to_string(c.inventoryLives) +
+                     " in the inventory");
+        inventory.reset();
+        data.reset();
+        stopStorage();
+        std::filesystem::remove_all(root / "store");
+        Json progress = record("");
+        progress["lives"] = c.recordLives;
+        seedLocal(progress.dump(), Json{{"_lives", c.inventoryLives}}.dump());
+        startStorage();
+        makeSdk(Platform::Android);
+        make();
+        load();
+        EXPECT_EQ(inventory->getConsumable("Lives"), c.inventoryLives);
+        EXPECT_EQ(data->livesCopy(), c.inventoryLives);
+        bool done = false;
+        storage->executeSQLStatement("SELECT 1", std::nullopt, [&](auto) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        const Json saved = Json::parse(localRow("0"));
+        EXPECT_EQ(saved["lives"], c.inventoryLives);
+        if (c.recordLives == c.inventoryLives) EXPECT_EQ(localRow("0"), progress.dump()) << "nothing to save";
+        EXPECT_EQ(localInventory(), (Json{{"_lives", c.inventoryLives}}));
+    }
+}
+
 TEST_F(InventoryStoreTest, ItemsGatheredBeforeTheFirstSocialLoginJoinTheAccountOnce) {
     startShop();
     seedLocal(record("").dump(), R"({"_lives":3,"_head start":1})");
@@ -304,6 +442,16 @@ TEST_F(InventoryStoreTest, TheWebKeepsTheInventoryOnTheServer) {
     load();
     EXPECT_EQ(inventory->getConsumable("Lives"), 2);
     EXPECT_EQ(inventory->getConsumable("Head Start"), 7);
+    // The progress record's lives copy follows the inventory's count.
+    ASSERT_TRUE(waitFor([&] {
+        const auto progress = serverRecord("0");
+        return progress && Json::parse(*progress)["lives"] == 2;
+    }));
+    // The server answers in order: once a later listing is answered, the
+    // inventory save that came with the progress has landed too.
+    bool listed = false;
+    sync().ListGameData("inventory", [&](const Json&) { listed = true; }, false);
+    ASSERT_TRUE(waitFor([&] { return listed; }));
 
     // An unreadable server text is kept aside on the server, then replaced.
     seedServer("inventory", "{broken");

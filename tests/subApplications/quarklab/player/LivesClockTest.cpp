@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "ProgressTestSupport.hpp"
 #include "SDK2/PurchaseFixture.hpp"
 #include "runtime/loop/EventLoop.hpp"
@@ -44,7 +48,9 @@ protected:
     }
     // A device player without a database: the load runs at once and every
     // save goes nowhere.
-    void make(bool device, bool network = true) {
+    // `clock`: the date the inventory reads; by default the test's own
+    // epoch on the loop's time, none: the inventory's own choice.
+    void make(bool device, bool network = true, std::optional<std::function<std::int64_t()>> clock = std::nullopt) {
         inventory.reset();
         data = std::make_unique<PlayerLocalData>(device ? "android" : "facebook",
                                                  PlayerLocalData::Services{nullptr, nullptr, dialogs, device});
@@ -53,7 +59,8 @@ protected:
         s.networkAvailable = [network] { return network; };
         s.applicationIdentifier = "com.dorvel.game";
         s.buyURL = "https://shop.example/buy";
-        s.now = [this] { return kEpoch + loop.now(); };
+        if (clock) s.now = *clock;
+        else s.now = [this] { return kEpoch + loop.now(); };
         s.track = [this](const std::string& path) { tracked.push_back(path); };
         inventory = std::make_unique<PlayerInventory>(*data, s);
         data->setInventory(inventory->hooks());
@@ -107,6 +114,36 @@ TEST_F(LivesClockTest, WholeIntervalsAreAwardedAndTheRestOfTheTimeIsDropped) {
     loop.advance(PlayerInventory::LIFE_INTERVAL_MS - 10'000);
     EXPECT_EQ(inventory->getConsumable("lives"), 5);
     EXPECT_FALSE(inventory->livesClockRunning());
+}
+
+// The clock the game gives it is the runtime's: on the virtual clock a
+// refill plays out in a headless run.
+TEST_F(LivesClockTest, TheLivesClockRunsOnTheRuntimesClock) {
+    make(true, true, std::function<std::int64_t()>{});
+    inventory->setConsumable("Lives", 5, false);
+    inventory->consume({}, "Lives");
+    const std::int64_t start = inventory->livesGivenOn();
+    EXPECT_GT(start, kEpoch) << "a date, not the loop's time";
+    loop.advance(10'000);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_DOUBLE_EQ(shown.back().seconds, 1790);
+    loop.advance(PlayerInventory::LIFE_INTERVAL_MS - 10'000);
+    EXPECT_EQ(inventory->getConsumable("lives"), 5);
+    EXPECT_FALSE(inventory->livesClockRunning());
+}
+
+// A clock that moves between two readings (the real one does) still shows
+// the whole interval when a life is awarded and the interval restarts.
+TEST_F(LivesClockTest, AnAwardRestartsTheIntervalAtThirtyMinutesWhole) {
+    auto readings = std::make_shared<std::int64_t>(0);
+    make(true, true, std::function<std::int64_t()>([this, readings] { return kEpoch + loop.now() + (*readings)++; }));
+    inventory->setConsumable("Lives", 2, false);
+    inventory->setConsumable("livesgivenon", kEpoch + loop.now() - 30 * kMinute, false);
+    inventory->lives();
+    loop.advance(1000);
+    EXPECT_EQ(inventory->getConsumable("lives"), 3);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_DOUBLE_EQ(shown.back().seconds, 1800) << "shown as 30:00, not 29:59";
 }
 
 TEST_F(LivesClockTest, StartingALevelTakesALifeAndStartsTheIntervalOnlyWhenTheClockWasStopped) {

@@ -144,40 +144,55 @@ TEST_F(PlayerCopiesTest, SameAccountCopiesMergeAndTheMergedRecordGoesToBothCopie
     EXPECT_EQ(savedKeys(), std::vector<std::string>{"0"});
 }
 
-TEST_F(PlayerCopiesTest, AnotherAccountsLocalCopyGivesWayToTheServerCopyWithoutASave) {
-    seedLocal(record("2002", 3, 3, 999).dump());
-    startServer();
-    startStorage();
-    makeSdk(Platform::Android);
-    login();
-    const std::string remote = record("1001", 3, 1, 100).dump();
-    seedServer(remote);
-    makeData();
-    load();
-    EXPECT_EQ(star(1, 1), 1);
-    EXPECT_EQ(data->facebookID, "1001");
-    ASSERT_TRUE(waitFor([&] { return localProgress() == remote; }));
-    runFor(200);
-    EXPECT_TRUE(savedKeys().empty());
+// Another account's local copy, and one saved before any social login (on a
+// shared device, someone else's offline play), give way to the account's
+// server copy: taken whole, written to the local row, never sent back.
+TEST_F(PlayerCopiesTest, ALocalCopyOfAnotherOrNoAccountGivesWayToTheServerCopyWithoutASave) {
+    for (const char* localId : {"2002", ""}) {
+        SCOPED_TRACE(std::string("local facebookID \"") + localId + "\"");
+        seedLocal(record(localId, 1, 3, 999).dump());
+        startServer();
+        startStorage();
+        makeSdk(Platform::Android);
+        login();
+        const std::string remote = record("1001", 3, 1, 100).dump();
+        seedServer(remote);
+        makeData();
+        load();
+        EXPECT_EQ(star(1, 1), 1);
+        EXPECT_EQ(score(1, 5), 100);
+        EXPECT_EQ(star(2, 5), 1);
+        EXPECT_EQ(data->facebookID, "1001");
+        ASSERT_TRUE(waitFor([&] { return localProgress() == remote; }));
+        runFor(200);
+        EXPECT_TRUE(savedKeys().empty());
+        EXPECT_EQ(serverRecord("0")->first, remote);
+        data.reset();
+        PurchaseFixture::TearDown();
+        PurchaseFixture::SetUp();
+    }
 }
 
-TEST_F(PlayerCopiesTest, PlayBeforeTheFirstSocialLoginJoinsTheAccountsProgress) {
-    Json guest = record("", 1, 3, 700);
-    seedLocal(guest.dump());
+// A record a newer version saved keeps what this one does not know, in
+// the row, through a play.
+TEST_F(PlayerCopiesTest, ANewerVersionsRecordKeepsItsUnknownMembersThroughAPlay) {
+    Json newer = record("", 2, 1, 100);
+    newer["season"] = Json{{"id", 4}};
+    newer["areas"][1]["theme"] = "ice";
+    level(newer, 1, 1)["hint"] = "swap";
+    seedLocal(newer.dump());
     startServer();
     startStorage();
     makeSdk(Platform::Android);
-    login();
-    seedServer(record("1001", 3, 1, 100).dump());
     makeData();
     load();
-    EXPECT_EQ(star(1, 5), 3);
-    EXPECT_EQ(score(1, 5), 700);
-    EXPECT_EQ(star(2, 5), 1);  // the server's other areas
-    ASSERT_TRUE(waitFor([&] {
-        const auto r = serverRecord("0");
-        return r && Json::parse(r->first)["areas"][0]["levels"][4]["star"] == 3;
-    }));
+    data->updateUserLevel({}, 1, 1, 0, 4200, 3, 5);
+    ASSERT_TRUE(waitFor([&] { return localProgress().find("4200") != std::string::npos; }));
+    const Json saved = Json::parse(localProgress());
+    EXPECT_EQ(saved["season"], newer["season"]);
+    EXPECT_EQ(saved["areas"][1]["theme"], "ice");
+    EXPECT_EQ(saved["areas"][0]["levels"][0]["hint"], "swap");
+    EXPECT_EQ(saved["areas"][0]["levels"][0]["star"], 3);
 }
 
 TEST_F(PlayerCopiesTest, WithoutAServerCopyADeviceKeepsItsLocalCopy) {

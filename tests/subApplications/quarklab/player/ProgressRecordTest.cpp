@@ -166,23 +166,31 @@ TEST_F(ProgressRecordTest, MergeTable) {
              EXPECT_EQ(p.areas[2]->status, 1);
              EXPECT_EQ(p.areas[2]->purchaseToUnlock, 1);
          }},
-        {"play before any social login joins the account", guestL.dump(), ownerS.dump(), "merged", true,
+        {"a copy saved before any social login gives way to the account's, unsaved", guestL.dump(), ownerS.dump(),
+         "server", false,
          [](const Progress& p) {
              EXPECT_EQ(p.facebookID, "1001");
-             EXPECT_EQ(p.areas[0]->getLevelData(4)->star, 3);
-             EXPECT_EQ(p.areas[0]->getLevelData(4)->score, 500);
+             EXPECT_EQ(p.areas[0]->getLevelData(4)->star, 1);
+             EXPECT_EQ(p.areas[0]->getLevelData(4)->score, 100);
          }},
         {"another account's copy: the server copy whole", otherL.dump(), ownerS.dump(), "server", false,
          [](const Progress& p) {
              EXPECT_EQ(p.facebookID, "1001");
              EXPECT_EQ(p.areas[0]->getLevelData(4)->star, 1);
          }},
-        {"areas and levels only the local copy has are kept", longL.dump(), shortS.dump(), "merged", true,
+        {"two copies without an id are one player's", guestL.dump(), record("", 3, 1, 900).dump(), "merged", true,
          [](const Progress& p) {
-             ASSERT_EQ(p.areas.size(), 3u);
+             EXPECT_EQ(p.facebookID, "");
+             EXPECT_EQ(p.areas[0]->getLevelData(4)->star, 3);
+             EXPECT_EQ(p.areas[0]->getLevelData(4)->score, 900);
+         }},
+        {"areas and levels only the local copy has are dropped", longL.dump(), shortS.dump(), "merged", true,
+         [](const Progress& p) {
+             ASSERT_EQ(p.areas.size(), 1u);
+             EXPECT_EQ(p.areas[0]->levels.size(), 12u);
+             EXPECT_EQ(p.areas[0]->getLevelData(13), nullptr);
              EXPECT_EQ(p.areas[0]->getLevelData(1)->star, 2);
-             EXPECT_EQ(p.areas[0]->getLevelData(13)->star, 3);
-             EXPECT_EQ(p.areas[2]->getLevelData(12)->score, 300);
+             EXPECT_EQ(p.areas[0]->getLevelData(1)->score, 300);
          }},
         {"numbers as text on the server", record("1001").dump(), textS.dump(), "merged", true,
          [](const Progress& p) {
@@ -227,6 +235,38 @@ TEST_F(ProgressRecordTest, TheCreditedFriendsItemsSurviveAMerge) {
     auto odd = PR::toJson(local, 5);
     odd["friendItemsCredited"] = -3;
     EXPECT_EQ(read(odd.dump())->friendItemsCredited, 0) << "never below zero";
+}
+
+// A record a newer version wrote keeps what this one does not know, on the
+// record, an area and a level, through a change and a merge.
+TEST_F(ProgressRecordTest, MembersOfANewerVersionSurviveASaveAndAMerge) {
+    Json newer = record("1001", 2);
+    newer["season"] = Json{{"id", 4}, {"ends", 1900000000000}};
+    newer["areas"][1]["theme"] = "ice";
+    level(newer, 1, 2)["hint"] = Json::array({1, 2});
+    level(newer, 1, 2)["star"] = 1;
+    auto p = read(newer.dump());
+    ASSERT_TRUE(p);
+    p->areas[0]->getLevelData(2)->setStar(3);
+    const Json saved = PR::toJson(*p, 4);
+    EXPECT_EQ(saved["season"], newer["season"]);
+    EXPECT_EQ(saved["areas"][1]["theme"], "ice");
+    EXPECT_EQ(saved["areas"][0]["levels"][1]["hint"], newer["areas"][0]["levels"][1]["hint"]);
+    EXPECT_EQ(saved["areas"][0]["levels"][1]["star"], 3) << "a known member has its current value";
+    EXPECT_EQ(saved["lives"], 4);
+    EXPECT_FALSE(saved["areas"][0]["levels"][0].contains("hint")) << "kept on its own level only";
+    // Read back again: nothing is lost on a second round.
+    EXPECT_EQ(PR::toJson(*read(saved.dump()), 4), saved);
+
+    // The merge starts from the server copy, with its members.
+    Json local = newer;
+    local.erase("season");
+    level(local, 1, 2)["hint"] = "local";
+    const auto m = PR::merge(local.dump(), newer.dump(), quarklab::References::gameInfo.areas);
+    const Json merged = Json::parse(m.text);
+    EXPECT_EQ(merged["season"], newer["season"]);
+    EXPECT_EQ(merged["areas"][0]["levels"][1]["hint"], newer["areas"][0]["levels"][1]["hint"]);
+    EXPECT_EQ(merged["areas"][1]["theme"], "ice");
 }
 
 // ---- level and area objects ----
@@ -287,7 +327,7 @@ TEST_F(PlayerRulesTest, CallbacksRunOnceLoadedLastQueuedFirstAndAtOnceLater) {
     std::vector<int> order;
     PlayerLocalData queued("facebook", PlayerLocalData::Services{nullptr, nullptr, nullptr, false});
     std::function<void()> finish;
-    queued.setInventory({[&](std::function<void()> done) { finish = done; }, {}, {}, {}, {}});
+    queued.setInventory({[&](std::function<void()> done) { finish = done; }, {}, {}, {}, {}, {}});
     queued.notifyWhenAvailable([&](const Json& list) {
         EXPECT_TRUE(list.is_array() && list.empty());
         order.push_back(1);
@@ -316,7 +356,7 @@ TEST_F(PlayerRulesTest, APassOpensTheNextLevelAndAddsALifeUpToTheMaximum) {
     EXPECT_EQ(data->livesCopy(), 5);  // capped at the maximum
 
     int lives = 2;
-    data->setInventory({{}, {}, [&] { return lives; }, [&] { lives = std::min(lives + 1, 5); }, {}});
+    data->setInventory({{}, {}, [&] { return lives; }, [&] { lives = std::min(lives + 1, 5); }, {}, {}});
     data->updateUserLevel({}, 1, 2, 0, 300, 2, 1);
     EXPECT_EQ(lives, 3);
     data->updateUserLevel({}, 1, 2, 0, 100, 0, 1);  // lost: no life, nothing opens

@@ -69,6 +69,9 @@ std::shared_ptr<INimboButton> SplashScreen::makeButton(const std::string& path, 
     auto button = library->nimboButton();
     if (!path.empty()) button->setAssetPath(path);
     if (!label.empty()) {
+        // An arcade game is drawn at 650/800 of its size on the web page; at
+        // 15 the label stays 12 px tall there (the button's own 14 does not).
+        button->setFontSize(15);
         button->setLocalizationObject(library->localizationObject());
         button->setLabel(label);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's one motion driver: animation batches on a shared 33 ms
-// timer, the blast sweeps on two timers of their own, and the reports that
-// drive the move cycle.
+// timer, the blast sweeps on two timers of their own, and the one report of
+// every end to the move cycle (GameManager::onBatchEnd).
 
 #include <functional>
 #include <memory>

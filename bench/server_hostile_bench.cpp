@@ -30,12 +30,15 @@
 #include <thread>
 #include <vector>
 
+#include "StandInServer.hpp"
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/Envelope.hpp"
 
-extern char** environ;
 
 namespace {
+
+using bench::connectTo;
+using bench::sendAll;
 
 using Clock = std::chrono::steady_clock;
 namespace amf = rt::remoting;
@@ -44,29 +47,6 @@ constexpr int kAttackers = 8;
 constexpr int kDrippers = 300;
 constexpr std::size_t kBodyLimit = std::size_t(1) << 20;  // the server's default
 constexpr auto kRun = std::chrono::seconds(15);
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(std::uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
 
 // Sends one request on its own connection; the whole answer (empty when
 // none came within the time-out).
@@ -163,8 +143,6 @@ double peakRssMb(pid_t pid) {
 }  // namespace
 
 int main() {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string server = (self.parent_path().parent_path() / "bin" / "game-server").string();
     const auto dir = std::filesystem::temp_directory_path() / ("server-hostile-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string data = (dir / "server.db").string();
@@ -172,38 +150,11 @@ int main() {
         std::fprintf(stderr, "server hostile bench: cannot seed %s\n", data.c_str());
         return 1;
     }
-    const std::string out = (dir / "stdout.txt").string();
-    std::vector<std::string> args{server, "--port", "0", "--data", data};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, server.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "server hostile bench: cannot start %s\n", server.c_str());
-        return 1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int port = 0;
-    for (int i = 0; i < 1000 && !port; ++i) {
-        std::ifstream f(out);
-        std::string line;
-        if (std::getline(f, line) && line.rfind("game-server listening on 127.0.0.1:", 0) == 0)
-            port = std::stoi(line.substr(line.rfind(':') + 1));
-        else ::usleep(10000);
-    }
-    auto stop = [&](int code) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(dir);
-        return code;
-    };
-    if (!port) {
+    bench::StandInServer standIn(dir, data);
+    const int port = standIn.port();
+    if (!standIn.started() || !port) {
         std::fprintf(stderr, "server hostile bench: the server did not come up\n");
-        return stop(1);
+        return 1;
     }
 
     const auto bodies = hostileBodies();
@@ -279,12 +230,12 @@ int main() {
         worst = std::max(worst, answered ? ms : 10000.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    const double rss = peakRssMb(pid);
+    const double rss = peakRssMb(standIn.pid());
     done = true;
     for (auto& t : attackers) t.join();
     dripper.join();
     std::printf("server hostile peak_rss_mb=%.0f good_reply_ms=%.0f\n", rss, worst);
     std::fprintf(stderr, "(%d good replies, %d missing; %d hostile answers, %d of them 200)\n", good, failed,
                  hostileAnswers.load(), hostileAccepted.load());
-    return stop(failed || rss < 0 ? 1 : 0);
+    return failed || rss < 0 ? 1 : 0;
 }

@@ -23,25 +23,15 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+
+#include "StandInServer.hpp"
 
 namespace {
 
+using bench::connectTo;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kSlowClients = 50;
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(std::uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // One good request on its own connection; the milliseconds to the whole
 // answer, or -1 when none came within 10 s.
@@ -67,42 +57,13 @@ double goodRequest(int port, const std::string& request) {
 }  // namespace
 
 int main() {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string server = (self.parent_path().parent_path() / "bin" / "game-server").string();
     const auto dir = std::filesystem::temp_directory_path() / ("server-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string out = (dir / "stdout.txt").string();
-    std::vector<std::string> args{server, "--port", "0", "--data", (dir / "server.db").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, server.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "server bench: cannot start %s\n", server.c_str());
-        return 1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int port = 0;
-    for (int i = 0; i < 500 && !port; ++i) {
-        std::ifstream f(out);
-        std::string line;
-        if (std::getline(f, line) && line.rfind("game-server listening on 127.0.0.1:", 0) == 0)
-            port = std::stoi(line.substr(line.rfind(':') + 1));
-        else ::usleep(10000);
-    }
-    auto stop = [&](int code) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(dir);
-        return code;
-    };
-    if (!port) {
+    bench::StandInServer standIn(dir, (dir / "server.db").string());
+    const int port = standIn.port();
+    if (!standIn.started() || !port) {
         std::fprintf(stderr, "server bench: the server did not come up\n");
-        return stop(1);
+        return 1;
     }
 
     std::vector<int> slow;
@@ -134,5 +95,5 @@ int main() {
     for (int fd : slow) ::close(fd);
     std::printf("server slow_clients=%zu good_reply_ms=%.0f\n", slow.size(), worst);
     if (failed) std::fprintf(stderr, "server bench: a good request got no answer\n");
-    return stop(failed ? 1 : 0);
+    return failed ? 1 : 0;
 }

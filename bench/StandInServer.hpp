@@ -74,7 +74,8 @@ public:
             std::string line;
             if (std::getline(f, line) && line.rfind("game-server listening on 127.0.0.1:", 0) == 0)
                 port_ = std::stoi(line.substr(line.rfind(':') + 1));
-            else ::usleep(10000);
+            else
+                ::usleep(10000);
         }
     }
     ~StandInServer() {
@@ -99,4 +100,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace bench
+} // namespace bench

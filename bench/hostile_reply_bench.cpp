@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,12 +64,12 @@ std::string doubling(int levels) {
     v += '\x09';
     u29(v, std::uint32_t((levels + 1) << 1 | 1));
     v += '\x01';
-    v += "\x09\x01\x01";  // item 0: an empty array (object reference 1)
+    v += "\x09\x01\x01"; // item 0: an empty array (object reference 1)
     for (int k = 1; k <= levels; ++k) {
-        v += "\x09\x05\x01";  // two items, no associative part
+        v += "\x09\x05\x01"; // two items, no associative part
         for (int twice = 0; twice < 2; ++twice) {
             v += '\x09';
-            u29(v, std::uint32_t(k << 1));  // item k-1 is object reference k
+            u29(v, std::uint32_t(k << 1)); // item k-1 is object reference k
         }
     }
     return v;
@@ -89,8 +89,8 @@ std::string objects(std::uint32_t count) {
     v += '\x09';
     u29(v, count << 1 | 1);
     v += '\x01';
-    v += "\x0A\x0B\x01\x01";  // dynamic, anonymous, no members
-    for (std::uint32_t i = 1; i < count; ++i) v += "\x0A\x01\x01";  // traits by reference 0, no members
+    v += "\x0A\x0B\x01\x01";                                       // dynamic, anonymous, no members
+    for (std::uint32_t i = 1; i < count; ++i) v += "\x0A\x01\x01"; // traits by reference 0, no members
     return v;
 }
 
@@ -112,7 +112,7 @@ std::string envelope(const std::string& response, const std::string& amf3) {
     out += "null";
     const std::uint32_t length = std::uint32_t(amf3.size() + 1);
     for (int shift = 24; shift >= 0; shift -= 8) out += char((length >> shift) & 0xFF);
-    out += '\x11';  // switch to AMF3
+    out += '\x11'; // switch to AMF3
     out += amf3;
     return out;
 }
@@ -129,7 +129,7 @@ std::string responseOf(const std::string& body) {
         return s;
     };
     std::size_t at = 2;
-    if (body.size() < 6 || body[at] != 0 || body[at + 1] != 0) return "/1";  // no headers: what the client sends
+    if (body.size() < 6 || body[at] != 0 || body[at + 1] != 0) return "/1"; // no headers: what the client sends
     at += 2 + 2;
     readUtf8(at);
     const std::string response = readUtf8(at);
@@ -164,7 +164,8 @@ struct Gateway {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd, 64) != 0) return false;
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd, 64) != 0)
+            return false;
         socklen_t len = sizeof a;
         ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
@@ -238,7 +239,7 @@ struct Gateway {
                 pollfd p{fd, POLLIN, 0};
                 if (::poll(&p, 1, 100) > 0) {
                     char c;
-                    if (::recv(fd, &c, 1, MSG_PEEK) <= 0) return;  // the client hung up
+                    if (::recv(fd, &c, 1, MSG_PEEK) <= 0) return; // the client hung up
                 }
             }
         }

@@ -34,7 +34,6 @@
 #include "runtime/remoting/Amf.hpp"
 #include "runtime/remoting/Envelope.hpp"
 
-
 namespace {
 
 using bench::connectTo;
@@ -45,7 +44,7 @@ namespace amf = rt::remoting;
 
 constexpr int kAttackers = 8;
 constexpr int kDrippers = 300;
-constexpr std::size_t kBodyLimit = std::size_t(1) << 20;  // the server's default
+constexpr std::size_t kBodyLimit = std::size_t(1) << 20; // the server's default
 constexpr auto kRun = std::chrono::seconds(15);
 
 // Sends one request on its own connection; the whole answer (empty when
@@ -140,7 +139,7 @@ double peakRssMb(pid_t pid) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     const auto dir = std::filesystem::temp_directory_path() / ("server-hostile-" + std::to_string(::getpid()));
@@ -215,7 +214,7 @@ int main() {
         std::fprintf(stderr, "(dripping connections dropped by the server: %d)\n", dropped);
     });
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the attack under way
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the attack under way
     const std::string login = post(envelope("AccountService.login", {amf::Value("bench"), amf::Value("bench-pw")}));
     double worst = 0;
     int good = 0, failed = 0;
@@ -225,8 +224,10 @@ int main() {
         const std::string reply = exchange(port, login, 10000);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         const bool answered = reply.rfind("HTTP/1.1 200", 0) == 0 && reply.find("session") != std::string::npos;
-        if (answered) ++good;
-        else ++failed;
+        if (answered)
+            ++good;
+        else
+            ++failed;
         worst = std::max(worst, answered ? ms : 10000.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "StandInServer.hpp"
 
 namespace {

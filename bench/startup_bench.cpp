@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     std::vector<double> times, rss;
     int modules = 0;
     for (int i = 0; i < runs; ++i) {
-        bench::Launch run({launcher, "--verbose", "--headless", "--run-for", "30000", "--storage-dir", storage.string()});
+        bench::Launch run(
+            {launcher, "--verbose", "--headless", "--run-for", "30000", "--storage-dir", storage.string()});
         if (!run.ok()) {
             std::cerr << "startup_bench: cannot start " << launcher << "\n";
             return 1;
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     // To the title: the game's start follows the framework's ready.
     std::vector<double> titles;
     for (int i = 0; i < runs; ++i) {
-        bench::Launch run({launcher, "--verbose", "--headless", "--run-for", "30000", "--storage-dir", storage.string()});
+        bench::Launch run(
+            {launcher, "--verbose", "--headless", "--run-for", "30000", "--storage-dir", storage.string()});
         if (!run.ok()) break;
         double at = -1;
         const bool seen = run.readLines(

@@ -47,7 +47,8 @@ struct Run {
 Run runFor(const std::string& launcher, const std::string& storage, const std::string& input, int runForMs,
            int measureFromMs) {
     Run r;
-    std::vector<std::string> args{launcher, "--verbose", "--run-for", std::to_string(runForMs), "--storage-dir", storage};
+    std::vector<std::string> args{launcher,        "--verbose", "--run-for", std::to_string(runForMs),
+                                  "--storage-dir", storage};
     if (!input.empty()) args.insert(args.end(), {"--input", input});
     bench::Launch run(args);
     if (!run.ok()) return r;

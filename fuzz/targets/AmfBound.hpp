@@ -29,4 +29,4 @@ inline void check(const rt::json::Value& written, std::size_t inputBytes) {
     if (nodes(written, allowed) > allowed) std::abort();
 }
 
-}  // namespace fuzzbound
+} // namespace fuzzbound

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "AmfBound.hpp"
 #include "runtime/remoting/AmfJson.hpp"
 #include "runtime/remoting/Envelope.hpp"
-#include "AmfBound.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rt::remoting;

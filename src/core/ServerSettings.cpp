@@ -51,13 +51,11 @@ rt::Result<void, rt::Error> checkServerSettings(const rt::xml::Document& configu
 rt::Result<void, rt::Error> applyNetworkLimits(const rt::xml::Document& configuration) {
     // At most 15 digits: the number is exact as a double. Every value is read
     // before any is applied.
-    auto positive = [&](const char* key, const char* unit,
-                        std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
+    auto positive = [&](const char* key, const char* unit, std::int64_t most) -> rt::Result<std::int64_t, rt::Error> {
         auto text = valueOf(configuration, key);
         if (!text || text->empty()) return std::int64_t(0);
-        const bool digits = text->size() <= 15 && std::all_of(text->begin(), text->end(), [](unsigned char c) {
-                                return std::isdigit(c);
-                            });
+        const bool digits = text->size() <= 15 &&
+                            std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isdigit(c); });
         const auto value = static_cast<std::int64_t>(digits ? rt::readNumber(*text).value_or(0) : 0);
         if (value <= 0 || value > most)
             return rt::Error{std::string(key) + " is not a positive number of " + unit + ": " + shown(*text)};

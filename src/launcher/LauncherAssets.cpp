@@ -69,7 +69,7 @@ std::shared_ptr<rt::Sprite> instantiate(std::string_view symbol) {
     std::shared_ptr<rt::Sprite> instance = a.library ? a.library->instantiate(symbol) : nullptr;
     if (instance) return instance;
     base::warningOutput("launcher: the art symbol " + std::string(symbol) + " is missing" +
-                      (a.error.empty() ? std::string() : " (" + a.error + ")"));
+                        (a.error.empty() ? std::string() : " (" + a.error + ")"));
     return std::make_shared<rt::Sprite>();
 }
 

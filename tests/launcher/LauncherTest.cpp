@@ -169,7 +169,7 @@ TEST_F(LauncherTest, ALaterStartTakesTheSplashAnEarlierOneDrew) {
     const auto [drawnShown, drawnWhole] = start();
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto written = std::filesystem::file_size(file);
-    EXPECT_EQ(written, 32u + 720u * 1280u * 4u);  // the stage's part only, the bars' strip included
+    EXPECT_EQ(written, 32u + 720u * 1280u * 4u); // the stage's part only, the bars' strip included
     const auto [cachedShown, cachedWhole] = start();
     EXPECT_TRUE(samePixels(*drawnShown, *cachedShown));
     EXPECT_TRUE(samePixels(*drawnWhole, *cachedWhole));

@@ -38,7 +38,7 @@ inline std::string arrayOf(std::uint32_t n) { return "\x09" + u29(n << 1 | 1) + 
 // An array of `levels` items, item k holding two references to item k-1:
 // written out in full, 2^levels values.
 inline std::string referenceDoubling(std::uint32_t levels) {
-    std::string s = arrayOf(levels) + arrayOf(0);  // the outer array is object 0, item 0 object 1
+    std::string s = arrayOf(levels) + arrayOf(0); // the outer array is object 0, item 0 object 1
     for (std::uint32_t k = 1; k < levels; ++k) s += arrayOf(2) + "\x09" + u29(k << 1) + "\x09" + u29(k << 1);
     return s;
 }
@@ -96,4 +96,4 @@ inline std::string replyEnvelope(const std::string& amf3Value, int callId = 1) {
     return s + amf3Value;
 }
 
-}  // namespace testsupport::hostile
+} // namespace testsupport::hostile

@@ -21,8 +21,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,8 +136,9 @@ Value sdkEvent(int port, const std::string& session, const std::string& name,
 
 // The session id of a device social login as `socialId`.
 std::string socialLogin(int port, const std::string& socialId) {
-    const Value r = sdkEvent(port, "", "LoggedIn", {{"marketId", 3}, {"socialNetworkId", 4}, {"id", socialId},
-                                                    {"token", "t"}, {"version", "1"}});
+    const Value r =
+        sdkEvent(port, "", "LoggedIn",
+                 {{"marketId", 3}, {"socialNetworkId", 4}, {"id", socialId}, {"token", "t"}, {"version", "1"}});
     return r.member("id").isString() && r.member("id").asString() == "ok" ? r.member("data").asString() : "";
 }
 
@@ -352,7 +353,7 @@ TEST(GameServerLimits, DrippingRequestsEndAtTheirDeadlineWhileAGoodClientIsAnswe
         sendAll(d.fd, d.start);
     }
     bool goodAnswered = false;
-    for (int tick = 0; tick < 200; ++tick) {  // 20 s at most on a loaded machine
+    for (int tick = 0; tick < 200; ++tick) { // 20 s at most on a loaded machine
         bool open = false;
         for (auto& d : drippers) {
             if (d.closed) continue;
@@ -502,24 +503,42 @@ TEST(GameServerLimits, HostileCallValuesAreAnsweredWithAnError) {
         const char* what;
         std::string session, event;
         std::vector<std::pair<std::string, Value>> members;
-        std::string message;  // in the error's data
+        std::string message; // in the error's data
     };
     const std::vector<Case> cases = {
-        {"a proof repeating one long text by reference, no session", "", "MobilePurchase",
-         {{"marketId", 3}, {"confirmationInfo", repeated}}, "larger than 65536 bytes"},
-        {"a long proof", session, "MobilePurchase",
-         {{"marketId", 3}, {"confirmationInfo", Value(std::string(70000, 'r'))}}, "larger than 65536 bytes"},
-        {"market id out of range", session, "MobilePurchase",
-         {{"marketId", 1e300}, {"confirmationInfo", "{\"productId\":\"none\"}"}}, "could not be validated"},
+        {"a proof repeating one long text by reference, no session",
+         "",
+         "MobilePurchase",
+         {{"marketId", 3}, {"confirmationInfo", repeated}},
+         "larger than 65536 bytes"},
+        {"a long proof",
+         session,
+         "MobilePurchase",
+         {{"marketId", 3}, {"confirmationInfo", Value(std::string(70000, 'r'))}},
+         "larger than 65536 bytes"},
+        {"market id out of range",
+         session,
+         "MobilePurchase",
+         {{"marketId", 1e300}, {"confirmationInfo", "{\"productId\":\"none\"}"}},
+         "could not be validated"},
         {"top out of range", session, "ListGameData", {{"key", "0"}, {"top", 1e300}}, "whole numbers"},
         {"bottom not a number", session, "ListGameData", {{"key", "0"}, {"bottom", std::nan("")}}, "whole numbers"},
-        {"too many friends", session, "ListGameData", {{"key", "0"}, {"friends", textArray(manyFriends)}},
+        {"too many friends",
+         session,
+         "ListGameData",
+         {{"key", "0"}, {"friends", textArray(manyFriends)}},
          "at most 5000 friends"},
         {"too many keys", session, "ListGameData", {{"key", "0"}, {"keyList", textArray(manyKeys)}}, "at most 20 keys"},
-        {"too many friends to send to", session, "FilterFriends", {{"sku", "life"}, {"friends", textArray(manyFriends)}},
+        {"too many friends to send to",
+         session,
+         "FilterFriends",
+         {{"sku", "life"}, {"friends", textArray(manyFriends)}},
          "at most 5000 friends"},
-        {"a metric that is no number", session, "UpdateGameData",
-         {{"key", "0"}, {"data", "{}"}, {"metric", std::numeric_limits<double>::infinity()}}, "finite"},
+        {"a metric that is no number",
+         session,
+         "UpdateGameData",
+         {{"key", "0"}, {"data", "{}"}, {"metric", std::numeric_limits<double>::infinity()}},
+         "finite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -573,7 +592,8 @@ TEST(GameServerListing, TheFriendsRowsAreTheFriendsNamedWithoutTheCaller) {
         "INSERT INTO saves (userId, key, value, metric) SELECT id, 'A1_L1', 'B1', 700 FROM users WHERE socialId='1002';"
         "INSERT INTO saves (userId, key, value, metric) SELECT id, 'A1_L2', 'B2', 200 FROM users WHERE socialId='1002';"
         "INSERT INTO saves (userId, key, value, metric) SELECT id, 'A1_L1', 'C1', 300 FROM users WHERE socialId='1003';"
-        "INSERT INTO saves (userId, key, value, metric) SELECT id, 'A1_L1', 'D1', 900 FROM users WHERE socialId='1004';"));
+        "INSERT INTO saves (userId, key, value, metric) SELECT id, 'A1_L1', 'D1', 900 FROM users WHERE "
+        "socialId='1004';"));
     for (auto [key, metric] : {std::pair{"A1_L1", 800}, std::pair{"A1_L2", 100}})
         ASSERT_EQ(sdkEvent(port, session, "UpdateGameData", {{"key", key}, {"data", "ME"}, {"metric", metric}})
                       .member("id")
@@ -583,7 +603,8 @@ TEST(GameServerListing, TheFriendsRowsAreTheFriendsNamedWithoutTheCaller) {
         const Value r = sdkEvent(port, session, "ListGameData", std::move(members));
         std::vector<std::string> out;
         auto n = r.member("data").node();
-        if (!n || n->kind != NodeKind::Array) return std::vector<std::string>{"(no rows: " + rt::json::stringify(toJson(r)) + ")"};
+        if (!n || n->kind != NodeKind::Array)
+            return std::vector<std::string>{"(no rows: " + rt::json::stringify(toJson(r)) + ")"};
         for (const auto& row : static_cast<Array&>(*n).dense)
             out.push_back(row.member("account").asString() + ":" + row.member("data").asString());
         return out;
@@ -597,15 +618,19 @@ TEST(GameServerListing, TheFriendsRowsAreTheFriendsNamedWithoutTheCaller) {
     const std::vector<Case> cases = {
         // The caller named among the friends (and a friend twice) still
         // gets only the friends' rows, once each, highest first.
-        {"friends named", {{"key", "A1_L1"}, {"friends", textArray({"1002", "1001", "1003", "1002"})}},
+        {"friends named",
+         {{"key", "A1_L1"}, {"friends", textArray({"1002", "1001", "1003", "1002"})}},
          {"1002:B1", "1003:C1"}},
         {"one row per friend, top 1",
-         {{"key", "A1_L1"}, {"friends", textArray({"1003", "1002"})}, {"top", 1}, {"each", true}}, {"1002:B1"}},
+         {{"key", "A1_L1"}, {"friends", textArray({"1003", "1002"})}, {"top", 1}, {"each", true}},
+         {"1002:B1"}},
         {"a key list over the friends",
          {{"keyList", textArray({"A1_L2", "A1_L1"})}, {"friends", textArray({"1002", "1004"})}},
          {"1004:D1", "1002:B1", "1002:B2"}},
         {"a friend without rows", {{"key", "A1_L2"}, {"friends", textArray({"1003", "9999"})}}, {}},
-        {"no friend named: the caller's own rows", {{"keyList", textArray({"A1_L1", "A1_L2"})}}, {"1001:ME", "1001:ME"}},
+        {"no friend named: the caller's own rows",
+         {{"keyList", textArray({"A1_L1", "A1_L2"})}},
+         {"1001:ME", "1001:ME"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

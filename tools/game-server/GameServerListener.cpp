@@ -95,8 +95,8 @@ private:
         const int rc = peer ? ::getpeername(sock_, reinterpret_cast<sockaddr*>(&a), &size)
                             : ::getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &size);
         char host[NI_MAXHOST] = "", service[NI_MAXSERV] = "";
-        if (rc != 0 || ::getnameinfo(reinterpret_cast<sockaddr*>(&a), size, host, sizeof host, service,
-                                     sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        if (rc != 0 || ::getnameinfo(reinterpret_cast<sockaddr*>(&a), size, host, sizeof host, service, sizeof service,
+                                     NI_NUMERICHOST | NI_NUMERICSERV) != 0)
             return;
         ip = host;
         port = std::atoi(service);
@@ -137,8 +137,8 @@ void refuse(httplib::Response& res, int status, const std::string& text) {
 }  // namespace
 
 std::size_t requestMemoryFor(std::size_t bodyBytes) {
-    const std::size_t decoded = bodyBytes > kDecodedCap / kDecodedBytesPerByte ? kDecodedCap
-                                                                                : bodyBytes * kDecodedBytesPerByte;
+    const std::size_t decoded =
+        bodyBytes > kDecodedCap / kDecodedBytesPerByte ? kDecodedCap : bodyBytes * kDecodedBytesPerByte;
     return kRequestOverhead + bodyBytes + decoded;
 }
 
@@ -225,9 +225,10 @@ Listener::Listener(const ListenerLimits& limits) : limits_(limits) {
             body = std::size_t(size);
         }
         if (!reserve(requestMemoryFor(body))) {
-            if (current.stream) current.stream->restart();  // the refusal has its own time to be written
-            refuse(res, 503, "too busy for a request body of " + std::to_string(body) +
-                                 " bytes; it could not be taken before its deadline");
+            if (current.stream) current.stream->restart(); // the refusal has its own time to be written
+            refuse(res, 503,
+                   "too busy for a request body of " + std::to_string(body) +
+                       " bytes; it could not be taken before its deadline");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -259,8 +260,10 @@ Listener::Listener(const ListenerLimits& limits) : limits_(limits) {
 
 int Listener::bindLoopback(int port) {
     int bound = -1;
-    if (port == 0) bound = bind_to_any_port("127.0.0.1");
-    else if (bind_to_port("127.0.0.1", port)) bound = port;
+    if (port == 0)
+        bound = bind_to_any_port("127.0.0.1");
+    else if (bind_to_port("127.0.0.1", port))
+        bound = port;
     if (bound <= 0) return -1;
     // The library listens with a backlog of 5: a burst of new clients
     // beyond it waits for the client's SYN to be sent again (a second or
@@ -293,8 +296,10 @@ bool Listener::process_and_close_socket(socket_t sock) {
     // a few milliseconds of the accept; only a connection still silent then
     // is set apart.
     pollfd p{sock, POLLIN, 0};
-    if (::poll(&p, 1, kFirstBytesMs) == 0) park(sock, start);
-    else serve(sock, start);
+    if (::poll(&p, 1, kFirstBytesMs) == 0)
+        park(sock, start);
+    else
+        serve(sock, start);
     return true;
 }
 
@@ -310,7 +315,7 @@ void Listener::park(int sock, Clock::time_point start) {
     e.data.fd = sock;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &e);
     const std::uint64_t one = 1;
-    (void)!::write(wake_, &one, sizeof one);  // its time-out may be the nearest
+    (void)!::write(wake_, &one, sizeof one); // its time-out may be the nearest
 }
 
 void Listener::parking() {
@@ -349,8 +354,10 @@ void Listener::parking() {
             ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
             const auto start = it->second;
             parked_.erase(it);
-            if (queue_ && !stopping_) queue_->enqueue([this, fd, start] { serve(fd, start); });
-            else ::close(fd);
+            if (queue_ && !stopping_)
+                queue_->enqueue([this, fd, start] { serve(fd, start); });
+            else
+                ::close(fd);
         }
     }
 }

@@ -101,8 +101,8 @@ private:
     int listenFd_ = -1;
 
     std::mutex parkMutex_;
-    Queue* queue_ = nullptr;                      // while it takes work
-    std::map<int, Clock::time_point> parked_;     // socket, start of its connection
+    Queue* queue_ = nullptr;                  // while it takes work
+    std::map<int, Clock::time_point> parked_; // socket, start of its connection
     bool stopping_ = false;
     int epoll_ = -1, wake_ = -1;
     std::thread parker_;

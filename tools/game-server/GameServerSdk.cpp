@@ -50,9 +50,7 @@ std::optional<std::vector<std::string>> textList(const amf::Value& v, std::size_
     return out;
 }
 
-amf::Value tooManyFriends() {
-    return failure("A call names at most " + std::to_string(kMaxFriends) + " friends.");
-}
+amf::Value tooManyFriends() { return failure("A call names at most " + std::to_string(kMaxFriends) + " friends."); }
 
 // A count member: absent is 0; otherwise a whole number.
 std::optional<int> countMember(const amf::Value& o, const char* name) {
@@ -219,7 +217,7 @@ amf::Value SdkHandler::event(const std::vector<amf::Value>& args) {
         std::vector<Row> rows;
         for (const auto& r : found) {
             double m = r[3] ? std::strtod(r[3]->c_str(), nullptr) : -1;
-            if (!std::isfinite(m)) m = -1;  // rows stored before metrics were checked
+            if (!std::isfinite(m)) m = -1; // rows stored before metrics were checked
             const std::string k = r[1].value_or("");
             // For "UserLevel" rows the metric is the area: a metric filters by it.
             if (metric != -1 && k == "UserLevel" && m != metric) continue;

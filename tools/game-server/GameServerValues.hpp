@@ -42,4 +42,4 @@ inline std::string numberText(double d) {
     return std::to_string(d);
 }
 
-}  // namespace gs
+} // namespace gs

@@ -46,14 +46,13 @@ namespace ts = services::transportHTTPService;
 using Json = rt::json::Value;
 constexpr const char* REDACTED = "<redacted>";
 
-const char* kUsage =
-    "usage: model-dump --gateway URL [--web] [--user ID]\n"
-    "  --gateway URL  the game server (default http://127.0.0.1:8408, the stand-in)\n"
-    "  --web          the web mode (form-post replies) instead of the device mode\n"
-    "  --user ID      the configured user id (a whole number); the world shown is the session's\n"
-    "The login comes from MODEL_DUMP_USER_NAME and MODEL_DUMP_PASSWORD (or MODEL_DUMP_TOKEN);\n"
-    "MODEL_DUMP_KEY is the form-post cipher key. Prints JSON lines; exit 0, 1 on a failed\n"
-    "login or reply, 2 on bad arguments.\n";
+const char* kUsage = "usage: model-dump --gateway URL [--web] [--user ID]\n"
+                     "  --gateway URL  the game server (default http://127.0.0.1:8408, the stand-in)\n"
+                     "  --web          the web mode (form-post replies) instead of the device mode\n"
+                     "  --user ID      the configured user id (a whole number); the world shown is the session's\n"
+                     "The login comes from MODEL_DUMP_USER_NAME and MODEL_DUMP_PASSWORD (or MODEL_DUMP_TOKEN);\n"
+                     "MODEL_DUMP_KEY is the form-post cipher key. Prints JSON lines; exit 0, 1 on a failed\n"
+                     "login or reply, 2 on bad arguments.\n";
 
 // The dump's module host: the configuration values and the device flag of
 // the chosen mode.

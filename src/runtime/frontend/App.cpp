@@ -319,7 +319,8 @@ int runMain(int argc, const char* const* argv, const AppSetup& setup, const std:
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << "Usage: " << (argc > 0 ? argv[0] : "program") << " [options]\n" << runOptionsUsage()
+            std::cout << "Usage: " << (argc > 0 ? argv[0] : "program") << " [options]\n"
+                      << runOptionsUsage()
                       << "  --help                  print this usage and exit\n"
                          "  --version               print the version and exit\n";
             return ExitOk;

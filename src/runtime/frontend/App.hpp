@@ -172,7 +172,7 @@ private:
     int exitCode_ = ExitOk;
     bool quitEarly_ = false;
     bool running_ = false;
-    bool stopping_ = false;  // the loop has ended; the shutdown work runs
+    bool stopping_ = false; // the loop has ended; the shutdown work runs
     std::unique_ptr<EventLoop> loop_;
     std::unique_ptr<SignalWatch> signals_;
     std::shared_ptr<SoundBackend> sound_;

@@ -132,7 +132,7 @@ private:
     std::thread::id loopThread_;
     std::atomic<bool> wakePosted_{false};
     LifeToken life_;
-    LifeToken::Watch sdlWake_;  // of life_, read by the event watch
+    LifeToken::Watch sdlWake_; // of life_, read by the event watch
     EventLoop* wakeLoop_ = nullptr;
     std::optional<PendingKey> pendingKey_;
     std::map<std::uint32_t, std::uint32_t> charOfKey_;  // for keyUp

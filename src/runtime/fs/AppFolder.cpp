@@ -107,8 +107,7 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
     return full;
 }
 
-std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base,
-                                                        std::string_view relative) {
+std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base, std::string_view relative) {
     if (relative.empty() || isUrl(relative) || relative.find('\0') != std::string_view::npos) return std::nullopt;
     const std::filesystem::path rel = std::filesystem::path(std::string(relative)).lexically_normal();
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;

@@ -34,8 +34,7 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
 // installer placed to a file elsewhere (the display font links to the
 // system's font file). Refused like resolveInside otherwise, and for a last
 // component of "." or "..".
-std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base,
-                                                        std::string_view relative);
+std::optional<std::filesystem::path> resolveEntryInside(const std::filesystem::path& base, std::string_view relative);
 
 // resolveInside(appFolder(), relative).
 inline std::optional<std::filesystem::path> resolveInApp(std::string_view relative) {

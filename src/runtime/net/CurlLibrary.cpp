@@ -78,22 +78,21 @@ const Curl& curl() {
             std::fprintf(stderr, "network: %s; every transfer fails\n", library->problem().c_str());
             return;
         }
-        c.ok = bind(c.handle, "curl_global_init", c.global_init) && bind(c.handle, "curl_easy_init", c.easy_init) &&
-               bind(c.handle, "curl_easy_cleanup", c.easy_cleanup) &&
-               bind(c.handle, "curl_easy_setopt", c.easy_setopt) &&
-               bind(c.handle, "curl_easy_getinfo", c.easy_getinfo) &&
-               bind(c.handle, "curl_easy_strerror", c.easy_strerror) &&
-               bind(c.handle, "curl_slist_append", c.slist_append) &&
-               bind(c.handle, "curl_slist_free_all", c.slist_free_all) &&
-               bind(c.handle, "curl_multi_init", c.multi_init) &&
-               bind(c.handle, "curl_multi_cleanup", c.multi_cleanup) &&
-               bind(c.handle, "curl_multi_setopt", c.multi_setopt) &&
-               bind(c.handle, "curl_multi_add_handle", c.multi_add_handle) &&
-               bind(c.handle, "curl_multi_remove_handle", c.multi_remove_handle) &&
-               bind(c.handle, "curl_multi_socket_action", c.multi_socket_action) &&
-               bind(c.handle, "curl_multi_info_read", c.multi_info_read) && bind(c.handle, "curl_url", c.url) &&
-               bind(c.handle, "curl_url_cleanup", c.url_cleanup) && bind(c.handle, "curl_url_set", c.url_set) &&
-               bind(c.handle, "curl_url_get", c.url_get) && bind(c.handle, "curl_free", c.free);
+        c.ok =
+            bind(c.handle, "curl_global_init", c.global_init) && bind(c.handle, "curl_easy_init", c.easy_init) &&
+            bind(c.handle, "curl_easy_cleanup", c.easy_cleanup) && bind(c.handle, "curl_easy_setopt", c.easy_setopt) &&
+            bind(c.handle, "curl_easy_getinfo", c.easy_getinfo) &&
+            bind(c.handle, "curl_easy_strerror", c.easy_strerror) &&
+            bind(c.handle, "curl_slist_append", c.slist_append) &&
+            bind(c.handle, "curl_slist_free_all", c.slist_free_all) &&
+            bind(c.handle, "curl_multi_init", c.multi_init) && bind(c.handle, "curl_multi_cleanup", c.multi_cleanup) &&
+            bind(c.handle, "curl_multi_setopt", c.multi_setopt) &&
+            bind(c.handle, "curl_multi_add_handle", c.multi_add_handle) &&
+            bind(c.handle, "curl_multi_remove_handle", c.multi_remove_handle) &&
+            bind(c.handle, "curl_multi_socket_action", c.multi_socket_action) &&
+            bind(c.handle, "curl_multi_info_read", c.multi_info_read) && bind(c.handle, "curl_url", c.url) &&
+            bind(c.handle, "curl_url_cleanup", c.url_cleanup) && bind(c.handle, "curl_url_set", c.url_set) &&
+            bind(c.handle, "curl_url_get", c.url_get) && bind(c.handle, "curl_free", c.free);
         if (!c.ok) std::fprintf(stderr, "network: %s lacks a function it should have; every transfer fails\n", kLibrary);
     });
     return c;

@@ -178,7 +178,7 @@ std::string HttpTransfer::redirectRefusal() {
                 return std::tolower(static_cast<unsigned char>(a)) == b;
             }))
             location = &value;
-    if (!location) return {};  // nothing to follow: the response is the answer
+    if (!location) return {}; // nothing to follow: the response is the answer
     const char* effective = nullptr;
     curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
     return sameOriginRefusal(url_, effective ? effective : url_, *location, status, sendsBody_);
@@ -210,7 +210,7 @@ Origin originOf(CURLU* u) {
     return o;
 }
 
-}  // namespace
+} // namespace
 
 std::string sameOriginRefusal(const std::string& requested, const std::string& current, const std::string& location,
                               long status, bool sendsBody) {
@@ -263,8 +263,8 @@ void HttpTransfer::idleCheck() {
 
 void HttpTransfer::deadlinePassed() {
     announceResponse();
-    fail(NetErrorID::Timeout, "No complete answer from " + urlForText(url_) + " within " +
-                                  std::to_string(deadlineMs_) + " ms");
+    fail(NetErrorID::Timeout,
+         "No complete answer from " + urlForText(url_) + " within " + std::to_string(deadlineMs_) + " ms");
 }
 
 void HttpTransfer::curlDone(CURLcode result) {

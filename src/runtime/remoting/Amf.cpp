@@ -19,7 +19,7 @@ namespace {
 std::atomic<std::uint64_t> g_perByte{AmfBudget{}.perByte};
 std::atomic<std::uint64_t> g_floor{AmfBudget{}.floor};
 std::atomic<std::uint64_t> g_cap{AmfBudget{}.cap};
-}  // namespace
+} // namespace
 
 AmfBudget amfBudget() { return AmfBudget{g_perByte.load(), g_floor.load(), g_cap.load()}; }
 void setAmfBudget(const AmfBudget& b) {
@@ -395,7 +395,7 @@ struct AmfReader::Impl {
             std::size_t idx = addObject(dict);
             needCount(count, 2);
             for (std::uint32_t i = 0; i < count; ++i) {
-                charge(1);  // the entry itself, beside its key and value
+                charge(1); // the entry itself, beside its key and value
                 Value k = amf3();
                 Value v = amf3();
                 dict->entries.emplace_back(std::move(k), std::move(v));

@@ -16,7 +16,9 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-Error cannotDecode(SoundFormat format) { return Error{std::string(soundFormatName(format)) + " data cannot be decoded"}; }
+Error cannotDecode(SoundFormat format) {
+    return Error{std::string(soundFormatName(format)) + " data cannot be decoded"};
+}
 
 Result<double, Error> mp3LengthMs(Bytes bytes) {
     static std::once_flag initialised;
@@ -96,7 +98,7 @@ Result<double, Error> opusLengthMs(Bytes bytes) {
     const ogg_int64_t samples = op_pcm_total(file, -1);
     op_free(file);
     if (samples <= 0) return cannotDecode(SoundFormat::Ogg);
-    return double(samples) * 1000.0 / 48000.0;  // Opus always decodes at 48 kHz
+    return double(samples) * 1000.0 / 48000.0; // Opus always decodes at 48 kHz
 }
 
 } // namespace

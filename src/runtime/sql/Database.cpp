@@ -85,7 +85,8 @@ Outcome Database::open(const std::filesystem::path& path, const OpenOptions& opt
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return Error{"the database file is a symbolic link; it is not opened through it (" + path.string() + ")",
-                         SQLITE_CANTOPEN, {}};
+                         SQLITE_CANTOPEN,
+                         {}};
         // Best effort: a file that cannot be narrowed (an immutable one, one
         // of another user) is still opened, and SQLite reports the file
         // problems that matter to the caller.

@@ -221,7 +221,9 @@ void LoginHandler::sendLoginRequest(const std::string& userName, const std::stri
                 once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, reply});
             }
         },
-        [once](const remoting::Value& error) { once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, error}); },
+        [once](const remoting::Value& error) {
+            once(Outcome{LoginReceivedEvent::LOGIN_FAILED_EVENT, error});
+        },
         {remoting::Value(userName), remoting::Value(password), remoting::Value(version_)});
 }
 
@@ -243,7 +245,7 @@ std::optional<std::int64_t> decimalId(const std::string& text) {
     }
     return v <= INT32_MAX ? std::optional<std::int64_t>(v) : std::nullopt;
 }
-}  // namespace
+} // namespace
 
 void LoginHandler::rememberDeviceLogin(const std::string& userName) {
     auto device = ServiceUtilityAccessor::DEVICE_DATA_SERVICE;
@@ -251,9 +253,9 @@ void LoginHandler::rememberDeviceLogin(const std::string& userName) {
     const auto id = decimalId(service_.userId());
     if (!device || !device->isDevice() || !storage || userName.empty() || !id) return;
     storage->executeSQLStatement(kCreateDeviceLogins, std::nullopt);
-    storage->executeSQLStatement(kRememberDeviceLogin,
-                                 localStorageService::interfaces::ILocalStorageService::Parameters{
-                                     {"userName", userName}, {"userId", *id}});
+    storage->executeSQLStatement(
+        kRememberDeviceLogin,
+        localStorageService::interfaces::ILocalStorageService::Parameters{{"userName", userName}, {"userId", *id}});
 }
 
 void LoginHandler::offlineLogin(const std::string& userName, CheckEnded ended) {
@@ -271,7 +273,8 @@ void LoginHandler::offlineLogin(const std::string& userName, CheckEnded ended) {
     storage->executeSQLStatement(kCreateDeviceLogins, std::nullopt);
     storage->executeSQLStatement(
         kFindDeviceLogin, localStorageService::interfaces::ILocalStorageService::Parameters{{"userName", userName}},
-        [this, alive, once, failed](std::shared_ptr<const localStorageService::interfaces::ISQLResultProxy> result) mutable {
+        [this, alive, once,
+         failed](std::shared_ptr<const localStorageService::interfaces::ISQLResultProxy> result) mutable {
             if (!alive) return;
             const std::int64_t* id = nullptr;
             if (result && result->data() && !result->data()->empty()) {

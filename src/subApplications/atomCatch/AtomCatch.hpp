@@ -50,7 +50,7 @@ private:
     std::shared_ptr<rt::Sprite> atomLayer_;
     std::shared_ptr<rt::DisplayObject> flask_;
     std::vector<Atom> atoms_;
-    std::vector<double> spawnXs_;  // where each atom of the round falls
+    std::vector<double> spawnXs_; // where each atom of the round falls
     rt::Callback moveListener_;
     rt::Callback stageListener_;
     int tick_ = 0;

@@ -209,8 +209,9 @@ TEST_F(AtomCatchRun, PlaysFromSplashToTheEndScreenAndAgainAfterReplay) {
     ASSERT_TRUE(server.sql("DELETE FROM arcade_calls; DELETE FROM arcade_owned;"));
 
     const std::vector<std::pair<int, std::string>> moments = {
-        {2500, "splash"}, {3500, "instructions"}, {4000, "splash-after-instructions"}, {14000, "play"},
-        {26000, "won"}, {27000, "end"}, {28000, "splash-again"}, {42000, "play-again"}, {49500, "end-again"},
+        {2500, "splash"},        {3500, "instructions"}, {4000, "splash-after-instructions"},
+        {14000, "play"},         {26000, "won"},         {27000, "end"},
+        {28000, "splash-again"}, {42000, "play-again"},  {49500, "end-again"},
         {51900, "after-arcade"}};
     std::vector<std::string> args{"--run-for", "52000", "--input", (dir / "input.txt").string()};
     args.insert(args.end(), seed.begin(), seed.end());
@@ -288,8 +289,8 @@ TEST_F(AtomCatchRun, TwoSeedsGiveTwoRoundsAndOneSeedTheSameRoundAgain) {
     const int start = script.click(4500, 400, 510);
     std::ofstream(dir / "input.txt") << script.text();
     const auto roundWith = [&](const char* seed) {
-        const std::string trace = launch({"--run-for", std::to_string(start + 100), "--input",
-                                          (dir / "input.txt").string(), "--seed", seed});
+        const std::string trace =
+            launch({"--run-for", std::to_string(start + 100), "--input", (dir / "input.txt").string(), "--seed", seed});
         EXPECT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
         const auto rounds = roundsOf(trace);
         return rounds.empty() ? std::vector<double>{} : rounds[0];
@@ -312,9 +313,10 @@ TEST_F(AtomCatchRun, AQuitRoundTakesItsAtomsAway) {
     script.click(start + 1500, 770, 30);
     std::ofstream(dir / "input.txt") << script.text();
     const fs::path during = dir / "quit-during.txt", after = dir / "quit-after.txt";
-    const std::string trace = launch({"--run-for", std::to_string(start + 3000), "--input", (dir / "input.txt").string(),
-                                      "--dump-scene", std::to_string(start + 1400) + ":" + during.string(),
-                                      "--dump-scene", std::to_string(start + 2800) + ":" + after.string()});
+    const std::string trace =
+        launch({"--run-for", std::to_string(start + 3000), "--input", (dir / "input.txt").string(), "--dump-scene",
+                std::to_string(start + 1400) + ":" + during.string(), "--dump-scene",
+                std::to_string(start + 2800) + ":" + after.string()});
     ASSERT_EQ(exitCode, 0) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
     EXPECT_TRUE(has(trace, "GameInfoBarEvent_closeButtonClicked")) << trace;
     EXPECT_TRUE(has(readFile(during), "name=atom0")) << "atoms fall before the quit";
@@ -331,12 +333,16 @@ TEST_F(AtomCatchRun, OnTheDeviceLauncherTheSplashIsWholeAndUnstretchedOnEveryPro
     for (const Profile& p : {Profile{"android-phone", 720, 1280}, Profile{"ios-tablet", 1536, 2048}}) {
         SCOPED_TRACE(p.name);
         const fs::path dump = dir / (std::string("device-splash-") + p.name + ".txt");
-        std::vector<std::string> args{"--headless", "--virtual-clock", "--storage-dir", (dir / "storage").string(),
-                                      "--device-profile", p.name, "--run-for", "3000", "--dump-scene",
-                                      "2900:" + dump.string(), "--snapshot",
-                                      "2900:" + (shots / (std::string("atomcatch-device-") + p.name + ".png")).string()};
+        std::vector<std::string> args{
+            "--headless",       "--virtual-clock",
+            "--storage-dir",    (dir / "storage").string(),
+            "--device-profile", p.name,
+            "--run-for",        "3000",
+            "--dump-scene",     "2900:" + dump.string(),
+            "--snapshot",       "2900:" + (shots / (std::string("atomcatch-device-") + p.name + ".png")).string()};
         const auto run = testsupport::runLauncher(dir / "app", "DorvelCat", args, dir / "stderr.txt");
-        ASSERT_EQ(run.exitCode, 0) << run.stderrText.substr(run.stderrText.size() > 4000 ? run.stderrText.size() - 4000 : 0);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText.substr(run.stderrText.size() > 4000 ? run.stderrText.size() - 4000
+                                                                                         : 0);
         const std::string scene = readFile(dump);
         // The splash art and each of its three buttons lie on the screen,
         // and the art is scaled alike both ways.

@@ -97,8 +97,15 @@ struct RunResult {
 
 RunResult launch(const Folders& f, const fs::path& out, const Case& c) {
     const fs::path dump = out / "scene.txt";
-    std::vector<std::string> args{(f.app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock", "--run-for",
-                                  std::to_string(kRunFor), "--storage-dir", f.storage.string(), "--dump-scene",
+    std::vector<std::string> args{(f.app / "DorvelCat").string(),
+                                  "--verbose",
+                                  "--headless",
+                                  "--virtual-clock",
+                                  "--run-for",
+                                  std::to_string(kRunFor),
+                                  "--storage-dir",
+                                  f.storage.string(),
+                                  "--dump-scene",
                                   std::to_string(kRunFor) + ":" + dump.string()};
     if (c.input) {
         std::ofstream(out / "input.txt") << c.input;

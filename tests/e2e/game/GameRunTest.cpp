@@ -59,8 +59,14 @@ protected:
     LauncherProcess start(const std::string& launcher, const std::string& name, std::int64_t runFor,
               std::vector<std::string> extra = {}) {
         LauncherProcess r;
-        r.args = {(dir / "app" / launcher).string(), "--verbose", "--headless", "--virtual-clock", "--run-for",
-                  std::to_string(runFor), "--storage-dir", (dir / ("storage-" + name)).string()};
+        r.args = {(dir / "app" / launcher).string(),
+                  "--verbose",
+                  "--headless",
+                  "--virtual-clock",
+                  "--run-for",
+                  std::to_string(runFor),
+                  "--storage-dir",
+                  (dir / ("storage-" + name)).string()};
         r.args.insert(r.args.end(), extra.begin(), extra.end());
         r.log = dir / ("stderr-" + name + ".txt");
         posix_spawn_file_actions_t actions;

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <set>
-#include <cstdio>
 #include <sstream>
 
 #include "e2e/game/PathDriver.hpp"
@@ -23,14 +23,15 @@ namespace wholepath {
 namespace {
 
 constexpr double kSmallestText = 12;
-constexpr double kSlack = 1;  // rounding of the dump's boxes
+constexpr double kSlack = 1; // rounding of the dump's boxes
 
 struct Shape {
     const char* profile;  // the device profile, or "web" for the web launcher
-    double width, height;  // the stage
+    double width, height; // the stage
 };
 
-const Shape kShapes[] = {{"android-phone", 720, 1280}, {"ios-tablet", 1536, 2048}, {"desktop", 1280, 760}, {"web", 650, 650}};
+const Shape kShapes[] = {
+    {"android-phone", 720, 1280}, {"ios-tablet", 1536, 2048}, {"desktop", 1280, 760}, {"web", 650, 650}};
 
 // The product of the opacities of an object and everything above it.
 double shownAlpha(const SceneDump& d, const Node& n) {
@@ -56,8 +57,8 @@ std::vector<std::string> layoutFaults(const SceneDump& d, const Shape& s) {
         if (!n.shown || n.parent < 0 || n.stage.w <= 0 || n.stage.h <= 0) continue;
         if (shownAlpha(d, n) < 0.05) continue;
         const Box& b = n.stage;
-        const bool coversStage = b.x <= kSlack && b.y <= kSlack && b.x + b.w >= s.width - kSlack &&
-                                 b.y + b.h >= s.height - kSlack;
+        const bool coversStage =
+            b.x <= kSlack && b.y <= kSlack && b.x + b.w >= s.width - kSlack && b.y + b.h >= s.height - kSlack;
         if (n.pointer && !coversStage &&
             (b.x < -kSlack || b.y < -kSlack || b.x + b.w > s.width + kSlack || b.y + b.h > s.height + kSlack))
             faults.push_back("pressable past the stage: " + where(d, n));
@@ -65,11 +66,13 @@ std::vector<std::string> layoutFaults(const SceneDump& d, const Shape& s) {
             const bool onStage = b.x < s.width && b.y < s.height && b.x + b.w > 0 && b.y + b.h > 0;
             auto size = n.fields.find("size");
             auto local = n.fields.find("h");
-            if (!onStage || size == n.fields.end() || local == n.fields.end() || std::stod(local->second) <= 0) continue;
+            if (!onStage || size == n.fields.end() || local == n.fields.end() || std::stod(local->second) <= 0)
+                continue;
             // The field's own scale is in its height in the parent; the
             // stage box has every scale above it as well.
             double own = 1;
-            if (auto sc = n.fields.find("scale"); sc != n.fields.end()) own = std::stod(sc->second.substr(sc->second.find(',') + 1));
+            if (auto sc = n.fields.find("scale"); sc != n.fields.end())
+                own = std::stod(sc->second.substr(sc->second.find(',') + 1));
             const double scale = b.h / (std::stod(local->second) / own);
             const double px = std::stod(size->second) * scale;
             if (px < kSmallestText - 0.05) {
@@ -107,7 +110,8 @@ protected:
 
     // A session on this shape: the web launcher on a copy of the
     // application folder pointed at the stand-in server.
-    std::unique_ptr<LauncherSession> session(const std::string& name, const std::function<void(const fs::path&)>& edit = {}) {
+    std::unique_ptr<LauncherSession> session(const std::string& name,
+                                             const std::function<void(const fs::path&)>& edit = {}) {
         const fs::path app = privateApp({}, "app-" + name);
         if (edit) edit(app);
         if (web()) {
@@ -200,13 +204,18 @@ TEST_P(LayoutCheck, EveryScreenOfThePathCanBePressedAndRead) {
         };
     };
     std::vector<Stage> stages{
-        screenStage(*s, "title", [](const SceneDump& d) {
-            return d.button("playButton") && !d.button("OK") ? d.button("instructionsButton") : nullptr;
-        }),
-        screenStage(*s, "instructions", [](const SceneDump& d) -> const Node* {
-            return d.find("instructionScreen") ? pressableSymbol(d, "CloseButton.Skin") : nullptr;
-        }, 600),
-        {"title again", [&](const SceneDump& d, std::int64_t ms) {
+        screenStage(*s, "title",
+                    [](const SceneDump& d) {
+                        return d.button("playButton") && !d.button("OK") ? d.button("instructionsButton") : nullptr;
+                    }),
+        screenStage(
+            *s, "instructions",
+            [](const SceneDump& d) -> const Node* {
+                return d.find("instructionScreen") ? pressableSymbol(d, "CloseButton.Skin") : nullptr;
+            },
+            600),
+        {"title again",
+         [&](const SceneDump& d, std::int64_t ms) {
              const Node* play = d.find("instructionScreen") ? nullptr : d.button("playButton");
              if (!play) return false;
              s->press(play->stage, ms + 1);
@@ -215,9 +224,9 @@ TEST_P(LayoutCheck, EveryScreenOfThePathCanBePressedAndRead) {
     };
     // The web build asks to invite friends at the first area listing.
     if (web()) stages.push_back(screenStage(*s, "invite prompt", named({"cancelButton"}), 600));
-    for (Stage st : {screenStage(*s, "areas", named({"areaCard_1"}), 600),
-                     screenStage(*s, "levels", named({"level_1"}), 600),
-                     screenStage(*s, "preview", named({"play_btn"}), 600)})
+    for (Stage st :
+         {screenStage(*s, "areas", named({"areaCard_1"}), 600), screenStage(*s, "levels", named({"level_1"}), 600),
+          screenStage(*s, "preview", named({"play_btn"}), 600)})
         stages.push_back(st);
     // The board at rest (no loading bar, the pieces in place), then its quit
     // question, answered "no".
@@ -250,7 +259,8 @@ TEST_P(LayoutCheck, EveryScreenOfThePathCanBePressedAndRead) {
     const DriveOutcome out = driver.drive(stages);
     if (!out.skipped.empty()) GTEST_SKIP() << out.skipped;
     ASSERT_TRUE(out.done) << out.failure;
-    for (const char* screen : {"title", "instructions", "areas", "levels", "preview", "board", "quit question", "result"})
+    for (const char* screen :
+         {"title", "instructions", "areas", "levels", "preview", "board", "quit question", "result"})
         EXPECT_TRUE(checked_.count(screen)) << screen << " was never checked";
     if (web()) EXPECT_TRUE(checked_.count("invite prompt"));
     report();

@@ -52,9 +52,16 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
     const fs::path storage = dir / "run" / "storage";
     // The play goes on for a long while on the level list, so that a kill
     // placed after the level's end always finds it running.
-    const std::vector<std::string> play{(app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
-                                        "--run-for", std::to_string(session.lastInput() + 120000),
-                                        "--storage-dir", storage.string(), "--input", script.string()};
+    const std::vector<std::string> play{(app / "DorvelCat").string(),
+                                        "--verbose",
+                                        "--headless",
+                                        "--virtual-clock",
+                                        "--run-for",
+                                        std::to_string(session.lastInput() + 120000),
+                                        "--storage-dir",
+                                        storage.string(),
+                                        "--input",
+                                        script.string()};
     // The restart presses the title's play button (the script's first
     // press), which reads the player's records, and runs on a while.
     const fs::path titlePress = dir / "title-press.txt";
@@ -66,9 +73,9 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
             pressAt = std::max<std::int64_t>(pressAt, std::stoll(session.script()[i]));
         }
     }
-    const std::vector<std::string> restart{(app / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
-                                           "--run-for", std::to_string(pressAt + 2500), "--storage-dir",
-                                           storage.string(), "--input", titlePress.string()};
+    const std::vector<std::string> restart{
+        (app / "DorvelCat").string(),   "--verbose",     "--headless",     "--virtual-clock", "--run-for",
+        std::to_string(pressAt + 2500), "--storage-dir", storage.string(), "--input",         titlePress.string()};
     const std::string started = "/levelStarted/area_1/level_1";
     const std::vector<std::string> watch{started, kLevelEnds[0], kLevelEnds[1]};
 
@@ -87,16 +94,16 @@ inline PlayKills killDuringPlay(const fs::path& dir, int runs) {
 
     // The moments in turn, from the start-up to after the level's end.
     const std::vector<Moment> moments = {
-        {{"[Quarklab] title screen built"}},                           // the start-up
-        {{started}},                                                   // the level starts
-        {{"/boostUsed/lives/"}},                                       // its life is taken
-        {{"[Quarklab] game screen built"}},                            // the board is set up
+        {{"[Quarklab] title screen built"}}, // the start-up
+        {{started}},                         // the level starts
+        {{"/boostUsed/lives/"}},             // its life is taken
+        {{"[Quarklab] game screen built"}},  // the board is set up
         // In play: the loading bar before it ran on the clock, so the life
         // taken at the start is in the file, the level's result not yet.
         {{"[Quarklab] the level's play starts"}},
-        {{levelEnd}},                                                  // the level's end, its result saved
-        {{"[ViewService] [View] Quarklab"}},                           // the start-up, later
-        {{"[Quarklab] game screen built", "All requested files to load are handled"}},  // the board's art loaded
+        {{levelEnd}},                        // the level's end, its result saved
+        {{"[ViewService] [View] Quarklab"}}, // the start-up, later
+        {{"[Quarklab] game screen built", "All requested files to load are handled"}}, // the board's art loaded
     };
     for (int run = 0; run < runs; ++run) {
         const Moment& moment = moments[static_cast<std::size_t>(run) % moments.size()];

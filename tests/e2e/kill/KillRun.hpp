@@ -66,7 +66,7 @@ inline void fillPipe(int writeEnd) {
     for (std::size_t chunk = filler.size(); chunk > 0;) {
         if (::write(writeEnd, filler.data(), chunk) < 0) {
             if (errno == EINTR) continue;
-            chunk /= 2;  // full for this much: try less
+            chunk /= 2; // full for this much: try less
         }
     }
 }
@@ -246,7 +246,8 @@ inline Verdict judge(const KilledRun& run, const fs::path& storage, const std::v
             inventorySeen = true;
             auto parsed = rt::json::parse(row[1]);
             if (!parsed.ok() || !parsed.value().is_object()) v.problems.push_back("the inventory does not parse: " + row[1]);
-            else inventory = parsed.value();
+            else
+                inventory = parsed.value();
         } else {
             v.problems.push_back("a row kept aside: " + row[0]);
         }

@@ -16,9 +16,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <iostream>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,13 +37,16 @@ using Clock = std::chrono::steady_clock;
 const char* const kProgress = R"({"areas":[{"id":1,"levels":[{"id":1,"stars":3,"score":4200}]}]})";
 const char* const kInventory = R"({"_lives":4,"livesgivenon":1700000000000,"mute":0})";
 
-bool exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // The player's database as an earlier run saved it.
 void seed(const fs::path& file) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_TRUE(exec(db, "CREATE TABLE IF NOT EXISTS PlayerData (userId int NOT NULL, key varchar(255), playerData blob NULL)"));
+    EXPECT_TRUE(exec(
+        db, "CREATE TABLE IF NOT EXISTS PlayerData (userId int NOT NULL, key varchar(255), playerData blob NULL)"));
     EXPECT_TRUE(exec(db, std::string("INSERT INTO PlayerData VALUES (0, '0', '") + kProgress + "')"));
     EXPECT_TRUE(exec(db, std::string("INSERT INTO PlayerData VALUES (0, 'inventory', '") + kInventory + "')"));
     sqlite3_close(db);
@@ -57,8 +60,8 @@ std::string queryText(const fs::path& file, const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         out = "(no row)";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0) ? sqlite3_column_text(st, 0)
-                                                                           : reinterpret_cast<const unsigned char*>(""));
+            out = reinterpret_cast<const char*>(
+                sqlite3_column_text(st, 0) ? sqlite3_column_text(st, 0) : reinterpret_cast<const unsigned char*>(""));
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
@@ -66,9 +69,9 @@ std::string queryText(const fs::path& file, const std::string& sql) {
 }
 
 struct Ended {
-    bool sent = false;       // the title was shown and the signal sent
-    bool ended = false;      // the process ended by itself after it
-    int status = -1;         // its exit status (128 + signal when killed)
+    bool sent = false;  // the title was shown and the signal sent
+    bool ended = false; // the process ended by itself after it
+    int status = -1;    // its exit status (128 + signal when killed)
     std::string trace;
 };
 
@@ -150,7 +153,8 @@ TEST_F(SignalExit, SigintAndSigtermEndTheRunInOrderInAWindowAndHeadless) {
     };
     const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}, {SIGTERM, true}};
     for (const Case& c : cases) {
-        const std::string name = std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM") + (c.window ? "-window" : "-headless");
+        const std::string name =
+            std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM") + (c.window ? "-window" : "-headless");
         SCOPED_TRACE(name);
         std::vector<std::string> args, env{"SDL_AUDIODRIVER=dummy"};
         if (c.window) {
@@ -182,16 +186,18 @@ TEST_F(SignalExit, SigintAndSigtermEndTheRunInOrderInAWindowAndHeadless) {
         EXPECT_FALSE(fs::exists(storage / "DorvelCat.db-wal"));
         EXPECT_EQ(queryText(db, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(queryText(db, "SELECT playerData FROM PlayerData WHERE userId = 0 AND key = '0'"), kProgress);
-        EXPECT_EQ(queryText(db, "SELECT playerData FROM PlayerData WHERE userId = 0 AND key = 'inventory'"), kInventory);
+        EXPECT_EQ(queryText(db, "SELECT playerData FROM PlayerData WHERE userId = 0 AND key = 'inventory'"),
+                  kInventory);
     }
 }
 
 // Without --verbose a healthy start says nothing on standard error; with
 // it, the developer traces are back, and none of them reports an error.
 TEST_F(SignalExit, AHealthyStartIsQuietUnlessVerbose) {
-    const std::vector<std::string> args{"--headless", "--virtual-clock", "--run-for", "6000", "--storage-dir",
-                                        (path / "storage").string()};
-    const auto quiet = testsupport::runLauncher(testsupport::appFolder(), "DorvelCat", args, path / "quiet.log", {}, false);
+    const std::vector<std::string> args{"--headless", "--virtual-clock", "--run-for",
+                                        "6000",       "--storage-dir",   (path / "storage").string()};
+    const auto quiet =
+        testsupport::runLauncher(testsupport::appFolder(), "DorvelCat", args, path / "quiet.log", {}, false);
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.stderrText, "");
     const auto verbose = testsupport::runLauncher(testsupport::appFolder(), "DorvelCat", args, path / "verbose.log");

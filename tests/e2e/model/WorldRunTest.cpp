@@ -123,13 +123,12 @@ TEST_F(WorldRun, TheAppFillsTheWorldFromTheServerAndReadsItBackOffline) {
     seed(server);
     std::string config = readFile(dir / "app" / "flashvars.xml");
     config = testsupport::withServerPort(config, server.port());
-    config = std::regex_replace(
-        config, std::regex("</flashvars>"),
-        "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n</flashvars>");
+    config = std::regex_replace(config, std::regex("</flashvars>"),
+                                "\t<userName>ann</userName>\n\t<password>secret-pw-55</password>\n</flashvars>");
     testsupport::replaceFile(dir / "app" / "flashvars.xml", config);
     auto launch = [&](const char* name) {
-        const int code = run({(dir / "app" / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock", "--run-for",
-                              "5000", "--storage-dir", (dir / "storage").string()},
+        const int code = run({(dir / "app" / "DorvelCat").string(), "--verbose", "--headless", "--virtual-clock",
+                              "--run-for", "5000", "--storage-dir", (dir / "storage").string()},
                              dir / (std::string(name) + ".out"), dir / (std::string(name) + ".err"), dir / "app");
         EXPECT_EQ(code, 0) << name;
         return readFile(dir / (std::string(name) + ".err"));

@@ -44,11 +44,23 @@ TEST(AppFolder, AnEntryMayLinkOutButItsFoldersMayNot) {
     fs::create_symlink(outside / "face.ttf", base / "fonts" / "face.ttf");
     fs::create_directory_symlink(outside, base / "escape");
 
-    struct Case { const char* path; bool ok; };
+    struct Case {
+        const char* path;
+        bool ok;
+    };
     const Case cases[] = {
-        {"fonts/face.ttf", true}, {"./fonts/face.ttf", true}, {"fonts/missing.ttf", true}, {"top.ttf", true},
-        {"escape/face.ttf", false}, {"fonts/../escape/face.ttf", false}, {"../x", false}, {"fonts/..", false},
-        {"", false}, {".", false}, {"/etc/passwd", false}, {"file:///etc/passwd", false},
+        {"fonts/face.ttf", true},
+        {"./fonts/face.ttf", true},
+        {"fonts/missing.ttf", true},
+        {"top.ttf", true},
+        {"escape/face.ttf", false},
+        {"fonts/../escape/face.ttf", false},
+        {"../x", false},
+        {"fonts/..", false},
+        {"", false},
+        {".", false},
+        {"/etc/passwd", false},
+        {"file:///etc/passwd", false},
     };
     const auto canonicalBase = fs::weakly_canonical(base);
     for (const auto& c : cases) {

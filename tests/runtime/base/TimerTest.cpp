@@ -155,9 +155,9 @@ namespace {
 // between them; after a stall of more than a second they are skipped. The
 // loop's waits are counted, not timed, so the machine's speed plays no part.
 struct Late {
-    std::int64_t started = 0;      // loop time of the start
-    std::vector<std::int64_t> at;  // loop time of each tick
-    std::vector<int> waitsBefore;  // the loop's waits before each tick
+    std::int64_t started = 0;     // loop time of the start
+    std::vector<std::int64_t> at; // loop time of each tick
+    std::vector<int> waitsBefore; // the loop's waits before each tick
 };
 
 Late tickBehindAStall(std::int64_t stallMs, int ticks) {
@@ -167,11 +167,11 @@ Late tickBehindAStall(std::int64_t stallMs, int ticks) {
     rt::Timer t(50, ticks, &loop);
     Late out;
     t.addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([&](rt::Event&) {
-        out.at.push_back(loop.now());
-        out.waitsBefore.push_back(waits);
-        if (t.currentCount() == 1)
-            while (loop.now() < out.at[0] + stallMs) {}
-    }));
+                           out.at.push_back(loop.now());
+                           out.waitsBefore.push_back(waits);
+                           if (t.currentCount() == 1)
+                               while (loop.now() < out.at[0] + stallMs) {}
+                       }));
     out.started = loop.now();
     t.start();
     for (int guard = 0; guard < 100000 && t.running(); ++guard) loop.runOnce(100);

@@ -49,8 +49,10 @@ public:
 
 private:
     static void restore(const char* name, const std::string& value) {
-        if (value.empty()) ::unsetenv(name);
-        else ::setenv(name, value.c_str(), 1);
+        if (value.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, value.c_str(), 1);
     }
     std::string oldDisplay_, oldDriver_;
 };
@@ -60,7 +62,7 @@ protected:
     void SetUp() override {
         if (!display.available()) GTEST_SKIP() << display.why();
         video = std::make_unique<VideoOn>(display.display());
-        rt::frontend::RunOptions o;  // real clock, in a window, until quit()
+        rt::frontend::RunOptions o; // real clock, in a window, until quit()
         app = std::make_unique<App>(o, rt::frontend::AppSetup{.title = "wake", .stageWidth = 200, .stageHeight = 200});
         ASSERT_TRUE(app->ok());
         auto back = std::make_shared<rt::Sprite>();

@@ -423,7 +423,6 @@ TEST_F(HttpLoad, RealClockLoopDrivesTransfersToo) {
     EXPECT_EQ(loader.data(), "real");
 }
 
-
 TEST_F(HttpLoad, ATricklingAnswerEndsAtTheDeadlineLikeASilentOne) {
     // A byte every 20 ms keeps the idle timeout from ever firing.
     server.route("/drip", testsupport::HttpResponse(200, "x").dripped(20));
@@ -462,28 +461,30 @@ TEST(SameOriginRedirects, OnlyTheSameSchemeHostAndPortAndNoBodySentAgain) {
         std::string current, location;
         long status;
         bool sendsBody;
-        std::string refusal;  // empty: followed
+        std::string refusal; // empty: followed
     };
     const std::string a = "http://game.example:8080/amf/";
     const std::vector<Case> cases = {
         {a, "/amf/next", 302, false, ""},
-        {a, "next", 301, true, ""},  // a POST turned into a GET, without its body
+        {a, "next", 301, true, ""}, // a POST turned into a GET, without its body
         {a, "http://GAME.example:8080/x", 303, true, ""},
         {"https://game.example/amf/", "https://game.example:443/x", 302, false, ""},
         {a, "http://game.example:8081/x", 302, false, "another server (http://game.example:8081)"},
         {a, "http://elsewhere.example:8080/x", 302, false, "another server (http://elsewhere.example:8080)"},
-        {"https://game.example/amf/", "http://game.example/amf/", 302, false, "another server (http://game.example:80)"},
+        {"https://game.example/amf/", "http://game.example/amf/", 302, false,
+         "another server (http://game.example:80)"},
         {a, "https://game.example:8080/x", 302, false, "another server"},
         {a, "/amf/again", 307, true, "send the request's body again"},
         {a, "/amf/again", 308, true, "send the request's body again"},
         {a, "/amf/again", 307, false, ""},
         {a, "ftp://game.example:8080/x", 302, false, "another server"},
         {a, "http://[::1", 302, false, "cannot be read"},
-        {a, "http://elsewhere.example/", 200, false, ""},  // not a redirect
+        {a, "http://elsewhere.example/", 200, false, ""}, // not a redirect
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.current + " -> " + c.location + " " + std::to_string(c.status));
-        const std::string refusal = rt::detail::sameOriginRefusal(c.current, c.current, c.location, c.status, c.sendsBody);
+        const std::string refusal =
+            rt::detail::sameOriginRefusal(c.current, c.current, c.location, c.status, c.sendsBody);
         if (c.refusal.empty()) {
             EXPECT_EQ(refusal, "");
         } else {
@@ -510,8 +511,8 @@ TEST_F(HttpLoad, ServerCallsFollowNoRedirectToAnotherServerAndSendNoBodyTwice) {
         std::string path;
         rt::URLRequestMethod method;
         rt::RedirectPolicy policy;
-        std::string data;      // the answer of a followed redirect
-        std::string refusal;   // part of the error text of a refused one
+        std::string data;    // the answer of a followed redirect
+        std::string refusal; // part of the error text of a refused one
     };
     using M = rt::URLRequestMethod;
     using P = rt::RedirectPolicy;
@@ -521,7 +522,7 @@ TEST_F(HttpLoad, ServerCallsFollowNoRedirectToAnotherServerAndSendNoBodyTwice) {
         {"/port", M::POST, P::SameOrigin, "", "another server"},
         {"/name", M::GET, P::SameOrigin, "", "another server (http://localhost:"},
         {"/keep", M::POST, P::SameOrigin, "", "body again"},
-        {"/port", M::GET, P::Any, "stolen", ""},  // loads of anything else follow as before
+        {"/port", M::GET, P::Any, "stolen", ""}, // loads of anything else follow as before
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + (c.method == M::POST ? " POST" : " GET"));

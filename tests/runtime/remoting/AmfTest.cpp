@@ -298,7 +298,8 @@ TEST(AmfBudget, TheDefaultPassesALargeRealReply) {
 TEST(AmfJson, ABackReferenceMetFromOutsideItsTargetIsACycle) {
     // [B, A, A] with B = [A] and A = [back reference to B]: written out from
     // the root's second and third items, A would repeat all of B each time.
-    const std::string wire = bytes({0x09, 0x07, 0x01, 0x09, 0x03, 0x01, 0x09, 0x03, 0x01, 0x09, 0x02, 0x09, 0x04, 0x09, 0x04});
+    const std::string wire =
+        bytes({0x09, 0x07, 0x01, 0x09, 0x03, 0x01, 0x09, 0x03, 0x01, 0x09, 0x02, 0x09, 0x04, 0x09, 0x04});
     auto v = decodeAmf3(wire);
     ASSERT_TRUE(v.ok()) << v.error().describe();
     EXPECT_EQ(json(*v), R"([[[{"$cycle":true}]],[{"$cycle":true}],[{"$cycle":true}]])");

@@ -200,9 +200,9 @@ TEST(PrivateFiles, StorageModesAreNarrowedNeverWidenedNorChangedThroughALink) {
         const char* name;
         unsigned before, after;
     };
-    for (const auto& c : {Case{"wider", 0755, 0700}, Case{"wider, group only", 0770, 0700}, Case{"private", 0700, 0700},
-                          Case{"narrower", 0300, 0300}, Case{"read-only", 0500, 0500},
-                          Case{"read-only for all", 0555, 0500}}) {
+    for (const auto& c :
+         {Case{"wider", 0755, 0700}, Case{"wider, group only", 0770, 0700}, Case{"private", 0700, 0700},
+          Case{"narrower", 0300, 0300}, Case{"read-only", 0500, 0500}, Case{"read-only for all", 0555, 0500}}) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir / ("folder-" + std::to_string(c.before));
         const fs::path file = dir / ("file-" + std::to_string(c.before));

@@ -31,7 +31,8 @@ TEST_F(ModelAgainstServer, TheLoadAndThePetCallsFillTheModelsFromTheServersRecor
     testsupport::GameServerProcess server("model-against-server");
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(server.sql(
-        "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'pw1', '00112233445566778899aabbccddeeff');"
+        "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'pw1', "
+        "'00112233445566778899aabbccddeeff');"
         "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
         "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 3);"
         "INSERT INTO world_pets (id, userId, classId, name, active, backpack) VALUES (3, 1, 12, 'Moss', 1, 40),"
@@ -81,16 +82,22 @@ TEST_F(ModelAgainstServer, TheWebWorldIsTheSessionsAndAnotherUsersIsRefused) {
     ASSERT_TRUE(server.start());
     const std::string token = "00112233445566778899aabbccddeeff";
     ASSERT_TRUE(server.sql(
-        "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'pw1', '" + token + "'),"
+        "INSERT INTO users (id, userName, password, token) VALUES (1, 'ann', 'pw1', '" + token +
+        "'),"
         " (2, 'bob', 'pw2', 'ffeeddccbbaa99887766554433221100');"
         "INSERT INTO settings (name, value) VALUES ('key', '000102030405060708090a0b0c0d0e0f');"
         "INSERT INTO world_users (userId, money, tier) VALUES (1, 321, 3), (2, 999, 3);"
         "INSERT INTO world_pets (id, userId, classId, name, active, backpack) VALUES (3, 1, 12, 'Moss', 1, 40),"
         " (5, 2, 14, 'Rex', 1, 50);"));
     // The configuration names bob; the session is ann's.
-    core.flashVars = {{"userName", "ann"}, {"password", "pw1"}, {"isMobileOrTablet", "false"}, {"userId", "2"},
-                      {"key", "000102030405060708090a0b0c0d0e0f"}, {"token", token},
-                      {"AMFdomain", server.base() + "/amf"}, {"NAPIdomain", "127.0.0.1:" + std::to_string(server.port())}};
+    core.flashVars = {{"userName", "ann"},
+                      {"password", "pw1"},
+                      {"isMobileOrTablet", "false"},
+                      {"userId", "2"},
+                      {"key", "000102030405060708090a0b0c0d0e0f"},
+                      {"token", token},
+                      {"AMFdomain", server.base() + "/amf"},
+                      {"NAPIdomain", "127.0.0.1:" + std::to_string(server.port())}};
     startTransport();
     ASSERT_TRUE(waitFor([this] { return ready > 0; }));
     ASSERT_TRUE(transport->loggedIn());

@@ -130,8 +130,8 @@ TEST_F(ModelServiceTest, InitCallOnlyInLocalDebugWebModeWhenLoggedInAtFirstLoadF
         std::string mode;
         std::optional<std::string> password;
         bool logged;
-        std::optional<std::string> userId;  // configured
-        std::string session;                // the transport's session user id
+        std::optional<std::string> userId; // configured
+        std::string session;               // the transport's session user id
         std::optional<int> sent;
     } cases[] = {
         {"false", "secret", true, "77", "77", 77},

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "services/transportService/proxies/ServerProxies.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "runtime/remoting/Envelope.hpp"
 #include "runtime/remoting/NetConnection.hpp"
+#include "services/transportService/proxies/ServerProxies.hpp"
 #include "support/HttpTestServer.hpp"
 
 namespace {
@@ -75,7 +75,7 @@ TEST_F(ServerCallRedirect, OnlyTheSameServerAndNeverTheBodyAgain) {
         std::string path;
         bool remoteObject;
         std::string outcome;  // a part of it
-        std::size_t requests;  // that reached this server
+        std::size_t requests; // that reached this server
     };
     const std::vector<Case> cases = {
         // Followed as a GET, without the body: the gateway gets no second call.
@@ -99,4 +99,4 @@ TEST_F(ServerCallRedirect, OnlyTheSameServerAndNeverTheBodyAgain) {
     }
 }
 
-}  // namespace
+} // namespace

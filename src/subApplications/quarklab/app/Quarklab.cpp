@@ -39,17 +39,17 @@
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 #include "subApplications/quarklab/app/screens/FeaturePreviewScreen.hpp"
-#include "subApplications/quarklab/app/social/AchievementLogic.hpp"
-#include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreens.hpp"
+#include "subApplications/quarklab/app/social/AchievementLogic.hpp"
+#include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
-#include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/managers/EngineState.hpp"
+#include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
@@ -61,13 +61,19 @@ namespace dialogue = services::systemDialogueService::interfaces;
 using Accessor = ServiceUtilityAccessor;
 
 base::AccessorSlots ServiceUtilityAccessor::slots() {
-    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),  DORVEL_ACCESSOR_SLOT(HOST_SERVICE),
+    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),
+            DORVEL_ACCESSOR_SLOT(HOST_SERVICE),
             DORVEL_ACCESSOR_SLOT(SOUND_SERVICE),
-            DORVEL_ACCESSOR_SLOT(STATISTICS_SERVICE),    DORVEL_ACCESSOR_SLOT(MOBILE_STATISTICS_SERVICE),
-            DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),         DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOG_SERVICE),
-            DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),          DORVEL_ACCESSOR_SLOT(DEVICE_DATA_SERVICE),
-            DORVEL_ACCESSOR_SLOT(LOCAL_STORAGE_SERVICE), DORVEL_ACCESSOR_SLOT(GAME_COMPONENT_LIBRARY),
-            DORVEL_ACCESSOR_SLOT(NIMBO_COMPONENT_LIBRARY), DORVEL_ACCESSOR_SLOT(MOBILE_LAYOUT_UTILITY),
+            DORVEL_ACCESSOR_SLOT(STATISTICS_SERVICE),
+            DORVEL_ACCESSOR_SLOT(MOBILE_STATISTICS_SERVICE),
+            DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),
+            DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOG_SERVICE),
+            DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),
+            DORVEL_ACCESSOR_SLOT(DEVICE_DATA_SERVICE),
+            DORVEL_ACCESSOR_SLOT(LOCAL_STORAGE_SERVICE),
+            DORVEL_ACCESSOR_SLOT(GAME_COMPONENT_LIBRARY),
+            DORVEL_ACCESSOR_SLOT(NIMBO_COMPONENT_LIBRARY),
+            DORVEL_ACCESSOR_SLOT(MOBILE_LAYOUT_UTILITY),
             DORVEL_ACCESSOR_SLOT(LOCALIZATION_SERVICE)};
 }
 

@@ -532,9 +532,7 @@ void PlayerInventory::buyConsumable(const std::string& type, Callback success, C
     if (failure) failure(Json{{"error", "can't purchase"}});
 }
 
-void PlayerInventory::purchaseRefusedPopup() {
-    popup("A WiFi connection is required to purchases boosts.", "Error");
-}
+void PlayerInventory::purchaseRefusedPopup() { popup("A WiFi connection is required to purchases boosts.", "Error"); }
 
 void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
     const std::string name = makeItemSku(itemId);

@@ -160,8 +160,8 @@ private:
     bool localHeld_ = false;
     std::uint64_t generation_ = 0;
     std::unique_ptr<rt::Timer> clock_;
-    std::int64_t virtualEpoch_ = 0;          // the date at the loop's time 0
-    std::optional<std::int64_t> tickNow_;    // the moment of the tick running
+    std::int64_t virtualEpoch_ = 0;       // the date at the loop's time 0
+    std::optional<std::int64_t> tickNow_; // the moment of the tick running
     LivesWindow livesWindow_;
     bool inFlight_ = false;
     Callback success_, failure_;

@@ -411,7 +411,8 @@ void PlayerLocalData::saveLocal(const std::string& text) {
                                      onError("the inventory row"));
     storage->executeSQLStatement(
         "COMMIT", std::nullopt,
-        [this, life, batchFailed, whole = !ownRow || inventoryText.has_value()](std::shared_ptr<const ISQLResultProxy>) {
+        [this, life, batchFailed,
+         whole = !ownRow || inventoryText.has_value()](std::shared_ptr<const ISQLResultProxy>) {
             // Everything in memory has landed.
             if (life && whole && !*batchFailed) localPending_ = false;
         },

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
-#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
-#include "subApplications/quarklab/player/ProgressRecord.hpp"
 #include "runtime/loop/LifeToken.hpp"
 #include "runtime/sql/SqlTypes.hpp"
+#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
+#include "subApplications/quarklab/player/ProgressRecord.hpp"
 
 namespace sdk {
 class SDK;
@@ -173,7 +173,7 @@ private:
     bool inventoryRead_ = false;
     bool serverHeld_ = false;
     bool localHeld_ = false;
-    bool localPending_ = false;  // a local write failed; not written since
+    bool localPending_ = false;     // a local write failed; not written since
     std::uint64_t generation_ = 0;  // answers of an earlier load are dropped
     std::vector<Callback> queue_;
     std::string currentText_;

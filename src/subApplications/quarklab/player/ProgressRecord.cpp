@@ -16,13 +16,13 @@ using rt::json::Value;
 namespace {
 
 // The members each level of the record has; the rest are kept as read.
-constexpr std::string_view kRecordMembers[] = {"areas",          "totalStars",        "timeToNextLife",
-                                               "friendRequestDate", "friendItemsCredited", "facebookID",
-                                               "facebookConnected", "lives",          "gameLives"};
+constexpr std::string_view kRecordMembers[] = {
+    "areas",      "totalStars",        "timeToNextLife", "friendRequestDate", "friendItemsCredited",
+    "facebookID", "facebookConnected", "lives",          "gameLives"};
 constexpr std::string_view kAreaMembers[] = {"area_id", "friendsInArea", "purchaseToUnlock", "star",
                                              "status",  "levels",        "totStar"};
-constexpr std::string_view kLevelMembers[] = {"level",   "star",   "score",           "status",
-                                              "bonus",   "area_id", "friendPetClassId", "friendUserName"};
+constexpr std::string_view kLevelMembers[] = {
+    "level", "star", "score", "status", "bonus", "area_id", "friendPetClassId", "friendUserName"};
 
 template <std::size_t N>
 Value unknownMembers(const Value& obj, const std::string_view (&known)[N]) {
@@ -188,30 +188,30 @@ Value toJson(const Progress& p, int lives) {
         for (const auto& l : a->levels) {
             if (!l) continue;
             levels.push_back(withUnknown(l->unknown, Value{{"level", l->level},
-                                   {"star", l->star},
-                                   {"score", l->score},
-                                   {"status", l->status},
-                                   {"bonus", l->bonus},
-                                   {"area_id", l->area_id},
-                                   {"friendPetClassId", nullptr},
-                                   {"friendUserName", nullptr}}));
+                                                           {"star", l->star},
+                                                           {"score", l->score},
+                                                           {"status", l->status},
+                                                           {"bonus", l->bonus},
+                                                           {"area_id", l->area_id},
+                                                           {"friendPetClassId", nullptr},
+                                                           {"friendUserName", nullptr}}));
         }
         areas.push_back(withUnknown(a->unknown, Value{{"area_id", a->area_id},
-                              {"friendsInArea", a->friendsInArea},
-                              {"purchaseToUnlock", a->purchaseToUnlock},
-                              {"star", a->star},
-                              {"status", a->status},
-                              {"levels", std::move(levels)},
-                              {"totStar", a->totStar()}}));
+                                                      {"friendsInArea", a->friendsInArea},
+                                                      {"purchaseToUnlock", a->purchaseToUnlock},
+                                                      {"star", a->star},
+                                                      {"status", a->status},
+                                                      {"levels", std::move(levels)},
+                                                      {"totStar", a->totStar()}}));
     }
     return withUnknown(p.unknown, Value{{"areas", std::move(areas)},
-                 {"totalStars", p.totalStars},
-                 {"timeToNextLife", p.timeToNextLife},
-                 {"friendRequestDate", p.friendRequestDate.value_or(0)},
-                 {"friendItemsCredited", p.friendItemsCredited},
-                 {"facebookID", p.facebookID},
-                 {"facebookConnected", p.facebookConnected},
-                 {"lives", lives}});
+                                        {"totalStars", p.totalStars},
+                                        {"timeToNextLife", p.timeToNextLife},
+                                        {"friendRequestDate", p.friendRequestDate.value_or(0)},
+                                        {"friendItemsCredited", p.friendItemsCredited},
+                                        {"facebookID", p.facebookID},
+                                        {"facebookConnected", p.facebookConnected},
+                                        {"lives", lives}});
 }
 
 std::string write(const Progress& p, int lives) { return rt::json::stringify(toJson(p, lives)); }

@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include "ProgressTestSupport.hpp"
-#include "base/DebugOutput.hpp"
 #include "SDK2/PurchaseFixture.hpp"
 #include "SDK2/transportLayer/communicationAgents/EscapeText.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
+#include "base/DebugOutput.hpp"
 #include "runtime/platform/StoreBilling.hpp"
 #include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
@@ -196,11 +196,11 @@ TEST_F(InventoryStoreTest, TheProgressAndTheInventoryOfASaveLandTogetherOrNotAtA
 TEST_F(InventoryStoreTest, AFailedSaveIsShownKeptAndWrittenAtTheNextSaveOrAtTheEnd) {
     struct Case {
         const char* name;
-        const char* failing;       // what the trace names
-        const char* trigger;       // the key whose update is refused; none: the commit is held off
-        bool progressLands;        // whether the progress row of the failed save is in the file
+        const char* failing; // what the trace names
+        const char* trigger; // the key whose update is refused; none: the commit is held off
+        bool progressLands;  // whether the progress row of the failed save is in the file
         bool inventoryLands;
-        const char* next;          // "inventory", "progress" or "end"
+        const char* next; // "inventory", "progress" or "end"
     };
     const std::vector<Case> cases = {
         {"the first write", "the progress row", "0", false, true, "inventory"},
@@ -215,8 +215,8 @@ TEST_F(InventoryStoreTest, AFailedSaveIsShownKeptAndWrittenAtTheNextSaveOrAtTheE
     };
     auto settled = [&] {
         bool done = false;
-        storage->executeSQLStatement("SELECT 1", std::nullopt, [&](auto) { done = true; },
-                                     [&](const rt::sql::Error&) { done = true; });
+        storage->executeSQLStatement(
+            "SELECT 1", std::nullopt, [&](auto) { done = true; }, [&](const rt::sql::Error&) { done = true; });
         return waitFor([&] { return done; });
     };
     startShop();
@@ -253,8 +253,8 @@ TEST_F(InventoryStoreTest, AFailedSaveIsShownKeptAndWrittenAtTheNextSaveOrAtTheE
         ASSERT_EQ(dialogs->popups.size(), 1u);
         EXPECT_EQ(dialogs->popups[0].title, "Error");
         EXPECT_THAT(dialogs->popups[0].prompt, ::testing::HasSubstr(databaseFile().string() + " cannot be written"));
-        EXPECT_EQ(dialogs->popups[0].prompt, storage->cannotWriteMessage(c.trigger ? "database or disk is full"
-                                                                                     : "database is locked"));
+        EXPECT_EQ(dialogs->popups[0].prompt,
+                  storage->cannotWriteMessage(c.trigger ? "database or disk is full" : "database is locked"));
         EXPECT_THAT(trace.lines(), ::testing::Contains(::testing::AllOf(::testing::HasSubstr("WARNING"),
                                                                         ::testing::HasSubstr(c.failing))));
         // On disk: only what landed; in memory: everything.
@@ -272,8 +272,10 @@ TEST_F(InventoryStoreTest, AFailedSaveIsShownKeptAndWrittenAtTheNextSaveOrAtTheE
         EXPECT_EQ(localRow("0") == progressBefore, !c.progressLands);
 
         // The next save writes both rows, whatever its kind.
-        if (std::string(c.next) == "inventory") inventory->consume({}, "Head Start");
-        else if (std::string(c.next) == "progress") data->savePlayerData();
+        if (std::string(c.next) == "inventory")
+            inventory->consume({}, "Head Start");
+        else if (std::string(c.next) == "progress")
+            data->savePlayerData();
         else {
             inventory.reset();
             data.reset();
@@ -450,7 +452,8 @@ TEST_F(InventoryStoreTest, TheWebKeepsTheInventoryOnTheServer) {
     // The server answers in order: once a later listing is answered, the
     // inventory save that came with the progress has landed too.
     bool listed = false;
-    sync().ListGameData("inventory", [&](const Json&) { listed = true; }, false);
+    sync().ListGameData(
+        "inventory", [&](const Json&) { listed = true; }, false);
     ASSERT_TRUE(waitFor([&] { return listed; }));
 
     // An unreadable server text is kept aside on the server, then replaced.
@@ -559,12 +562,12 @@ TEST_F(InventoryStoreTest, EveryDeclinedPurchaseIsAnsweredWithTheStorePopup) {
         const char* item;
         Platform platform;
     };
-    for (const Press& p : {Press{"a preview booster with none in stock", "Blast Off", Platform::Web},
-                           Press{"PLAY with 0 lives", "Lives", Platform::Web},
-                           Press{"UNLOCK NOW", "unlock area", Platform::Web},
-                           Press{"an in-game booster", "Add Moves", Platform::Web},
-                           Press{"the result's extension", "15 Seconds", Platform::Web},
-                           Press{"UNLOCK NOW on a device without a store", "unlock area", Platform::Android}}) {
+    for (const Press& p :
+         {Press{"a preview booster with none in stock", "Blast Off", Platform::Web},
+          Press{"PLAY with 0 lives", "Lives", Platform::Web}, Press{"UNLOCK NOW", "unlock area", Platform::Web},
+          Press{"an in-game booster", "Add Moves", Platform::Web},
+          Press{"the result's extension", "15 Seconds", Platform::Web},
+          Press{"UNLOCK NOW on a device without a store", "unlock area", Platform::Android}}) {
         SCOPED_TRACE(p.what);
         if (p.platform == Platform::Web)
             rt::platform::setPageBridge(std::make_shared<rt::platform::StandInPageBridge>(

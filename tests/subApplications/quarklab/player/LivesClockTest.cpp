@@ -59,8 +59,10 @@ protected:
         s.networkAvailable = [network] { return network; };
         s.applicationIdentifier = "com.dorvel.game";
         s.buyURL = "https://shop.example/buy";
-        if (clock) s.now = *clock;
-        else s.now = [this] { return kEpoch + loop.now(); };
+        if (clock)
+            s.now = *clock;
+        else
+            s.now = [this] { return kEpoch + loop.now(); };
         s.track = [this](const std::string& path) { tracked.push_back(path); };
         inventory = std::make_unique<PlayerInventory>(*data, s);
         data->setInventory(inventory->hooks());

@@ -620,8 +620,10 @@ void AreaSelectionScreen::loadedAreaFriendScore(int areaId, const Json& reply) {
         getUserAreaLevelsSuccessNext(areaId, Json{{"result", {{"levels", own}}}});
         return;
     }
-    getUserAreaLevelsSuccessNext(areaId,
-                                 Json{{"result", {{"levels", areaScreen::levelFriendsReply(own, firstData(reply), ctx_.ownAccount ? ctx_.ownAccount() : std::string())}}}});
+    getUserAreaLevelsSuccessNext(
+        areaId, Json{{"result",
+                      {{"levels", areaScreen::levelFriendsReply(
+                                      own, firstData(reply), ctx_.ownAccount ? ctx_.ownAccount() : std::string())}}}});
 }
 
 void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& reply) {

@@ -13,8 +13,8 @@ class HostService final : public serviceBase::ServiceBase, public interfaces::IH
 public:
     HostService() : ServiceBase(typeid(HostService)) { setServiceVersion("1.0.0 - stand-in"); }
     std::vector<std::string> getIndexAssetList() override { return {}; }
-    std::shared_ptr<interfaces::IHost> getHost(const std::string&, const std::string&, rt::DisplayObjectContainer*,
-                                               int, int, const std::string&) override {
+    std::shared_ptr<interfaces::IHost> getHost(const std::string&, const std::string&, rt::DisplayObjectContainer*, int,
+                                               int, const std::string&) override {
         return nullptr;
     }
 };

@@ -463,12 +463,12 @@ TEST_F(AreaScreenTest, FriendsMarkersComeFromRecordsInsideTheArea) {
     }();
     auto row = [](const std::string& account, const std::string& data) { return Json{{"account", account}, {"data", data}}; };
     const Json rows = Json::array({
-        row("200", R"({"name": "Me", "levelId": 2})"),     // the player's own record: never a marker
+        row("200", R"({"name": "Me", "levelId": 2})"), // the player's own record: never a marker
         row("201", R"({"name": "Ada", "levelId": 4})"),
-        row("202", R"({"name": "Ben", "levelId": 4})"),    // same level: the first row wins
-        row("203", R"({"name": "Cleo", "levelId": 12})"),  // after the last level: no such entry
-        row("204", R"({"name": "Dan", "levelId": 0})"),    // names no level of the area
-        row("205", R"({"name": "Eve", "levelId": 40})"),   // outside the area
+        row("202", R"({"name": "Ben", "levelId": 4})"),   // same level: the first row wins
+        row("203", R"({"name": "Cleo", "levelId": 12})"), // after the last level: no such entry
+        row("204", R"({"name": "Dan", "levelId": 0})"),   // names no level of the area
+        row("205", R"({"name": "Eve", "levelId": 40})"),  // outside the area
         row("206", "not json"),
         row("207", R"({"name": "Finn", "levelId": 1})"),
     });
@@ -648,20 +648,21 @@ TEST_F(AreaScreenTest, EachPreviewStartsFromTheSkinsOwnBestScoreTexts) {
         const char* name;
         const char* score;
     };
-    for (const Case& c : {Case{"offline", false, nullptr, nullptr, "", "-"},
-                          Case{"error after a friend's best", true, friendRow, failed, "", "-"},
-                          Case{"error after the own best", true, noRows, failed, "", "-"},
-                          Case{"no rows after a friend's best", true, friendRow, noRows, "", "0"},
-                          Case{"a friend after a friend", true, friendRow,
-                               Json::array({{{"data", Json::array({{{"metric", 120}, {"data", R"({"name":"Bo"})"}}})}}}),
-                               "Bo", "120"}}) {
+    for (const Case& c :
+         {Case{"offline", false, nullptr, nullptr, "", "-"},
+          Case{"error after a friend's best", true, friendRow, failed, "", "-"},
+          Case{"error after the own best", true, noRows, failed, "", "-"},
+          Case{"no rows after a friend's best", true, friendRow, noRows, "", "0"},
+          Case{"a friend after a friend", true, friendRow,
+               Json::array({{{"data", Json::array({{{"metric", 120}, {"data", R"({"name":"Bo"})"}}})}}}), "Bo",
+               "120"}}) {
         SCOPED_TRACE(c.what);
         makePlayer(3, 1, 5);
         player->getAreaLevelData(1)[0]->score = 1740;
         authenticated = c.loggedIn;
         openScreen();
         tapCard(1);
-        if (c.loggedIn) replies.back()(failed);  // the level list opens with the own data
+        if (c.loggedIn) replies.back()(failed); // the level list opens with the own data
         settle();
         replies.clear();
         tapLevel(1);

@@ -58,9 +58,10 @@ protected:
         group.reset();
         setDevice(s.device, s.width, s.height);
         // The web map's design size is the web variant's, the devices' the 768 x 1280 one.
-        std::string map = s.device ? R"({"screenResX": ")" + std::to_string(int(s.designWidth)) + R"(", "screenResY": ")" +
-                                         std::to_string(int(s.designHeight)) + R"(", "AssetMap": {"Skin": [)"
-                                   : R"({"screenResX": "1137", "screenResY": "1137", "AssetMap": {"Skin": [)";
+        std::string map = s.device
+                              ? R"({"screenResX": ")" + std::to_string(int(s.designWidth)) + R"(", "screenResY": ")" +
+                                    std::to_string(int(s.designHeight)) + R"(", "AssetMap": {"Skin": [)"
+                              : R"({"screenResX": "1137", "screenResY": "1137", "AssetMap": {"Skin": [)";
         const std::string folder = std::string("Quarklab/ui/") + s.folder;
         bool first = true;
         for (const char* name : {"helpFriendsBG", "helpFriendsTitle", "helpFriendsCloseBtn", "helpFriendSendBtn",
@@ -68,8 +69,8 @@ protected:
                                  "helpFriendsCheckMark", "petFrame", "petMask", "BoosterExtraMove_On",
                                  "BoosterExtraMove_Off", "BoosterHeadstart_On", "BoosterHeadstart_Off", "featureSmoke",
                                  "flask"}) {
-            map += std::string(first ? "" : ",") + R"({"AssetName": ")" + name + R"(", "Source": ")" + folder +
-                   name + R"(.png"})";
+            map += std::string(first ? "" : ",") + R"({"AssetName": ")" + name + R"(", "Source": ")" + folder + name +
+                   R"(.png"})";
             first = false;
         }
         for (const char* skin : {"DiscoveryPopup", "button"})

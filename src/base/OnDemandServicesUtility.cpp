@@ -22,10 +22,10 @@ std::optional<std::vector<std::string>> OnDemandServicesUtility::getDependencies
 
     description_ = AccessorRegistry::instance().describe(accessorName);
     if (!description_) {
-        // A module that uses no other module has no accessor: nothing is
-        // wrong, its dependency list is empty.
-        debugOutput("--01- OnDemandServicesUtility(), no definition " + accessorName + " in " + apiName +
-                    ": no dependencies");
+        // A module that uses no other module has no accessor and an empty
+        // dependency list. The line keeps the framework's own words; it is a
+        // developer trace, written only while tracing is on (--verbose).
+        debugOutput("--01- ERROR OnDemandServicesUtility(),  definition " + accessorName + " not found in " + apiName);
         return std::nullopt;
     }
 

@@ -64,8 +64,8 @@ TEST_F(ModuleContract, ModuleWithoutAccessorHasNoDependencies) {
     auto gamma = std::make_shared<GammaService>();
     gamma->setBaseProperties(&core, "GammaService", 0, {});
     EXPECT_THAT(gamma->getDependencyList(), IsEmpty());
-    EXPECT_TRUE(debugHas("--01- OnDemandServicesUtility(), no definition fwtest.gamma::ServiceUtilityAccessor in "
-                         "GammaService: no dependencies"));
+    EXPECT_TRUE(debugHas(
+        "--01- ERROR OnDemandServicesUtility(),  definition fwtest.gamma::ServiceUtilityAccessor not found in GammaService"));
 }
 
 TEST_F(ModuleContract, CoreInitFillsSlotsWithWhatIsRegisteredThen) {

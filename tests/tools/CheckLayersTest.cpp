@@ -1,7 +1,8 @@
-// scripts/check-layers holds the match-3 engine's folder order: on a small
-// tree of engine files, an include that climbs (or crosses to a folder of
-// the same rank, or reaches a folder without a rank) fails the run with its
-// file, line and the two folders; an include that goes down passes.
+// scripts/check-layers holds the match-3 engine's folder order and the order
+// of the game module's app/ inside it: on a small tree of engine files, an
+// include that climbs (or crosses to a folder of the same rank, or reaches a
+// folder or app/ file without a rank) fails the run with its file, line and
+// the two folders; an include that goes down passes.
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,26 @@ TEST(CheckLayers, EngineFoldersIncludeOnlyFoldersBelowThem) {
          "(engine folder extras has no rank)"},
         {"managers/GameBoard.cpp", "subApplications/quarklab/game/Tile.hpp", "game/Tile.hpp", nullptr},
         {"transport/Record.hpp", "../game/Atom.hpp", "game/Atom.hpp", nullptr},
-        {"app/Screen.cpp", "subApplications/quarklab/headless/HeadlessGame.hpp", "headless/HeadlessGame.hpp",
+        {"app/game/GameScreen.cpp", "subApplications/quarklab/headless/HeadlessGame.hpp", "headless/HeadlessGame.hpp",
          nullptr},
+        // Inside app/: the module's header is above every screen, the
+        // controller and the shared records below them.
+        {"app/screens/TitleScreen.cpp", "subApplications/quarklab/app/Quarklab.hpp", "app/Quarklab.hpp",
+         "(app screens -> module)"},
+        {"app/screens/TitleScreen.cpp", "subApplications/quarklab/app/ServiceUtilityAccessor.hpp",
+         "app/ServiceUtilityAccessor.hpp", nullptr},
+        {"app/screens/TitleScreen.cpp", "../ScreenHandler.hpp", "app/ScreenHandler.hpp", nullptr},
+        {"app/ScreenHandler.cpp", "subApplications/quarklab/app/screens/TitleScreen.hpp", "app/screens/TitleScreen.hpp",
+         "(app controller -> screens)"},
+        {"app/game/GameScreen.cpp", "subApplications/quarklab/app/social/Friends.hpp", "app/social/Friends.hpp",
+         "(app game -> social)"},
+        {"app/comments/Panel.cpp", "subApplications/quarklab/app/host/HostLink.hpp", "app/host/HostLink.hpp",
+         "(app comments -> host)"},
+        {"app/Quarklab.cpp", "subApplications/quarklab/app/game/GameScreen.hpp", "app/game/GameScreen.hpp", nullptr},
+        {"app/Extra.cpp", "subApplications/quarklab/app/AppTrace.hpp", "app/AppTrace.hpp",
+         "(app file Extra.cpp has no rank)"},
+        {"app/lobby/Lobby.cpp", "subApplications/quarklab/app/AppTrace.hpp", "app/AppTrace.hpp",
+         "(app folder lobby has no rank)"},
     };
     const fs::path scratch = fs::temp_directory_path() / ("check-layers-" + std::to_string(::getpid()));
     for (const auto& c : cases) {

@@ -115,6 +115,17 @@ enum class MoveKind {
     Unswap,
 };
 
+// What the motion driver reports as ended: a swap batch (or its slide
+// back), a destroy batch or a vertical sweep's pieces, a fall batch, or an
+// end with nothing to act on (a pull into a singularity, a horizontal
+// sweep, the driver moving pieces before the engine is set up).
+enum class BatchEnd {
+    Swap,
+    Destroy,
+    Fall,
+    Idle,
+};
+
 // The names of the moves in traces ("destroy", "fall", "gravitate",
 // "swap", "unswap").
 namespace AtomMoveType {

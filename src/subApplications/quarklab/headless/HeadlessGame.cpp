@@ -141,7 +141,6 @@ int HeadlessGame::getConsumable(const std::string& itemName) {
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"
 #include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
-#include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/ScoreManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
@@ -187,20 +186,11 @@ rt::Result<void, rt::Error> HeadlessGame::selectLevel(int area, int level) {
 }
 
 void HeadlessGame::buildLevel(bool newCells) {
-    GameManager::init(this);
-    GameInitializer::generateDropers();
-    if (newCells) GameInitializer::generateTiles();
-    AtomSynthesizer::init(GameManager::_totalCols, GameManager::_totalRows);
-    GameInitializer::generateInitialAtoms();
+    GameManager::startLevel(this, newCells);
     atomsHolder_->removeChildren();
     for (const auto& column : GameManager::_atoms)
         for (const auto& a : column)
             if (a) atomsHolder_->addChild(a);
-    const auto& level = DataModel::currentLevelInfo();
-    if (level && level->time > 0)
-        GameManager::_gameInfo->setTimeLeft(level->time);
-    else if (level)
-        GameManager::_gameInfo->setMovesLeft(level->moves);
 }
 
 } // namespace quarklab
@@ -211,8 +201,7 @@ void HeadlessGame::startLevel() {
     resultShown = false;
     buildLevel();
     GameManager::startGameTimer();
-    const auto& level = DataModel::currentLevelInfo();
-    if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
+    GameManager::startCountdown();
 }
 
 } // namespace quarklab

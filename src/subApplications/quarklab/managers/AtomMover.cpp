@@ -30,9 +30,7 @@ std::vector<std::shared_ptr<PowerUpMapData>> AtomMover::_blastMapsV;
 std::unique_ptr<rt::Timer> AtomMover::_animationTimer;
 std::unique_ptr<rt::Timer> AtomMover::_blastTimerH;
 std::unique_ptr<rt::Timer> AtomMover::_blastTimerV;
-AtomMover::SwapCallback AtomMover::_swapCallback;
-AtomMover::ListCallback AtomMover::_destroyCallback;
-AtomMover::ListCallback AtomMover::_fallCallback;
+bool AtomMover::_reportToEngine = false;
 std::function<void(PowerUp&)> AtomMover::firePowerUp;
 
 namespace {
@@ -241,10 +239,8 @@ void AnimationMapData::swapStep(double now) {
 
 // --- the driver --------------------------------------------------------------------
 
-void AtomMover::init(SwapCallback swap, ListCallback destroy, ListCallback fall) {
-    _swapCallback = std::move(swap);
-    _destroyCallback = std::move(destroy);
-    _fallCallback = std::move(fall);
+void AtomMover::init(bool reportToEngine) {
+    _reportToEngine = reportToEngine;
     for (auto& b : _animationMaps) b->destroy();
     _animationMaps.clear();
     _blastMapsH.clear();
@@ -258,7 +254,7 @@ void AtomMover::init(SwapCallback swap, ListCallback destroy, ListCallback fall)
 }
 
 void AtomMover::animateAtoms(MoveKind kind, AtomList atoms) {
-    if (!_animationTimer) init(_swapCallback, _destroyCallback, _fallCallback);
+    if (!_animationTimer) init(_reportToEngine);
     auto batch = std::make_shared<AnimationMapData>(kind, std::move(atoms), rt::getTimer(), _animationTimer.get());
     batch->start();
     if (EngineTrace::on()) {
@@ -365,7 +361,7 @@ void AtomMover::animatePowerUp(PowerUp& powerUp) {
 }
 
 void AtomMover::startBlastRoutine(PowerUp& powerUp) {
-    if (!_blastTimerH) init(_swapCallback, _destroyCallback, _fallCallback);
+    if (!_blastTimerH) init(_reportToEngine);
     auto make = [&](bool horizontal) {
         auto sweep = std::make_shared<PowerUpMapData>();
         sweep->col = powerUp.col;
@@ -441,26 +437,27 @@ void AtomMover::onAnimationComplete(AnimationMapData& batch) {
     if (_animationMaps.empty() && _animationTimer) _animationTimer->stop();
 }
 
+void AtomMover::report(BatchEnd what, AtomList& atoms, MoveKind kind) {
+    GameManager::onBatchEnd(_reportToEngine ? what : BatchEnd::Idle, atoms, kind);
+}
+
 void AtomMover::onSwapComplete(AnimationMapData& batch) {
     auto keep = batch.shared_from_this();
     onAnimationComplete(batch);
-    if (_swapCallback) _swapCallback(batch.atoms(), batch.type());
-    GameManager::resumeIfIdle();
+    report(BatchEnd::Swap, batch.atoms(), batch.type());
 }
 
 void AtomMover::onDestroyComplete(AnimationMapData& batch) {
     auto keep = batch.shared_from_this();
     onAnimationComplete(batch);
-    if (_destroyCallback) _destroyCallback(batch.atoms());
-    GameManager::resumeIfIdle();
+    report(BatchEnd::Destroy, batch.atoms(), batch.type());
 }
 
 void AtomMover::onFallComplete(AnimationMapData& batch) {
     auto keep = batch.shared_from_this();
     if (batch.atoms().empty()) onAnimationComplete(batch);
     AtomList landed = batch.fallAtoms();
-    if (_fallCallback) _fallCallback(landed);
-    GameManager::resumeIfIdle();
+    report(BatchEnd::Fall, landed, batch.type());
 }
 
 void AtomMover::onGravitateComplete(AnimationMapData& batch, Atom& destination) {
@@ -468,7 +465,8 @@ void AtomMover::onGravitateComplete(AnimationMapData& batch, Atom& destination) 
     onAnimationComplete(batch);
     if (auto* s = dynamic_cast<PowerUp*>(&destination); s && s->singularityComboAtoms)
         animateAtoms(MoveKind::Destroy, s->singularityComboAtoms(*s));
-    GameManager::resumeIfIdle();
+    AtomList none;
+    report(BatchEnd::Idle, none, batch.type());
 }
 
 void AtomMover::onContinueDestroyComplete(PowerUpMapData& sweep, AnimationMapData* batch) {
@@ -488,9 +486,11 @@ void AtomMover::onContinueDestroyComplete(PowerUpMapData& sweep, AnimationMapDat
             markAsReady(*a);
             a->mapData.reset();
         }
-        if (_destroyCallback) _destroyCallback(hit);
+        report(BatchEnd::Destroy, hit, MoveKind::Destroy);
+        return;
     }
-    GameManager::resumeIfIdle();
+    AtomList none;
+    report(BatchEnd::Idle, none, MoveKind::Destroy);
 }
 
 void AtomMover::stopAnimating() {
@@ -513,9 +513,7 @@ void AtomMover::reset() {
     _animationTimer.reset();
     _blastTimerH.reset();
     _blastTimerV.reset();
-    _swapCallback = nullptr;
-    _destroyCallback = nullptr;
-    _fallCallback = nullptr;
+    _reportToEngine = false;
 }
 
 } // namespace quarklab

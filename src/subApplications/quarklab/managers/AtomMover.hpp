@@ -1,7 +1,7 @@
 #pragma once
 // The engine's one motion driver: animation batches on a shared 33 ms
-// timer, the blast sweeps on two timers of their own, and the reports that
-// drive the move cycle.
+// timer, the blast sweeps on two timers of their own, and the one report of
+// every end to the move cycle (GameManager::onBatchEnd).
 
 #include <functional>
 #include <memory>
@@ -21,12 +21,11 @@ class PowerUp;
 
 class AtomMover {
 public:
-    using SwapCallback = std::function<void(AtomList&, MoveKind)>;
-    using ListCallback = std::function<void(AtomList&)>;
-
     static constexpr int ANIMATION_PERIOD_MS = 33;
 
-    static void init(SwapCallback swap, ListCallback destroy, ListCallback fall);
+    // Every end of a batch or sweep goes to GameManager::onBatchEnd; until
+    // the engine's set-up (or after reset) only as BatchEnd::Idle.
+    static void init(bool reportToEngine = true);
     static void animateAtoms(MoveKind kind, AtomList atoms);
     // Fires a power-up by its power type. Power-ups and their sweeps plug in
     // through firePowerUp; without a handler a power-up fires nothing.
@@ -60,9 +59,9 @@ public:
     static void reset();
 
 private:
-    static SwapCallback _swapCallback;
-    static ListCallback _destroyCallback;
-    static ListCallback _fallCallback;
+    static void report(BatchEnd what, AtomList& atoms, MoveKind kind);
+
+    static bool _reportToEngine;
 };
 
 } // namespace quarklab

@@ -8,10 +8,14 @@
 #include <map>
 #include <string_view>
 
+#include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/LevelConfig.hpp"
+#include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/events/GameEvent.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
+#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
+#include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManagerHelpers.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
@@ -91,9 +95,36 @@ void GameManager::init(IGameApplication* gameScreen) {
         _timeoutTimer = std::make_unique<rt::Timer>(COUNTDOWN_MS);
     else
         _timeoutTimer->reset();
-    AtomMover::init([](AtomList& atoms, MoveKind kind) { onSwapComplete(atoms, kind); },
-                    [](AtomList& atoms) { onDestroyComplete(atoms); },
-                    [](AtomList& atoms) { onFallComplete(atoms); });
+    AtomMover::init();
+}
+
+void GameManager::startLevel(IGameApplication* gameScreen, bool newTiles) {
+    init(gameScreen);
+    GameInitializer::generateDropers();
+    if (newTiles) GameInitializer::generateTiles();
+    AtomSynthesizer::init(_totalCols, _totalRows);
+    GameInitializer::generateInitialAtoms();
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0)
+        _gameInfo->setTimeLeft(level->time);
+    else if (level)
+        _gameInfo->setMovesLeft(level->moves);
+}
+
+void GameManager::startCountdown() {
+    const auto& level = DataModel::currentLevelInfo();
+    if (level && level->time > 0 && _timeoutTimer) _timeoutTimer->start();
+}
+
+void GameManager::setBoosterMode(BoosterMode mode) { boosterMode = mode; }
+
+void GameManager::destroyTiles() {
+    for (auto& column : _tiles) {
+        for (auto& tile : column)
+            if (tile) tile->destroy();
+        column.clear();
+    }
+    _tiles.clear();
 }
 
 namespace {

@@ -91,6 +91,18 @@ public:
     static std::function<void(Tile&)> tileEffect;
 
     static void init(IGameApplication* gameScreen);
+    // Starts the current level on `gameScreen`, the same for the game and
+    // the headless game: set-up (init), the flasks, the cells (when
+    // `newTiles`), the piece maker, the first pieces, then the moves or the
+    // seconds the level gives. The clocks are started apart, once the board
+    // is shown (startGameTimer, startCountdown).
+    static void startLevel(IGameApplication* gameScreen, bool newTiles = true);
+    // Starts the countdown of a timed level; nothing on a move level.
+    static void startCountdown();
+    // Arms a booster's mode (Swap, Break) or disarms it (Normal).
+    static void setBoosterMode(BoosterMode mode);
+    // Lets the cells of the board go (the game screen's end).
+    static void destroyTiles();
 
     static MovePhase phase() { return phase_; }
     static bool boardInputOn() { return phase_ == MovePhase::Ready; }
@@ -114,6 +126,11 @@ public:
     static void onTileOver(int col, int row);
     static void onTileUp(int col, int row);
 
+    // The motion driver's one report: a batch or sweep has ended. The
+    // engine acts on what ended (the swap's check, the destroy completion,
+    // the landings), then, when a move is running and nothing moves any
+    // more, goes on to the refill or the settle step (resumeIfIdle).
+    static void onBatchEnd(BatchEnd what, AtomList& atoms, MoveKind kind);
     static void onSwapComplete(AtomList& atoms, MoveKind kind);
     static void onDestroyComplete(AtomList& atoms);
     static void onFallComplete(AtomList& atoms);
@@ -166,8 +183,8 @@ public:
     // Starts a batch of the move cycle (the move then counts as running).
     static void startBatch(MoveKind kind, AtomList atoms);
     // When a move is running and nothing moves any more: refill, or the
-    // settle step. Called after every report of the motion driver, so that
-    // a move whose last activity reports nothing (a horizontal sweep's end,
+    // settle step. Run after every end the motion driver reports, so that a
+    // move whose last activity reports nothing (a horizontal sweep's end,
     // an empty queue entry) still ends.
     static void resumeIfIdle();
     static void queueTileEffect(Tile& tile);

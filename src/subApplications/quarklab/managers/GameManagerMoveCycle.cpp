@@ -40,6 +40,16 @@ void GameManager::startBatch(MoveKind kind, AtomList atoms) {
     AtomMover::animateAtoms(kind, std::move(atoms));
 }
 
+void GameManager::onBatchEnd(BatchEnd what, AtomList& atoms, MoveKind kind) {
+    switch (what) {
+    case BatchEnd::Swap: onSwapComplete(atoms, kind); break;
+    case BatchEnd::Destroy: onDestroyComplete(atoms); break;
+    case BatchEnd::Fall: onFallComplete(atoms); break;
+    case BatchEnd::Idle: break;
+    }
+    resumeIfIdle();
+}
+
 void GameManager::onSwapComplete(AtomList&, MoveKind kind) {
     if (!_atom1 || !_atom2) return;
     const int c1 = _atom1->col, r1 = _atom1->row, c2 = _atom2->col, r2 = _atom2->row;

@@ -1,10 +1,10 @@
 #include "subApplications/quarklab/app/comments/CommentsEnvironment.hpp"
 
-#include "subApplications/quarklab/app/Quarklab.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
+#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
 
 namespace quarklab {

@@ -104,7 +104,7 @@ void Boost::enable() {
 
 void Boost::disable() {
     enabled_ = false;
-    GameManager::boosterMode = BoosterMode::Normal;
+    GameManager::setBoosterMode(BoosterMode::Normal);
     enabledSkin_->setVisible(false);
     disabledSkin_->setVisible(true);
     turnOn(false);

@@ -23,9 +23,7 @@
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
 #include "subApplications/quarklab/game/Tile.hpp"
 #include "subApplications/quarklab/managers/AtomMover.hpp"
-#include "subApplications/quarklab/managers/AtomSynthesizer.hpp"
 #include "subApplications/quarklab/managers/BlittingManager.hpp"
-#include "subApplications/quarklab/managers/GameInitializer.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
@@ -89,9 +87,6 @@ GameScreen::GameScreen(GameContext context) : ctx_(std::move(context)), root_(st
     info.hooks.markBoostsActive = [] { Boosts::markBoostsActive(); };
     GameManager::consumeBooster = [](const std::string& type) { DataModel::getPlayerInfo().spend(type); };
 
-    GameManager::init(this);
-    GameInitializer::generateDropers();
-
     board_ = layer("board", true);
     tilesHolder_ = layer("tilesHolder", true);
     atomsHolder_ = layer("atomsHolder", false);
@@ -107,13 +102,10 @@ GameScreen::GameScreen(GameContext context) : ctx_(std::move(context)), root_(st
     atomsHolder_->setMask(atomsMask_);
     root_->addChild(board_);
 
-    if (level && level->time > 0) {
+    if (level && level->time > 0)
         view_->numbersPanel()->displayTime();
-        GameManager::_gameInfo->setTimeLeft(level->time);
-    } else {
+    else
         view_->numbersPanel()->displayMoves();
-        if (level) GameManager::_gameInfo->setMovesLeft(level->moves);
-    }
 
     closeListener_ = rt::Callback::fromFunction([this](rt::Event&) { onCloseButtonClicked(); });
     muteListener_ = rt::Callback::fromFunction([this](rt::Event&) { onMuteButtonClicked(); });
@@ -138,9 +130,7 @@ GameScreen::~GameScreen() {
 
 void GameScreen::startGame(bool newTiles) {
     if (cleanedUp_) return;
-    if (newTiles) GameInitializer::generateTiles();
-    AtomSynthesizer::init(GameManager::_totalCols, GameManager::_totalRows);
-    GameInitializer::generateInitialAtoms();
+    GameManager::startLevel(this, newTiles);
 
     atomsHolder_->removeChildren();
     atomsMask_->removeChildren();
@@ -183,8 +173,7 @@ void GameScreen::blittingBitmapsLoadedContinueStartGame() {
         blitCanvas_->setMouseChildren(false);
         board_->addChild(blitCanvas_);
     }
-    const auto& level = DataModel::currentLevelInfo();
-    if (level && level->time > 0 && GameManager::_timeoutTimer) GameManager::_timeoutTimer->start();
+    GameManager::startCountdown();
     // A level that brings something new presents it on top; the board
     // takes no input until the popup is closed.
     if (ScreenHandler::makers.featurePreview && (featurePreview_ = ScreenHandler::makers.featurePreview()))
@@ -339,10 +328,10 @@ void GameScreen::onBoosterClick(Boost& booster, bool on) {
     if (type == Boost::BOOSTER_TYPE_BREAK || type == Boost::BOOSTER_TYPE_SWAP) {
         if (on) {
             Boosts::markBoostsActive(type);
-            GameManager::boosterMode = type == Boost::BOOSTER_TYPE_BREAK ? BoosterMode::Break : BoosterMode::Swap;
+            GameManager::setBoosterMode(type == Boost::BOOSTER_TYPE_BREAK ? BoosterMode::Break : BoosterMode::Swap);
             booster.turnOn();
         } else {
-            GameManager::boosterMode = BoosterMode::Normal;
+            GameManager::setBoosterMode(BoosterMode::Normal);
         }
     } else if (type == Boost::BOOSTER_TYPE_5MOVES || type == Boost::BOOSTER_TYPE_TIME) {
         // Adds the moves or seconds and spends one (through consumeBooster).
@@ -456,14 +445,7 @@ void GameScreen::cleanup(bool appWillExit) {
         view_->cleanup(appWillExit);
         view_.reset();
     }
-    if (!cleanedUp_) {
-        for (auto& column : GameManager::_tiles) {
-            for (auto& tile : column)
-                if (tile) tile->destroy();
-            column.clear();
-        }
-        if (!GameManager::_tiles.empty()) GameManager::_tiles.clear();
-    }
+    if (!cleanedUp_) GameManager::destroyTiles();
     for (const auto& l : {atomsHolder_, atomsMask_, blockersHolder_, tilesHolder_, board_, root_})
         if (l) l->removeChildren();
     if (atomsMask_) atomsMask_->graphics().clear();

@@ -11,7 +11,7 @@
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
-#include "subApplications/quarklab/app/Quarklab.hpp"
+#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"

@@ -8,7 +8,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/events/Event.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
-#include "subApplications/quarklab/app/Quarklab.hpp"
+#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 
 namespace quarklab {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "SDK2/SDK.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
+#include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -21,8 +21,8 @@
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
-#include "subApplications/quarklab/app/Quarklab.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
+#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/nimboComponentLibrary/componentsForGames/events/SplashScreenEvent.hpp"

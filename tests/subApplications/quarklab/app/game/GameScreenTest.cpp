@@ -374,6 +374,50 @@ TEST_F(GameScreenTest, TheLevelIsBuiltIntoItsLayersAndPlacedOnADevice) {
     EXPECT_EQ(GM::acceptedSwaps + GM::refusedSwaps, swaps + 1);
 }
 
+// The game screen and the headless game (the simulator's and the
+// benchmarks') start a level through the same engine operation: from one
+// seed they deal the same pieces and give the same moves or seconds.
+TEST_F(GameScreenTest, TheScreenAndTheHeadlessGameStartALevelAlike) {
+    deploy(true, 768, 1280, "2@");
+    struct Start {
+        std::vector<int> kinds;
+        int moves = 0, time = 0;
+    };
+    auto dealt = [] {
+        Start s;
+        for (const auto& column : GM::_atoms)
+            for (const auto& a : column) s.kinds.push_back(a ? a->type() : -1);
+        s.moves = GM::_gameInfo->movesLeft();
+        s.time = GM::_gameInfo->timeLeft();
+        return s;
+    };
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "a level limited by time" : "a level limited by moves");
+        if (timed)
+            timeLevel();
+        else
+            level(1, 1);
+        screen = std::make_shared<GameScreen>(context());
+        rt::Random::seed(20261228);
+        screen->startGame();
+        const Start onScreen = dealt();
+        screen->cleanup(false);
+        screen.reset();
+
+        HeadlessGame headless;
+        rt::Random::seed(20261228);
+        headless.startLevel();
+        const Start offScreen = dealt();
+        References::gameScreen = nullptr;
+
+        EXPECT_FALSE(onScreen.kinds.empty());
+        EXPECT_EQ(onScreen.kinds, offScreen.kinds);
+        EXPECT_EQ(onScreen.moves, offScreen.moves);
+        EXPECT_EQ(onScreen.time, offScreen.time);
+        EXPECT_GT(timed ? onScreen.time : onScreen.moves, 0);
+    }
+}
+
 TEST_F(GameScreenTest, ASmallBoardIsScaledAsNineByNineOnADeviceAndLeftUnscaledOnTheWeb) {
     // Level 1 of area 1 cut down to 7 x 7 cells.
     auto info = rt::json::parse(readText(kDeploy / "subApplications/Quarklab/data/gameInfo.json")).value();

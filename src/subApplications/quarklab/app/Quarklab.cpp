@@ -44,7 +44,7 @@
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
-#include "subApplications/quarklab/app/screens/TitleScreens.hpp"
+#include "subApplications/quarklab/app/screens/TitleContext.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameDefinitionsReader.hpp"

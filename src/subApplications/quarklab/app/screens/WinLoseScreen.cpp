@@ -1,4 +1,4 @@
-#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/WinLoseScreen.hpp"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 
-#include "subApplications/quarklab/player/Inventory.hpp"
+#include "subApplications/quarklab/player/PlayerInventory.hpp"
 #include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"

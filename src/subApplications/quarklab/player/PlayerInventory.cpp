@@ -171,8 +171,10 @@ void PlayerInventory::consume(Callback callback, const std::string& type) {
         const std::string level = std::to_string(DataModel::currentLevelId());
         const std::string view = viewId();
         const auto send = [this](const std::string& path) {
-            if (services_.track) services_.track(path);
-            else References::sendStatistics(path);
+            if (services_.track)
+                services_.track(path);
+            else
+                References::sendStatistics(path);
         };
         send("/" + view + "/boostUsed/" + name + "/area_" + area + "/level_" + level);
         send("/" + view + "/area_" + area + "/level_" + level + "/boostUsed/" + name);
@@ -207,7 +209,9 @@ void PlayerInventory::load(std::function<void()> done) {
             [this, life, generation, done](std::shared_ptr<const ISQLResultProxy> result) {
                 if (!life || generation != generation_) return;
                 const bool found = result && result->data() && !result->data()->empty();
-                onLocalRow(found, found ? playerStorage::columnText(result->data()->front(), "playerData") : std::string(), done);
+                onLocalRow(found,
+                           found ? playerStorage::columnText(result->data()->front(), "playerData") : std::string(),
+                           done);
             },
             [this, life, generation, done](const rt::sql::Error& e) {
                 if (!life || generation != generation_) return;
@@ -252,12 +256,14 @@ void PlayerInventory::keepAside(const std::string& text, const rt::DataError& wh
     const auto& s = services_.player;
     if (s.isDevice && s.storage) {
         auto life = life_.watch();
-        s.storage->executeSQLStatement(
-            s.storage->playerDataQueries().insertPlayerData(),
-            ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
-            {}, [this, life](const rt::sql::Error& e) {
-                if (life) Report::TRACE_INFO(*this, "inventory: could not keep the text:", e.describe());
-            });
+        s.storage->executeSQLStatement(s.storage->playerDataQueries().insertPlayerData(),
+                                       ILocalStorageService::Parameters{
+                                           {"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
+                                       {}, [this, life](const rt::sql::Error& e) {
+                                           if (life)
+                                               Report::TRACE_INFO(*this,
+                                                                  "inventory: could not keep the text:", e.describe());
+                                       });
     } else if (!s.isDevice && socialLoggedIn()) {
         s.sdk->getSyncManager()->updateGameData(kUnreadableKey, nullptr, Json(text), 0);
     }
@@ -309,7 +315,7 @@ void PlayerInventory::onListing(const Json& answer, const std::function<void()>&
             if (!rows->empty() && (*rows)[0].is_object()) {
                 const auto data = (*rows)[0].find("data");
                 if (data != (*rows)[0].end())
-                    text = data->is_string() ? data->get<std::string>()
+                    text = data->is_string()   ? data->get<std::string>()
                            : data->is_object() ? rt::json::stringify(*data)
                                                : std::string();
             }
@@ -452,7 +458,7 @@ void PlayerInventory::tick() {
         ~Release() { at.reset(); }
     } release{tickNow_};
     giveFreeLife();
-    if (!livesClockRunning()) return;  // the award reached the maximum
+    if (!livesClockRunning()) return; // the award reached the maximum
     const std::int64_t t = now();
     std::int64_t r = LIFE_INTERVAL_MS - (t - livesGivenOn());
     if (r < 0) {
@@ -472,7 +478,8 @@ void PlayerInventory::startLivesTimer() {
 
 void PlayerInventory::stopLivesTimer() { stopClock(); }
 
-void PlayerInventory::setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) {
+void PlayerInventory::setLivesWindow(
+    const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) {
     namespace gcl = utilities::gameComponentLibrary::interfaces;
     std::weak_ptr<gcl::ILivesCountdown> clock = std::dynamic_pointer_cast<gcl::ILivesCountdown>(window);
     if (!window) return setLivesWindow(LivesWindow{});

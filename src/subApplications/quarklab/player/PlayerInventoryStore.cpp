@@ -43,7 +43,8 @@ std::string PlayerInventory::makeItemSku(const std::string& itemId) {
 }
 
 void PlayerInventory::buyConsumable(const std::string& type, Callback success, Callback failure) {
-    const bool network = services_.player.isDevice ? (!services_.networkAvailable || services_.networkAvailable()) : true;
+    const bool network =
+        services_.player.isDevice ? (!services_.networkAvailable || services_.networkAvailable()) : true;
     sdk::syncManager* sync = services_.player.sdk ? services_.player.sdk->getSyncManager() : nullptr;
     if (!inFlight_ && network && sync) {
         const std::string name = lowerCase(type);
@@ -67,9 +68,7 @@ void PlayerInventory::buyConsumable(const std::string& type, Callback success, C
     if (failure) failure(Json{{"error", "can't purchase"}});
 }
 
-void PlayerInventory::purchaseRefusedPopup() {
-    popup("A WiFi connection is required to purchases boosts.", "Error");
-}
+void PlayerInventory::purchaseRefusedPopup() { popup("A WiFi connection is required to purchases boosts.", "Error"); }
 
 void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
     const std::string name = makeItemSku(itemId);
@@ -94,7 +93,7 @@ void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
 }
 
 void PlayerInventory::onPurchaseSuccess(const Json& answer) {
-    if (!inFlight_) return;  // each purchase ends once
+    if (!inFlight_) return; // each purchase ends once
     std::string id = answer.is_string() ? answer.get<std::string>() : std::string();
     if (!services_.player.isDevice) id = id.substr(0, id.find('|'));
     Json result = Json::object();
@@ -124,7 +123,7 @@ void PlayerInventory::onPurchaseFailure(const Json&) {
 }
 
 void PlayerInventory::processRecoveredItemSku(const std::vector<std::string>& itemIds) {
-    if (itemIds.size() < recoveredSeen_) recoveredSeen_ = itemIds.size();  // another run's list
+    if (itemIds.size() < recoveredSeen_) recoveredSeen_ = itemIds.size(); // another run's list
     if (itemIds.size() == recoveredSeen_) return;
     std::vector<std::string> fresh(itemIds.begin() + static_cast<std::ptrdiff_t>(recoveredSeen_), itemIds.end());
     recoveredSeen_ = itemIds.size();

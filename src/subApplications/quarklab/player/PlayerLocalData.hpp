@@ -172,10 +172,10 @@ private:
     int lives_ = 5;
     // What the loads so far settled about saving, one bit each.
     enum class SaveFlag : std::uint8_t {
-        InventoryRead = 1,  // the inventory was read: its row is saved with the progress
-        ServerHeld = 2,     // this load withholds server saves of the progress
-        LocalHeld = 4,      // this load writes no local row
-        LocalPending = 8,   // a local write failed; not written since
+        InventoryRead = 1, // the inventory was read: its row is saved with the progress
+        ServerHeld = 2,    // this load withholds server saves of the progress
+        LocalHeld = 4,     // this load writes no local row
+        LocalPending = 8,  // a local write failed; not written since
     };
     bool has(SaveFlag flag) const { return (saveFlags_ & static_cast<std::uint8_t>(flag)) != 0; }
     void set(SaveFlag flag, bool on = true) {

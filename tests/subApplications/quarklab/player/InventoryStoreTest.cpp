@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include "ProgressTestSupport.hpp"
-#include "base/DebugOutput.hpp"
 #include "SDK2/PurchaseFixture.hpp"
 #include "SDK2/transportLayer/communicationAgents/EscapeText.hpp"
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
+#include "base/DebugOutput.hpp"
 #include "runtime/platform/StoreBilling.hpp"
 #include "subApplications/quarklab/player/PlayerInventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"

@@ -10,7 +10,7 @@ BoosterDock::BoosterDock(const GameContext& context) {
     for (int i = 0; i < SLOTS; ++i) {
         auto slot = std::make_shared<rt::Sprite>();
         slot->setName("boosterSlot" + std::to_string(i));
-        auto blank = std::make_shared<rt::Bitmap>(pixels, true);  // one picture shared by the three
+        auto blank = std::make_shared<rt::Bitmap>(pixels, true); // one picture shared by the three
         slot->addChild(blank);
         slot->setX(i * blank->width());
         addChild(slot);

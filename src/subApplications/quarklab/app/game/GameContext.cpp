@@ -175,7 +175,8 @@ GameContext makeGameContext(core::ICore* core) {
 }
 
 std::shared_ptr<rt::Bitmap> scaledBitmap(const GameContext& context, const std::string& name, bool keepAspect) {
-    return std::make_shared<rt::Bitmap>(context.scaledPicture ? context.scaledPicture(name, keepAspect) : nullptr, true);
+    return std::make_shared<rt::Bitmap>(context.scaledPicture ? context.scaledPicture(name, keepAspect) : nullptr,
+                                        true);
 }
 
 } // namespace quarklab

@@ -22,7 +22,7 @@ struct HostData {
     int x = 0;
     int y = 0;
     int radiationRemoveCountForSequence = 0;
-    std::map<std::string, HostSequence> sequences;  // "SequenceCombo", ...
+    std::map<std::string, HostSequence> sequences; // "SequenceCombo", ...
 
     static HostData fromConfig(const rt::json::Value& hostData);
     std::optional<HostSequence> sequence(const std::string& key) const;

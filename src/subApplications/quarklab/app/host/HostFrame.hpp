@@ -2,7 +2,6 @@
 
 #include <memory>
 
-
 namespace rt {
 class DisplayObject;
 class DisplayObjectContainer;

@@ -134,9 +134,8 @@ void AreaSelectionScreen::onFriendsItems(const Json& reply) {
     const int fresh = n - std::min(before, n);
     if (n < before) ctx_.player->setFriendItemsCredited(n);
     auto areas = ctx_.player->areas();
-    std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
-        return (a ? a->area_id : 0) < (b ? b->area_id : 0);
-    });
+    std::sort(areas.begin(), areas.end(),
+              [](const auto& a, const auto& b) { return (a ? a->area_id : 0) < (b ? b->area_id : 0); });
     // The scan stops at the first locked level; the items go to the open
     // level before it, never to a locked one: in a locked area that is the
     // last open level of the areas before.
@@ -165,15 +164,14 @@ void AreaSelectionScreen::onFriendsItems(const Json& reply) {
 void AreaSelectionScreen::onUnlockTapped() {
     if (!ctx_.player) return;
     const auto alive = life_.watch();
-    ctx_.player->buyConsumable(
-        "unlock area",
-        [this, alive](const Json&) {
-            if (!alive || !ctx_.player) return;
-            const int opened = ctx_.player->forceUnlockArea();
-            if (_worldSelection && opened > 0) _worldSelection->doUnlock(opened);
-            ctx_.player->savePlayerData();
-        },
-        {});
+    ctx_.player->buyConsumable("unlock area",
+                               [this, alive](const Json&) {
+                                   if (!alive || !ctx_.player) return;
+                                   const int opened = ctx_.player->forceUnlockArea();
+                                   if (_worldSelection && opened > 0) _worldSelection->doUnlock(opened);
+                                   ctx_.player->savePlayerData();
+                               },
+                               {});
 }
 
 // ---- an area's levels
@@ -183,8 +181,12 @@ Json AreaSelectionScreen::ownLevels(int areaId) const {
     if (!ctx_.player) return levels;
     for (const auto& l : ctx_.player->getAreaLevelData(areaId)) {
         if (!l) continue;
-        levels.push_back({{"level", l->level}, {"star", l->star}, {"status", l->status}, {"bonus", l->bonus},
-                          {"area_id", l->area_id}, {"score", l->score}});
+        levels.push_back({{"level", l->level},
+                          {"star", l->star},
+                          {"status", l->status},
+                          {"bonus", l->bonus},
+                          {"area_id", l->area_id},
+                          {"score", l->score}});
     }
     return levels;
 }
@@ -233,14 +235,16 @@ void AreaSelectionScreen::loadedAreaFriendScore(int areaId, const Json& reply) {
         getUserAreaLevelsSuccessNext(areaId, Json{{"result", {{"levels", own}}}});
         return;
     }
-    getUserAreaLevelsSuccessNext(areaId,
-                                 Json{{"result", {{"levels", areaScreen::levelFriendsReply(own, firstData(reply), ctx_.ownAccount ? ctx_.ownAccount() : std::string())}}}});
+    getUserAreaLevelsSuccessNext(
+        areaId, Json{{"result",
+                      {{"levels", areaScreen::levelFriendsReply(
+                                      own, firstData(reply), ctx_.ownAccount ? ctx_.ownAccount() : std::string())}}}});
 }
 
 void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& reply) {
     if (!_worldSelection) return;
-    const Json& levels = reply.is_object() && reply.contains("result") ? reply["result"].value("levels", Json::array())
-                                                                      : Json::array();
+    const Json& levels =
+        reply.is_object() && reply.contains("result") ? reply["result"].value("levels", Json::array()) : Json::array();
     gcl::interfaces::LevelFriendsInfo info;
     if (levels.is_array())
         for (const auto& entry : levels) {
@@ -254,8 +258,8 @@ void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& r
             info.push_back(one);
         }
     _worldSelection->setLevelFriendsInfo(info);
-    const auto records = ctx_.player ? ctx_.player->getAreaLevelData(areaId)
-                                     : std::vector<std::shared_ptr<PlayerAreaLevelObject>>{};
+    const auto records =
+        ctx_.player ? ctx_.player->getAreaLevelData(areaId) : std::vector<std::shared_ptr<PlayerAreaLevelObject>>{};
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
         if (!r) continue;
@@ -270,8 +274,8 @@ void AreaSelectionScreen::getUserAreaLevelsSuccessNext(int areaId, const Json& r
         auto button = _worldSelection->getLevelSelectMenuButton();
         if (button && button->instance()) button->instance()->setName("levelSelectBackButton");
         auto back = view(button);
-        _soundButtonLevel = makeSoundButton(bg, back ? back->x() : ctx_.screenWidth, back ? back->y() : 0,
-                                            "soundButtonLevel");
+        _soundButtonLevel =
+            makeSoundButton(bg, back ? back->x() : ctx_.screenWidth, back ? back->y() : 0, "soundButtonLevel");
     }
     _loadingLevel = false;
 }

@@ -102,8 +102,10 @@ void AreaSelectionScreen::onLevelSelected(double levelId, double areaId) {
     // instance of its class "levelPreview", used by every later preview.
     if (!_levelPreviewHolder && ctx_.assets) {
         auto asset = ctx_.assets->getAsset("levelPreview").as<rt::Sprite>();
-        if (asset && asset->getChildByName("level_txt")) _levelPreviewHolder = asset;
-        else _levelPreviewHolder = ctx_.assets->getAsset("levelPreview", std::string("levelPreview")).as<rt::Sprite>();
+        if (asset && asset->getChildByName("level_txt"))
+            _levelPreviewHolder = asset;
+        else
+            _levelPreviewHolder = ctx_.assets->getAsset("levelPreview", std::string("levelPreview")).as<rt::Sprite>();
         if (_levelPreviewHolder) _levelPreviewHolder->setName("levelPreview");
     }
     if (!_levelPreviewHolder) {
@@ -147,9 +149,9 @@ void AreaSelectionScreen::onPreviewReady() {
         const char* field;
         const char* key;
     };
-    for (const Label& l : {Label{"level_txt", "LabelLevel"}, Label{"goal_txt", "LabelGoal"},
-                           Label{"target_txt", "LabelTarget"}, Label{"top_txt", "LabelTopScore"},
-                           Label{"booster_txt", "LabelBooster"}}) {
+    for (const Label& l :
+         {Label{"level_txt", "LabelLevel"}, Label{"goal_txt", "LabelGoal"}, Label{"target_txt", "LabelTarget"},
+          Label{"top_txt", "LabelTopScore"}, Label{"booster_txt", "LabelBooster"}}) {
         auto* f = field(skin, l.field);
         if (!f) continue;
         style(*f);
@@ -283,8 +285,7 @@ void AreaSelectionScreen::onPlay(const std::shared_ptr<std::vector<std::string>>
     track("/" + std::to_string(Config::integer("ApplicationViewId", 0)) + "/levelStarted/area_" +
           std::to_string(DataModel::currentAreaId()) + "/level_" + std::to_string(DataModel::currentLevelId()));
     info.preGameBoosts = chosen.empty() ? std::nullopt : std::optional<PlayerInfo::Names>(chosen);
-    if (ctx_.player)
-        ctx_.player->consume([](const Json&) { ScreenHandler::refreshLivesWindow(); }, "Lives");
+    if (ctx_.player) ctx_.player->consume([](const Json&) { ScreenHandler::refreshLivesWindow(); }, "Lives");
     if (ctx_.startGame) ctx_.startGame();
 }
 

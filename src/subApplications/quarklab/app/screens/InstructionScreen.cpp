@@ -91,13 +91,14 @@ InstructionScreen::InstructionScreen(InstructionContext context)
     }
     const std::weak_ptr<bool> alive = alive_;
     {
-        component_->addEventListener(InstructionsScreenEvent::READY, rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                     if (!alive.expired()) onReady();
-                                 }));
+        component_->addEventListener(InstructionsScreenEvent::READY,
+                                     rt::Callback::fromFunction([this, alive](rt::Event&) {
+                                         if (!alive.expired()) onReady();
+                                     }));
         component_->addEventListener(InstructionsScreenEvent::CLOSE_BUTTON_CLICKED,
-                                 rt::Callback::fromFunction([this, alive](rt::Event&) {
-                                     if (!alive.expired() && ready_) onClose();
-                                 }));
+                                     rt::Callback::fromFunction([this, alive](rt::Event&) {
+                                         if (!alive.expired() && ready_) onClose();
+                                     }));
     }
     component_->loadScreen(holder_);
 }
@@ -123,11 +124,10 @@ void InstructionScreen::onReady() {
 // is moved back to 32 pixels in from the screen's edge.
 void InstructionScreen::keepCloseButtonOnScreen() {
     if (!holder_ || !component_) return;
-    const std::vector<rt::DisplayObject*> known{holder_->getChildByName("backdrop"),
-                                                holder_->getChildByName("instructionsTopText"),
-                                                component_->cellContainer().get(), component_->nextButton().get(),
-                                                component_->previousButton().get(),
-                                                component_->backToMenuButton().get()};
+    const std::vector<rt::DisplayObject*> known{
+        holder_->getChildByName("backdrop"), holder_->getChildByName("instructionsTopText"),
+        component_->cellContainer().get(),   component_->nextButton().get(),
+        component_->previousButton().get(),  component_->backToMenuButton().get()};
     for (int i = 0; i < holder_->numChildren(); ++i) {
         rt::DisplayObject* child = holder_->getChildAt(i);
         if (std::find(known.begin(), known.end(), child) != known.end()) continue;

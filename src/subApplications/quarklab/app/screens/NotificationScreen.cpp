@@ -33,10 +33,9 @@
 
 namespace quarklab {
 
-NotificationScreen::NotificationScreen(NoticeContext context, const std::string& title,
-                                       const std::string& description, const std::string& okPicture,
-                                       std::function<void()> okAction, std::optional<std::string> kind,
-                                       std::function<void()> cancelAction)
+NotificationScreen::NotificationScreen(NoticeContext context, const std::string& title, const std::string& description,
+                                       const std::string& okPicture, std::function<void()> okAction,
+                                       std::optional<std::string> kind, std::function<void()> cancelAction)
     : ctx_(std::move(context)), screen_(std::make_shared<rt::Sprite>()), dim_(std::make_shared<rt::Sprite>()),
       root_(std::make_shared<rt::Sprite>()), okAction_(std::move(okAction)), cancelAction_(std::move(cancelAction)),
       kind_(std::move(kind)) {
@@ -72,7 +71,7 @@ NotificationScreen::NotificationScreen(NoticeContext context, const std::string&
     description_->setMultiline(true);
     description_->setWordWrap(true);
     rt::TextFormat dfmt;
-    if (!ctx_.styleText) dfmt.font = "Roboto Condensed";  // the styler picks the font otherwise
+    if (!ctx_.styleText) dfmt.font = "Roboto Condensed"; // the styler picks the font otherwise
     dfmt.color = colour("descriptionColor");
     dfmt.align = rt::TextAlign::Left;
     if (!ctx_.device) dfmt.size = number("descriptionFontSize", 18);

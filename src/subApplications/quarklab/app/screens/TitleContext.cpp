@@ -50,7 +50,8 @@ TitleContext makeTitleContext() {
     c.library = AppReferences::nmbCompLib;
     auto assets = AppReferences::assetObject;
     c.scaledPicture = [assets](const std::string& name, bool bitmapScaling) -> std::shared_ptr<rt::DisplayObject> {
-        return assets ? assets->getScaledAsset(name, std::nullopt, true, bitmapScaling).as<rt::DisplayObject>() : nullptr;
+        return assets ? assets->getScaledAsset(name, std::nullopt, true, bitmapScaling).as<rt::DisplayObject>()
+                      : nullptr;
     };
     c.scaledClass = [assets](const std::string& asset, const std::string& cls) -> std::shared_ptr<rt::DisplayObject> {
         return assets ? assets->getScaledAsset(asset, cls, true, false).as<rt::DisplayObject>() : nullptr;
@@ -64,10 +65,12 @@ TitleContext makeTitleContext() {
     };
     c.sdkAuthenticated = [] { return AppReferences::sdk && AppReferences::sdk->isFacebookAuthenticated(); };
     c.logIntoFB = [](std::function<void(const rt::json::Value&)> reply) {
-        if (AppReferences::sdk) AppReferences::sdk->logIntoFB([reply = std::move(reply)](const sdk::Json& r) { reply(r); });
+        if (AppReferences::sdk)
+            AppReferences::sdk->logIntoFB([reply = std::move(reply)](const sdk::Json& r) { reply(r); });
     };
     c.disconnectFB = [](std::function<void()> done) {
-        if (AppReferences::sdk) AppReferences::sdk->disconnectFB([done = std::move(done)](const sdk::Json&) { done(); });
+        if (AppReferences::sdk)
+            AppReferences::sdk->disconnectFB([done = std::move(done)](const sdk::Json&) { done(); });
     };
     c.replayPurchases = [](std::function<void()> done) {
         auto* agent = AppReferences::sdk ? AppReferences::sdk->getSyncManager()->getRecoveryAgent() : nullptr;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "runtime/data/Json.hpp"
-#include "subApplications/quarklab/app/Screens.hpp"
 #include "runtime/loop/LifeToken.hpp"
+#include "subApplications/quarklab/app/Screens.hpp"
 
 namespace rt {
 class DisplayObject;
@@ -63,7 +63,6 @@ struct TitleContext {
 TitleContext makeTitleContext();
 // Fills the title and loading bar makers of the controller (kept when set).
 void installTitleScreens(ScreenMakers& makers, std::function<TitleContext()> context = makeTitleContext);
-
 
 // Scales a title picture alike in both directions so that it covers the
 // screen, and centres it: nothing is stretched, and what overhangs a screen

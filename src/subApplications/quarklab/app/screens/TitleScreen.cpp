@@ -93,16 +93,18 @@ void TitleScreen::execute() {
         play_->addEventListener(NimboButtonEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
                                     if (alive) onPlay();
                                 }));
-    disabledPlay_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("DisabledPlayButton", true) : nullptr,
-                            "DisabledPlayButton");
+    disabledPlay_ =
+        orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("DisabledPlayButton", true) : nullptr, "DisabledPlayButton");
     disabledPlay_->setName("disabledPlayButton");
     social_ = std::make_shared<rt::Sprite>();
     social_->setName("socialButton");
     social_->setMouseChildren(false);
     social_->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
                                   if (!alive || socialState().empty()) return;
-                                  if (socialReactsAsConnect_) onConnect();
-                                  else onDisconnect();
+                                  if (socialReactsAsConnect_)
+                                      onConnect();
+                                  else
+                                      onDisconnect();
                               }));
     instructions_ = std::make_shared<rt::Sprite>();
     instructions_->setName("instructionsButton");
@@ -126,7 +128,7 @@ void TitleScreen::execute() {
     }
 
     if (!ctx_.library) {
-        layout();  // nothing to wait for
+        layout(); // nothing to wait for
         return;
     }
     librarySplash_ = ctx_.library->gameSplashScreen();
@@ -157,8 +159,10 @@ void TitleScreen::layout() {
 
     if (ctx_.device) {
         const bool authenticated = ctx_.socialAgentAuthenticated && ctx_.socialAgentAuthenticated();
-        if (authenticated && network()) showDisconnect();
-        else showConnect();
+        if (authenticated && network())
+            showDisconnect();
+        else
+            showConnect();
         social_->setY(playView_->y() + playView_->height() - 10);
         instructions_->setY(social_->y() + social_->height() - 10);
     } else {
@@ -226,7 +230,8 @@ void TitleScreen::changeButtonToDisconnect() {
 }
 
 void TitleScreen::showConnect() {
-    if (!connectImage_) connectImage_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("FBConnect", true) : nullptr, "FBConnect");
+    if (!connectImage_)
+        connectImage_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("FBConnect", true) : nullptr, "FBConnect");
     social_->removeChildren();
     social_->addChild(connectImage_);
     socialReactsAsConnect_ = true;
@@ -243,9 +248,7 @@ void TitleScreen::showDisconnect() {
     centreSocial();
 }
 
-void TitleScreen::centreSocial() {
-    social_->setX(playView_->x() + (playView_->width() - social_->width()) * 0.5);
-}
+void TitleScreen::centreSocial() { social_->setX(playView_->x() + (playView_->width() - social_->width()) * 0.5); }
 
 void TitleScreen::onPlay() {
     disablePlayButton();

@@ -59,8 +59,7 @@ struct ResultContext {
     std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileWinLoseScreen> component;
     std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> assets;
     // The purchase hub of the area selection screen; nullptr when none.
-    std::function<std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileBoosterPurchase>()>
-        purchaseHub;
+    std::function<std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileBoosterPurchase>()> purchaseHub;
     // The player's store and items.
     std::function<void(const std::string& item, Callback success, Callback failure)> buyConsumable;
     std::function<void(Callback afterUse, const std::string& item)> consume;

@@ -56,7 +56,8 @@ FriendHelpContext makeFriendHelpContext() {
     c.serverLoggedIn = [] { return AppReferences::sdk && AppReferences::sdk->getSyncManager()->loggedIntoVessa; };
     c.replyRequest = [](std::function<void(const rt::json::Value&)> done, const std::vector<std::string>& ids,
                         const std::string& item) {
-        if (AppReferences::sdk) AppReferences::sdk->getFriendManagerObj()->replyRequestMobile(std::move(done), ids, item);
+        if (AppReferences::sdk)
+            AppReferences::sdk->getFriendManagerObj()->replyRequestMobile(std::move(done), ids, item);
     };
     c.moveLevel = [](int areaId, int levelId) -> std::optional<bool> {
         for (const auto& area : References::gameInfo.areas)

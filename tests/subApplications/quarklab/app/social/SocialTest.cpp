@@ -12,7 +12,6 @@
 
 #include "base/FrameworkEventBase.hpp"
 #include "base/FrameworkObjectBase.hpp"
-#include "serviceBase/ServiceBase.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
@@ -22,6 +21,7 @@
 #include "runtime/platform/Extensions.hpp"
 #include "runtime/platform/FakeExtensions.hpp"
 #include "runtime/text/TextField.hpp"
+#include "serviceBase/ServiceBase.hpp"
 #include "services/hostService/events/HostErrorEvent.hpp"
 #include "services/hostService/events/HostEvent.hpp"
 #include "services/hostService/events/SequenceEvent.hpp"

@@ -33,7 +33,7 @@
 #include "runtime/media/ImageCodec.hpp"
 #include "runtime/render/CairoHandles.hpp"
 #include "runtime/text/TextField.hpp"
-#include "subApplications/quarklab/app/game/Boost.hpp"
+#include "subApplications/quarklab/app/game/Boosts.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/game/GameView.hpp"
 #include "subApplications/quarklab/headless/HeadlessGame.hpp"

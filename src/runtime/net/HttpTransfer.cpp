@@ -76,7 +76,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<CurlMulti> multi, const URLRequest& r
 HttpTransfer::~HttpTransfer() {
     idle_.disarm();
     deadline_.disarm();
-    if (added_) multi_->remove(easy_);
+    if (onMulti()) multi_->remove(easy_);
     if (easy_) curl_easy_cleanup(easy_);
     curl_slist_free_all(headerList_);
 }
@@ -86,7 +86,7 @@ void HttpTransfer::start() {
         fail(NetErrorID::TransferFailed, "Cannot start a transfer of " + urlForText(url_));
         return;
     }
-    added_ = true;
+    stage_ = Stage::Running;
     lastActivity_ = monotonicMs();
     if (idleTimeoutMs_ > 0) idle_.arm(idleTimeoutMs_);
     if (deadlineMs_ > 0) deadline_.arm(deadlineMs_);
@@ -96,8 +96,8 @@ size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* self)
     auto* me = static_cast<HttpTransfer*>(self);
     const size_t n = size * count;
     me->lastActivity_ = monotonicMs();
-    if (!me->opened_) {
-        me->opened_ = true;
+    if (me->stage_ < Stage::Opened) {
+        me->stage_ = Stage::Opened;
         me->sink_.sourceOpened();
     }
     const std::string_view line(data, n);
@@ -156,11 +156,11 @@ bool HttpTransfer::withinLimit(std::size_t n) {
 }
 
 void HttpTransfer::announceResponse() {
-    if (announced_) return;
+    if (stage_ >= Stage::Announced) return;
     long status = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     if (status <= 0) return;
-    announced_ = true;
+    stage_ = Stage::Announced;
     curl_off_t length = -1;
     curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length >= 0) sink_.sourceTotal(length);
@@ -241,8 +241,8 @@ std::string sameOriginRefusal(const std::string& requested, const std::string& c
 void HttpTransfer::finish() {
     idle_.disarm();
     deadline_.disarm();
-    if (added_) multi_->remove(easy_);
-    added_ = false;
+    if (onMulti()) multi_->remove(easy_);
+    stage_ = Stage::Finished;
 }
 
 void HttpTransfer::fail(int errorID, std::string text) {

@@ -64,9 +64,11 @@ private:
     RealTimer deadline_;
     std::int64_t lastActivity_ = 0;
     curl_off_t uploaded_ = 0;
-    bool added_ = false;
-    bool opened_ = false;
-    bool announced_ = false;
+    // How far the transfer got; the steps come in this order. The easy
+    // handle is on the multi handle from Running until Finished.
+    enum class Stage { Made, Running, Opened, Announced, Finished };
+    bool onMulti() const { return stage_ != Stage::Made && stage_ != Stage::Finished; }
+    Stage stage_ = Stage::Made;
     HttpHeaders headers_;
 };
 

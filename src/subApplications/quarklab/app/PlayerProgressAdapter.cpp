@@ -1,8 +1,8 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 
-#include "subApplications/quarklab/player/Inventory.hpp"
 #include "subApplications/quarklab/player/PlayerAreaLevelObject.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
+#include "subApplications/quarklab/player/PlayerInventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace quarklab {

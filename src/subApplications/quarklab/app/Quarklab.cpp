@@ -35,15 +35,16 @@
 #include "subApplications/quarklab/app/PlayerProgressAdapter.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
-#include "subApplications/quarklab/app/game/Boost.hpp"
+#include "subApplications/quarklab/app/game/Boosts.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 #include "subApplications/quarklab/app/screens/FeaturePreviewScreen.hpp"
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
-#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
-#include "subApplications/quarklab/app/screens/TitleScreens.hpp"
+#include "subApplications/quarklab/app/screens/TitleContext.hpp"
+#include "subApplications/quarklab/app/screens/WinLoseScreen.hpp"
 #include "subApplications/quarklab/app/social/AchievementLogic.hpp"
+#include "subApplications/quarklab/app/social/FacebookProfileImageLoader.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
 #include "subApplications/quarklab/constants/AssetName.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
@@ -61,19 +62,13 @@ namespace dialogue = services::systemDialogueService::interfaces;
 using Accessor = ServiceUtilityAccessor;
 
 base::AccessorSlots ServiceUtilityAccessor::slots() {
-    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),
-            DORVEL_ACCESSOR_SLOT(HOST_SERVICE),
+    return {DORVEL_ACCESSOR_SLOT(ASSET_LOADER_SERVICE),  DORVEL_ACCESSOR_SLOT(HOST_SERVICE),
             DORVEL_ACCESSOR_SLOT(SOUND_SERVICE),
-            DORVEL_ACCESSOR_SLOT(STATISTICS_SERVICE),
-            DORVEL_ACCESSOR_SLOT(MOBILE_STATISTICS_SERVICE),
-            DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),
-            DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOG_SERVICE),
-            DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),
-            DORVEL_ACCESSOR_SLOT(DEVICE_DATA_SERVICE),
-            DORVEL_ACCESSOR_SLOT(LOCAL_STORAGE_SERVICE),
-            DORVEL_ACCESSOR_SLOT(GAME_COMPONENT_LIBRARY),
-            DORVEL_ACCESSOR_SLOT(NIMBO_COMPONENT_LIBRARY),
-            DORVEL_ACCESSOR_SLOT(MOBILE_LAYOUT_UTILITY),
+            DORVEL_ACCESSOR_SLOT(STATISTICS_SERVICE),    DORVEL_ACCESSOR_SLOT(MOBILE_STATISTICS_SERVICE),
+            DORVEL_ACCESSOR_SLOT(STYLE_SERVICE),         DORVEL_ACCESSOR_SLOT(SYSTEM_DIALOG_SERVICE),
+            DORVEL_ACCESSOR_SLOT(VIEW_SERVICE),          DORVEL_ACCESSOR_SLOT(DEVICE_DATA_SERVICE),
+            DORVEL_ACCESSOR_SLOT(LOCAL_STORAGE_SERVICE), DORVEL_ACCESSOR_SLOT(GAME_COMPONENT_LIBRARY),
+            DORVEL_ACCESSOR_SLOT(NIMBO_COMPONENT_LIBRARY), DORVEL_ACCESSOR_SLOT(MOBILE_LAYOUT_UTILITY),
             DORVEL_ACCESSOR_SLOT(LOCALIZATION_SERVICE)};
 }
 

@@ -87,8 +87,8 @@ void PlayerLocalData::resetState() {
 void PlayerLocalData::startLoad() {
     state_ = 1;
     const auto generation = ++generation_;
-    serverHeld_ = false;
-    localHeld_ = false;
+    set(SaveFlag::ServerHeld, false);
+    set(SaveFlag::LocalHeld, false);
     if (!services_.isDevice) {
         listServerCopy("");
         return;
@@ -141,7 +141,7 @@ void PlayerLocalData::startLoad() {
 // the database could not hand over is never overwritten.
 void PlayerLocalData::onLocalFailure(const std::string& what) {
     Report::TRACE_INFO(*this, "progress:", what, "- going on without the local copy");
-    localHeld_ = true;
+    set(SaveFlag::LocalHeld);
     listServerCopy("");
 }
 
@@ -198,7 +198,7 @@ void PlayerLocalData::onListing(const std::string& local, const Json& answer) {
         const auto outcome = sdk::answerOf(answer);
         Report::TRACE_INFO(*this, "progress: the server copy could not be listed:",
                            outcome.ok() ? std::string("no listing") : outcome.error().describe());
-        serverHeld_ = true;
+        set(SaveFlag::ServerHeld);
         readText(local);
         progressRead();
         return;
@@ -273,7 +273,7 @@ void PlayerLocalData::reconcileLives() {
 }
 
 void PlayerLocalData::inventoryRead() {
-    inventoryRead_ = true;
+    set(SaveFlag::InventoryRead);
     state_ = 3;
     reconcileLives();
     if (inventory_.loaded) {
@@ -306,7 +306,7 @@ std::string PlayerLocalData::getString() const {
 }
 
 void PlayerLocalData::writeLocal(const std::string& text) {
-    if (!services_.isDevice || !services_.storage || localHeld_) return;
+    if (!services_.isDevice || !services_.storage || has(SaveFlag::LocalHeld)) return;
     auto life = life_.watch();
     services_.storage->executeSQLStatement(
         services_.storage->playerDataQueries().updatePlayerData(),
@@ -319,8 +319,8 @@ void PlayerLocalData::writeLocal(const std::string& text) {
 void PlayerLocalData::localWriteFailed(const std::string& what, const rt::sql::Error& error) {
     playerStorage::warn("the player's data could not be saved (" + what + ": " + error.describe() +
                         "); it is kept and written again at the next save");
-    if (localPending_) return;
-    localPending_ = true;
+    if (has(SaveFlag::LocalPending)) return;
+    set(SaveFlag::LocalPending);
     if (!services_.dialogs || !services_.storage) return;
     PopupParameters params;
     params.okText = "OK";
@@ -341,7 +341,7 @@ void PlayerLocalData::savePlayerData() {
         if (p.is_object() && p.contains("id")) facebookID = ProgressRecord::readText(p["id"]);
     }
     const std::string text = getString();
-    if (social && !serverHeld_) {
+    if (social && !has(SaveFlag::ServerHeld)) {
         auto life = life_.watch();
         services_.sdk->getSyncManager()->updateGameData(
             kProgressKey,
@@ -354,7 +354,7 @@ void PlayerLocalData::savePlayerData() {
 }
 
 void PlayerLocalData::flushPendingLocalSave() {
-    if (localPending_) saveLocal(getString());
+    if (has(SaveFlag::LocalPending)) saveLocal(getString());
 }
 
 void PlayerLocalData::saveLocal(const std::string& text) {
@@ -366,7 +366,7 @@ void PlayerLocalData::saveLocal(const std::string& text) {
     // ROLLBACK after the COMMIT ends a transaction that a failed statement
     // left open (after a COMMIT that landed it has nothing to end), so the
     // statements of later saves never run inside it.
-    const bool local = services_.isDevice && services_.storage && !localHeld_;
+    const bool local = services_.isDevice && services_.storage && !has(SaveFlag::LocalHeld);
     if (services_.isDevice) currentText_ = text;
     // The inventory's row goes with it once the inventory has been read
     // (the hook answers none before that).
@@ -380,14 +380,14 @@ void PlayerLocalData::saveLocal(const std::string& text) {
     };
     if (!local) {
         if (!ownRow) {
-            if (inventoryRead_ && inventory_.save) inventory_.save();
+            if (has(SaveFlag::InventoryRead) && inventory_.save) inventory_.save();
         } else if (inventoryText && storage) {
             // The progress row is held in this load (it could not be read):
             // the inventory's row alone.
             storage->executeSQLStatement(
                 storage->playerDataQueries().updatePlayerData(), row(kInventoryKey, *inventoryText),
                 [this, life](std::shared_ptr<const ISQLResultProxy>) {
-                    if (life) localPending_ = false;
+                    if (life) set(SaveFlag::LocalPending, false);
                 },
                 [this, life](const rt::sql::Error& e) {
                     if (life) localWriteFailed("the inventory row", e);
@@ -405,7 +405,7 @@ void PlayerLocalData::saveLocal(const std::string& text) {
     const auto& q = storage->playerDataQueries();
     storage->executeSQLStatement("BEGIN IMMEDIATE", std::nullopt, {}, onError("the save's transaction"));
     storage->executeSQLStatement(q.updatePlayerData(), row(kProgressKey, text), {}, onError("the progress row"));
-    if (!ownRow && inventoryRead_ && inventory_.save) inventory_.save();
+    if (!ownRow && has(SaveFlag::InventoryRead) && inventory_.save) inventory_.save();
     if (inventoryText)
         storage->executeSQLStatement(q.updatePlayerData(), row(kInventoryKey, *inventoryText), {},
                                      onError("the inventory row"));
@@ -414,7 +414,7 @@ void PlayerLocalData::saveLocal(const std::string& text) {
         [this, life, batchFailed,
          whole = !ownRow || inventoryText.has_value()](std::shared_ptr<const ISQLResultProxy>) {
             // Everything in memory has landed.
-            if (life && whole && !*batchFailed) localPending_ = false;
+            if (life && whole && !*batchFailed) set(SaveFlag::LocalPending, false);
         },
         onError("the save's commit"));
     storage->executeSQLStatement("ROLLBACK", std::nullopt);

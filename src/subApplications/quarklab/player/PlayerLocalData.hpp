@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
-#include "runtime/loop/LifeToken.hpp"
-#include "runtime/sql/SqlTypes.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/player/ProgressRecord.hpp"
+#include "runtime/loop/LifeToken.hpp"
+#include "runtime/sql/SqlTypes.hpp"
 
 namespace sdk {
 class SDK;
@@ -121,8 +121,8 @@ public:
     const std::string& deviceKind() const { return deviceKind_; }
     // Whether this load withholds server saves of the progress because the
     // server copy could not be listed (so it is not replaced unseen).
-    bool serverSavesHeld() const { return serverHeld_; }
-    bool localSavesHeld() const { return localHeld_; }
+    bool serverSavesHeld() const { return has(SaveFlag::ServerHeld); }
+    bool localSavesHeld() const { return has(SaveFlag::LocalHeld); }
 
     // A write of the local rows failed: the player is shown the storage
     // message (once until a save lands again), the trace says what failed,
@@ -130,7 +130,7 @@ public:
     // either kind and when this object ends. The inventory reports its own
     // row here.
     void localWriteFailed(const std::string& what, const rt::sql::Error& error);
-    bool localSavePending() const { return localPending_; }
+    bool localSavePending() const { return has(SaveFlag::LocalPending); }
     // Writes the local rows again when a write failed (the way out).
     void flushPendingLocalSave();
     // Whether this object still exists, for what outlives it.
@@ -170,10 +170,21 @@ private:
     Inventory inventory_;
     int state_ = 0;
     int lives_ = 5;
-    bool inventoryRead_ = false;
-    bool serverHeld_ = false;
-    bool localHeld_ = false;
-    bool localPending_ = false;     // a local write failed; not written since
+    // What the loads so far settled about saving, one bit each.
+    enum class SaveFlag : std::uint8_t {
+        InventoryRead = 1, // the inventory was read: its row is saved with the progress
+        ServerHeld = 2,    // this load withholds server saves of the progress
+        LocalHeld = 4,     // this load writes no local row
+        LocalPending = 8,  // a local write failed; not written since
+    };
+    bool has(SaveFlag flag) const { return (saveFlags_ & static_cast<std::uint8_t>(flag)) != 0; }
+    void set(SaveFlag flag, bool on = true) {
+        if (on)
+            saveFlags_ |= static_cast<std::uint8_t>(flag);
+        else
+            saveFlags_ &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(flag));
+    }
+    std::uint8_t saveFlags_ = 0;
     std::uint64_t generation_ = 0;  // answers of an earlier load are dropped
     std::vector<Callback> queue_;
     std::string currentText_;

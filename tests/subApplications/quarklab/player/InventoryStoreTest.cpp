@@ -13,7 +13,7 @@
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
 #include "base/DebugOutput.hpp"
 #include "runtime/platform/StoreBilling.hpp"
-#include "subApplications/quarklab/player/Inventory.hpp"
+#include "subApplications/quarklab/player/PlayerInventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "SDK2/PurchaseFixture.hpp"
 #include "runtime/loop/EventLoop.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
-#include "subApplications/quarklab/player/Inventory.hpp"
+#include "subApplications/quarklab/player/PlayerInventory.hpp"
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace {

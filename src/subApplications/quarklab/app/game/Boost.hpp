@@ -1,11 +1,10 @@
 #pragma once
-// An in-game booster button (its on and off skins, a round badge with the
-// player's live count) and the run's buttons by booster name. A press flips
-// the button's on state when the count is above 0 and then hands the button
-// and the state to its click callback.
+// An in-game booster button: its on and off skins and a round badge with
+// the player's live count. A press flips the button's on state when the
+// count is above 0 and then hands the button and the state to its click
+// callback.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -72,19 +71,6 @@ private:
     bool enabled_ = false;
     bool listening_ = false;
     rt::Callback listener_;
-};
-
-// The booster buttons of the run, made on first request and kept.
-class Boosts {
-public:
-    static std::shared_ptr<Boost> getBoostSprite(const std::string& name, const GameContext& context);
-    static bool has(const std::string& name) { return buttons().count(name) > 0; }
-    // Every button shows its live count (enabled above 0, else disabled);
-    // every button but `notThisOne` is turned off.
-    static void markBoostsActive(const std::string& notThisOne = "");
-    // Drops every button (a new run, tests).
-    static void reset() { buttons().clear(); }
-    static std::map<std::string, std::shared_ptr<Boost>>& buttons();
 };
 
 } // namespace quarklab

@@ -174,4 +174,9 @@ GameContext makeGameContext(core::ICore* core) {
     return c;
 }
 
+std::shared_ptr<rt::Bitmap> scaledBitmap(const GameContext& context, const std::string& name, bool keepAspect) {
+    return std::make_shared<rt::Bitmap>(context.scaledPicture ? context.scaledPicture(name, keepAspect) : nullptr,
+                                        true);
+}
+
 } // namespace quarklab

@@ -16,6 +16,7 @@
 #include "subApplications/quarklab/interaces/IGameApplication.hpp"
 
 namespace rt {
+class Bitmap;
 class Sound;
 class TextField;
 } // namespace rt
@@ -71,5 +72,9 @@ struct GameContext {
 // player data, the screen controller's area screen); `core` gives the
 // path prefix of the effect player's asset map.
 GameContext makeGameContext(core::ICore* core);
+
+// A bitmap of scaledPicture (smoothed); it shows nothing when the context
+// has no pictures or the picture is missing.
+std::shared_ptr<rt::Bitmap> scaledBitmap(const GameContext& context, const std::string& name, bool keepAspect = true);
 
 } // namespace quarklab

@@ -13,7 +13,7 @@
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
-#include "subApplications/quarklab/app/game/Boost.hpp"
+#include "subApplications/quarklab/app/game/Boosts.hpp"
 #include "subApplications/quarklab/app/game/GameView.hpp"
 #include "subApplications/quarklab/app/host/HostLink.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"

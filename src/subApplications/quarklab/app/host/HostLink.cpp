@@ -1,6 +1,5 @@
 #include "subApplications/quarklab/app/host/HostLink.hpp"
 
-#include "runtime/data/LenientNumber.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/events/Callback.hpp"
 #include "services/hostService/events/HostEvent.hpp"
@@ -11,36 +10,6 @@ namespace quarklab {
 
 using services::hostService::events::HostEvent;
 using services::hostService::events::SequenceEvent;
-
-HostFrame::HostFrame(std::shared_ptr<rt::DisplayObjectContainer> frame) : frame_(std::move(frame)) {}
-
-rt::DisplayObjectContainer* HostFrame::hostHolder() const {
-    return frame_ ? dynamic_cast<rt::DisplayObjectContainer*>(frame_->getChildByName("hostHolder")) : nullptr;
-}
-
-rt::DisplayObject* HostFrame::hostMask() const { return frame_ ? frame_->getChildByName("hostMask") : nullptr; }
-
-HostData HostData::fromConfig(const rt::json::Value& hostData) {
-    HostData d;
-    if (!hostData.is_object()) return d;
-    d.hostName = rt::readMemberText(hostData, "HostName").value_or("");
-    d.hostEnvironment = rt::readMemberText(hostData, "HostEnvironment").value_or("");
-    d.x = rt::readMemberInt(hostData, "x").value_or(0);
-    d.y = rt::readMemberInt(hostData, "y").value_or(0);
-    d.radiationRemoveCountForSequence = rt::readMemberInt(hostData, "RadiationRemoveCountForSequence").value_or(0);
-    for (const auto& [key, value] : hostData.items()) {
-        if (!key.starts_with("Sequence") || !value.is_object()) continue;
-        d.sequences[key] = HostSequence{rt::readMemberText(value, "name").value_or(""),
-                                        rt::readMemberInt(value, "priority").value_or(0)};
-    }
-    return d;
-}
-
-std::optional<HostSequence> HostData::sequence(const std::string& key) const {
-    auto it = sequences.find(key);
-    if (it == sequences.end()) return std::nullopt;
-    return it->second;
-}
 
 HostLink::HostLink(std::shared_ptr<services::hostService::interfaces::IHostService> service, const HostFrame* frame,
                    const HostData& data) {

@@ -9,16 +9,13 @@
 // every moment's record to doHostSequence, calls levelStarted() at each
 // level start and cleanup() in its own clean-up.
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "runtime/data/Json.hpp"
+#include "subApplications/quarklab/app/host/HostData.hpp"
+#include "subApplications/quarklab/app/host/HostFrame.hpp"
 
 namespace rt {
-class DisplayObject;
-class DisplayObjectContainer;
 class Event;
 } // namespace rt
 namespace services::hostService::interfaces {
@@ -27,36 +24,6 @@ class IHostService;
 } // namespace services::hostService::interfaces
 
 namespace quarklab {
-
-// Where the host stands: a container with the children "hostHolder" (the
-// host's place) and "hostMask" (the holder's clipping mask).
-class HostFrame {
-public:
-    explicit HostFrame(std::shared_ptr<rt::DisplayObjectContainer> frame);
-    rt::DisplayObjectContainer* hostHolder() const;
-    rt::DisplayObject* hostMask() const;
-
-private:
-    std::shared_ptr<rt::DisplayObjectContainer> frame_;
-};
-
-struct HostSequence {
-    std::string name;
-    int priority = 0;
-};
-
-// The configuration's "HostData".
-struct HostData {
-    std::string hostName;
-    std::string hostEnvironment;
-    int x = 0;
-    int y = 0;
-    int radiationRemoveCountForSequence = 0;
-    std::map<std::string, HostSequence> sequences;  // "SequenceCombo", ...
-
-    static HostData fromConfig(const rt::json::Value& hostData);
-    std::optional<HostSequence> sequence(const std::string& key) const;
-};
 
 class HostLink {
 public:

@@ -100,6 +100,9 @@ std::string levelPicturePath(const std::string& preview);
 rt::json::Value levelFriendsReply(const rt::json::Value& levels, const rt::json::Value* rows,
                                   const std::string& ownAccount = {});
 
+// The `data` list of a reply's first element; null when there is none.
+const rt::json::Value* firstData(const rt::json::Value& reply);
+
 } // namespace areaScreen
 
 class AreaSelectionScreen : public IAreaSelectionScreen {

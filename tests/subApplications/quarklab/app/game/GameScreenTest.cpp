@@ -13,8 +13,8 @@
 
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/SceneDump.hpp"
-#include "runtime/platform/Random.hpp"
 #include "runtime/display/Sprite.hpp"
+#include "runtime/platform/Random.hpp"
 #include "runtime/text/TextField.hpp"
 #include "services/hostService/events/HostEvent.hpp"
 #include "services/hostService/events/SequenceEvent.hpp"
@@ -24,9 +24,10 @@
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/comments/CommentsPanel.hpp"
-#include "subApplications/quarklab/app/game/Boost.hpp"
+#include "subApplications/quarklab/app/game/Boosts.hpp"
 #include "subApplications/quarklab/app/game/GameScreen.hpp"
 #include "subApplications/quarklab/app/game/GameView.hpp"
+#include "subApplications/quarklab/app/host/FakeHost.hpp"
 #include "subApplications/quarklab/app/host/HostLink.hpp"
 #include "subApplications/quarklab/constants/Types.hpp"
 #include "subApplications/quarklab/data/AreaInfo.hpp"
@@ -45,7 +46,6 @@
 #include "utilities/mobileLayoutUtility/MobileLayoutUtility.hpp"
 #include "utilities/mobileLayoutUtility/ServiceUtilityAccessor.hpp"
 #include "utilities/nimboComponentLibrary/LibraryTestRig.hpp"
-#include "subApplications/quarklab/app/host/FakeHost.hpp"
 
 namespace quarklab {
 namespace {

@@ -17,7 +17,7 @@
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/WinLoseScreen.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
 #include "subApplications/quarklab/data/GameInfo.hpp"
 #include "subApplications/quarklab/data/LevelInfo.hpp"

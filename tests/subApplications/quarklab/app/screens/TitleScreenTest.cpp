@@ -13,7 +13,8 @@
 #include "runtime/display/Sprite.hpp"
 #include "runtime/text/TextField.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/screens/TitleScreens.hpp"
+#include "subApplications/quarklab/app/screens/LoadingBar.hpp"
+#include "subApplications/quarklab/app/screens/TitleScreen.hpp"
 #include "utilities/nimboComponentLibrary/LibraryTestRig.hpp"
 #include "utilities/nimboComponentLibrary/NimboLoadingbar.hpp"
 
@@ -114,7 +115,7 @@ protected:
     // A title built and laid out on the game sprite.
     void showTitle(const std::string& resolutionSet = "2@") {
         setDevice(device, 768, 1280);
-        title = std::make_shared<SplashScreen>(resolutionSet, context());
+        title = std::make_shared<TitleScreen>(resolutionSet, context());
         title->execute();
         settle();
         ASSERT_TRUE(title->laidOut());
@@ -129,7 +130,7 @@ protected:
 
     std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> group;
     std::shared_ptr<rt::Sprite> game;
-    std::shared_ptr<SplashScreen> title;
+    std::shared_ptr<TitleScreen> title;
     bool device = false, network = true, agentAuthenticated = false, sdkAuthenticated = false, nothingToReplay = true;
     std::function<void(const Json&)> loginReply;
     std::function<void()> disconnected, replayDone;
@@ -209,7 +210,7 @@ TEST_F(TitleTest, TheBackgroundCoversEveryScreenShapeUnstretched) {
         covers(*bar.background(), *bar.display(), s.w, s.h);
 
         setDevice(false, static_cast<int>(s.w), static_cast<int>(s.h));
-        SplashScreen splash("", c);
+        TitleScreen splash("", c);
         splash.execute();
         settle();
         auto* holder = dynamic_cast<rt::DisplayObjectContainer*>(splash.background().get());
@@ -220,7 +221,7 @@ TEST_F(TitleTest, TheBackgroundCoversEveryScreenShapeUnstretched) {
 
 TEST_F(TitleTest, EnablingBeforeTheLayoutKeepsPlayEnabled) {
     setDevice(false, 768, 1280);
-    title = std::make_shared<SplashScreen>("", context());
+    title = std::make_shared<TitleScreen>("", context());
     title->execute();
     title->enablePlayButton();  // the login answered first
     settle();
@@ -285,7 +286,7 @@ TEST_F(TitleTest, SocialConnectAndDisconnect) {
     // Without the network: the popup and nothing else.
     network = false;
     clickAt(socialCentre());
-    EXPECT_EQ(popups, std::vector<std::string>{SplashScreen::INTERNET_REQUIRED});
+    EXPECT_EQ(popups, std::vector<std::string>{TitleScreen::INTERNET_REQUIRED});
     EXPECT_FALSE(loginReply);
     EXPECT_TRUE(title->playEnabled());
     network = true;
@@ -295,7 +296,7 @@ TEST_F(TitleTest, SocialConnectAndDisconnect) {
     ASSERT_TRUE(loginReply);
     EXPECT_FALSE(title->playEnabled());
     loginReply(Json::array({Json{{"id", "error"}}}));
-    EXPECT_EQ(popups.back(), SplashScreen::CONNECT_FAILED);
+    EXPECT_EQ(popups.back(), TitleScreen::CONNECT_FAILED);
     EXPECT_EQ(title->socialState(), "connect");
     EXPECT_TRUE(title->playEnabled());
     EXPECT_EQ(resets, 0);
@@ -364,7 +365,7 @@ TEST_F(TitleTest, ThroughTheControllerPlayOpensTheAreasAndHelpTheInstructions) {
     ASSERT_TRUE(ScreenHandler::makers.loadingBar);
     ScreenHandler::init(game.get(), "2@");
     settle();
-    auto shown = std::dynamic_pointer_cast<SplashScreen>(ScreenHandler::_splashScreen);
+    auto shown = std::dynamic_pointer_cast<TitleScreen>(ScreenHandler::_splashScreen);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->display()->parent(), game.get());
     shown->enablePlayButton();
@@ -446,7 +447,7 @@ TEST_F(TitleTest, MissingArtLeavesEmptyPlacesAndNoCrash) {
     c.scaledClass = [](const std::string&, const std::string&) { return std::shared_ptr<rt::DisplayObject>(); };
     c.picture = [](const std::string&) { return std::shared_ptr<rt::DisplayObject>(); };
     c.library = nullptr;
-    SplashScreen bare("", c);
+    TitleScreen bare("", c);
     bare.execute();
     EXPECT_TRUE(bare.laidOut());
     bare.enablePlayButton();

@@ -17,6 +17,7 @@
 #include "runtime/data/Json.hpp"
 #include "runtime/events/Event.hpp"
 #include "subApplications/quarklab/app/Screens.hpp"
+#include "subApplications/quarklab/app/screens/TopScoreData.hpp"
 #include "subApplications/quarklab/transport/WinLoseConditionData.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 
@@ -29,25 +30,6 @@ class TextField;
 namespace quarklab {
 
 class LevelInfo;
-
-// One row of the top-score list; read-only once made.
-class TopScoreData : public utilities::gameComponentLibrary::interfaces::ITopScoreData {
-public:
-    TopScoreData(std::string name, double petID, int rank, double score, std::string imageId = {})
-        : name_(std::move(name)), petID_(petID), rank_(rank), score_(score), imageId_(std::move(imageId)) {}
-    std::string name() const override { return name_; }
-    double petID() const { return petID_; }
-    int rank() const override { return rank_; }
-    double score() const override { return score_; }
-    std::string imageId() const override { return imageId_; }
-
-private:
-    std::string name_;
-    double petID_;
-    int rank_;
-    double score_;
-    std::string imageId_;
-};
 
 // The pure parts of the result.
 namespace result {
@@ -77,8 +59,7 @@ struct ResultContext {
     std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileWinLoseScreen> component;
     std::shared_ptr<services::assetLoaderService::interfaces::IAssetLoaderObject> assets;
     // The purchase hub of the area selection screen; nullptr when none.
-    std::function<std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileBoosterPurchase>()>
-        purchaseHub;
+    std::function<std::shared_ptr<utilities::gameComponentLibrary::interfaces::IMobileBoosterPurchase>()> purchaseHub;
     // The player's store and items.
     std::function<void(const std::string& item, Callback success, Callback failure)> buyConsumable;
     std::function<void(Callback afterUse, const std::string& item)> consume;

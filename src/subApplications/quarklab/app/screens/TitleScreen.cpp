@@ -1,6 +1,4 @@
-#include "subApplications/quarklab/app/screens/TitleScreens.hpp"
-
-#include <algorithm>
+#include "subApplications/quarklab/app/screens/TitleScreen.hpp"
 
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
@@ -34,7 +32,6 @@ namespace quarklab {
 
 namespace ncl = utilities::nimboComponentLibrary;
 using ncl::componentsForGames::events::SplashScreenEvent;
-using ncl::events::LoadingBarEvent;
 using ncl::events::NimboButtonEvent;
 
 namespace {
@@ -51,119 +48,36 @@ std::shared_ptr<rt::DisplayObject> orEmpty(std::shared_ptr<rt::DisplayObject> pi
     return std::make_shared<rt::Sprite>();
 }
 
-// Scaled alike in both directions so that it covers the screen, and
-// centred on it: nothing is stretched, and what overhangs a screen of
-// another shape lies past its edges.
-void coverScreen(rt::DisplayObject& o, double width, double height) {
-    if (o.width() <= 0 || o.height() <= 0 || o.scaleX() == 0 || o.scaleY() == 0) return;
-    const double w = o.width() / o.scaleX(), h = o.height() / o.scaleY();
-    const double scale = std::max(width / w, height / h);
-    o.setScaleX(scale);
-    o.setScaleY(scale);
-    o.setX((width - w * scale) / 2);
-    o.setY((height - h * scale) / 2);
-}
-
 } // namespace
 
-// ---- the running game's context
-
-TitleContext makeTitleContext() {
-    using Accessor = ServiceUtilityAccessor;
-    TitleContext c;
-    const ScreenFacts screen = currentScreen();
-    c.screenWidth = screen.width;
-    c.screenHeight = screen.height;
-    c.device = screen.device;
-    if (auto device = Accessor::DEVICE_DATA_SERVICE) {
-        c.version = device->versionNumber();
-        c.networkAvailable = [device] { return device->isNetworkAvailable(); };
-    }
-    c.library = AppReferences::nmbCompLib;
-    auto assets = AppReferences::assetObject;
-    c.scaledPicture = [assets](const std::string& name, bool bitmapScaling) -> std::shared_ptr<rt::DisplayObject> {
-        return assets ? assets->getScaledAsset(name, std::nullopt, true, bitmapScaling).as<rt::DisplayObject>() : nullptr;
-    };
-    c.scaledClass = [assets](const std::string& asset, const std::string& cls) -> std::shared_ptr<rt::DisplayObject> {
-        return assets ? assets->getScaledAsset(asset, cls, true, false).as<rt::DisplayObject>() : nullptr;
-    };
-    c.picture = [assets](const std::string& name) -> std::shared_ptr<rt::DisplayObject> {
-        return assets ? assets->getAsset(name).as<rt::DisplayObject>() : nullptr;
-    };
-    c.socialAgentAuthenticated = [] {
-        auto* agent = AppReferences::sdk ? AppReferences::sdk->getSyncManager()->getfbAgent() : nullptr;
-        return agent && agent->isFacebookAuthenticated();
-    };
-    c.sdkAuthenticated = [] { return AppReferences::sdk && AppReferences::sdk->isFacebookAuthenticated(); };
-    c.logIntoFB = [](std::function<void(const rt::json::Value&)> reply) {
-        if (AppReferences::sdk) AppReferences::sdk->logIntoFB([reply = std::move(reply)](const sdk::Json& r) { reply(r); });
-    };
-    c.disconnectFB = [](std::function<void()> done) {
-        if (AppReferences::sdk) AppReferences::sdk->disconnectFB([done = std::move(done)](const sdk::Json&) { done(); });
-    };
-    c.replayPurchases = [](std::function<void()> done) {
-        auto* agent = AppReferences::sdk ? AppReferences::sdk->getSyncManager()->getRecoveryAgent() : nullptr;
-        return !agent || agent->retreiveDatafromLocal(std::move(done));
-    };
-    c.popup = [](const std::string& message) {
-        namespace dialogue = services::systemDialogueService::interfaces;
-        if (!Accessor::SYSTEM_DIALOG_SERVICE) return trace("popup without a dialogue service: " + message);
-        dialogue::PopupParameters p;
-        p.okText = "OK";
-        Accessor::SYSTEM_DIALOG_SERVICE->showPopupMessage(message, "Error",
-                                                          dialogue::ISystemDialogueService::POPUP_TYPE_INFORMATIONAL,
-                                                          dialogue::ISystemDialogueService::MODAL_APPLICATION, p);
-    };
-    c.resetPlayerState = [] {
-        if (AppReferences::playerLocalData) AppReferences::playerLocalData->resetState();
-    };
-    if (auto style = Accessor::STYLE_SERVICE)
-        c.styleText = [style](rt::TextField& field) {
-            if (auto styler = style->textStyler()) styler->formatTextField(&field);
-        };
-    c.openAreaSelection = [] { ScreenHandler::createAreaSelectionScreen(); };
-    c.openInstructions = [] { ScreenHandler::createInstructionScreen(); };
-    return c;
-}
-
-void installTitleScreens(ScreenMakers& makers, std::function<TitleContext()> context) {
-    if (!makers.title)
-        makers.title = [context](const std::string& resolutionSet) {
-            return std::make_shared<SplashScreen>(resolutionSet, context());
-        };
-    if (!makers.loadingBar) makers.loadingBar = [context] { return std::make_shared<LoadingBar>(context()); };
-}
-
-// ---- title screen
-
-SplashScreen::SplashScreen(std::string resolutionSet, TitleContext context)
+TitleScreen::TitleScreen(std::string resolutionSet, TitleContext context)
     : resolutionSet_(std::move(resolutionSet)), ctx_(std::move(context)), root_(std::make_shared<rt::Sprite>()) {
     root_->setName("titleScreen");
 }
 
-SplashScreen::~SplashScreen() {
+TitleScreen::~TitleScreen() {
     life_.end();
     if (librarySplash_) librarySplash_->destroy();
     if (play_) play_->destroy();
 }
 
-std::shared_ptr<rt::DisplayObject> SplashScreen::display() { return root_; }
+std::shared_ptr<rt::DisplayObject> TitleScreen::display() { return root_; }
 
-bool SplashScreen::network() const { return !ctx_.networkAvailable || ctx_.networkAvailable(); }
+bool TitleScreen::network() const { return !ctx_.networkAvailable || ctx_.networkAvailable(); }
 
-bool SplashScreen::shows(const std::shared_ptr<rt::DisplayObject>& child) const {
+bool TitleScreen::shows(const std::shared_ptr<rt::DisplayObject>& child) const {
     return child && child->parent() == root_.get();
 }
 
-bool SplashScreen::playEnabled() const { return shows(playView_); }
+bool TitleScreen::playEnabled() const { return shows(playView_); }
 
-std::string SplashScreen::socialState() const {
+std::string TitleScreen::socialState() const {
     if (connectImage_ && connectImage_->parent() == social_.get()) return "connect";
     if (disconnectImage_ && disconnectImage_->parent() == social_.get()) return "disconnect";
     return "";
 }
 
-void SplashScreen::execute() {
+void TitleScreen::execute() {
     trace("title screen built");
     const auto alive = life_.watch();
     auto skin = ctx_.scaledClass ? ctx_.scaledClass("button", "playButton2") : nullptr;
@@ -179,16 +93,18 @@ void SplashScreen::execute() {
         play_->addEventListener(NimboButtonEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
                                     if (alive) onPlay();
                                 }));
-    disabledPlay_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("DisabledPlayButton", true) : nullptr,
-                            "DisabledPlayButton");
+    disabledPlay_ =
+        orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("DisabledPlayButton", true) : nullptr, "DisabledPlayButton");
     disabledPlay_->setName("disabledPlayButton");
     social_ = std::make_shared<rt::Sprite>();
     social_->setName("socialButton");
     social_->setMouseChildren(false);
     social_->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Callback::fromFunction([this, alive](rt::Event&) {
                                   if (!alive || socialState().empty()) return;
-                                  if (socialReactsAsConnect_) onConnect();
-                                  else onDisconnect();
+                                  if (socialReactsAsConnect_)
+                                      onConnect();
+                                  else
+                                      onDisconnect();
                               }));
     instructions_ = std::make_shared<rt::Sprite>();
     instructions_->setName("instructionsButton");
@@ -212,7 +128,7 @@ void SplashScreen::execute() {
     }
 
     if (!ctx_.library) {
-        layout();  // nothing to wait for
+        layout(); // nothing to wait for
         return;
     }
     librarySplash_ = ctx_.library->gameSplashScreen();
@@ -233,7 +149,7 @@ void SplashScreen::execute() {
     librarySplash_->loadScreen(background_, false, false);
 }
 
-void SplashScreen::layout() {
+void TitleScreen::layout() {
     laidOut_ = true;
     const double w = ctx_.screenWidth, h = ctx_.screenHeight;
     playView_->setX(w / 2 - playView_->width() / 2);
@@ -243,8 +159,10 @@ void SplashScreen::layout() {
 
     if (ctx_.device) {
         const bool authenticated = ctx_.socialAgentAuthenticated && ctx_.socialAgentAuthenticated();
-        if (authenticated && network()) showDisconnect();
-        else showConnect();
+        if (authenticated && network())
+            showDisconnect();
+        else
+            showConnect();
         social_->setY(playView_->y() + playView_->height() - 10);
         instructions_->setY(social_->y() + social_->height() - 10);
     } else {
@@ -274,7 +192,7 @@ void SplashScreen::layout() {
     root_->addChild(versionLine_);
 }
 
-void SplashScreen::enablePlayButton() {
+void TitleScreen::enablePlayButton() {
     if (!laidOut_) {
         // The web login answered before the layout: play stays enabled.
         webPlayEnabledEarly_ = true;
@@ -289,7 +207,7 @@ void SplashScreen::enablePlayButton() {
     }
 }
 
-void SplashScreen::disablePlayButton() {
+void TitleScreen::disablePlayButton() {
     if (shows(playView_)) {
         const int at = root_->getChildIndex(playView_.get());
         root_->removeChild(playView_.get());
@@ -299,27 +217,28 @@ void SplashScreen::disablePlayButton() {
     }
 }
 
-void SplashScreen::changeButtonToConnect() {
+void TitleScreen::changeButtonToConnect() {
     if (socialState() != "disconnect") return;
     showConnect();
     if (!playEnabled()) enablePlayButton();
 }
 
-void SplashScreen::changeButtonToDisconnect() {
+void TitleScreen::changeButtonToDisconnect() {
     if (socialState() != "connect") return;
     showDisconnect();
     if (!playEnabled()) enablePlayButton();
 }
 
-void SplashScreen::showConnect() {
-    if (!connectImage_) connectImage_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("FBConnect", true) : nullptr, "FBConnect");
+void TitleScreen::showConnect() {
+    if (!connectImage_)
+        connectImage_ = orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("FBConnect", true) : nullptr, "FBConnect");
     social_->removeChildren();
     social_->addChild(connectImage_);
     socialReactsAsConnect_ = true;
     centreSocial();
 }
 
-void SplashScreen::showDisconnect() {
+void TitleScreen::showDisconnect() {
     if (!disconnectImage_)
         disconnectImage_ =
             orEmpty(ctx_.scaledPicture ? ctx_.scaledPicture("FBDisconnect", true) : nullptr, "FBDisconnect");
@@ -329,11 +248,9 @@ void SplashScreen::showDisconnect() {
     centreSocial();
 }
 
-void SplashScreen::centreSocial() {
-    social_->setX(playView_->x() + (playView_->width() - social_->width()) * 0.5);
-}
+void TitleScreen::centreSocial() { social_->setX(playView_->x() + (playView_->width() - social_->width()) * 0.5); }
 
-void SplashScreen::onPlay() {
+void TitleScreen::onPlay() {
     disablePlayButton();
     auto open = [alive = life_.watch(), go = ctx_.openAreaSelection] {
         if (alive && go) go();
@@ -345,7 +262,7 @@ void SplashScreen::onPlay() {
     open();
 }
 
-void SplashScreen::onConnect() {
+void TitleScreen::onConnect() {
     if (!network()) {
         if (ctx_.popup) ctx_.popup(INTERNET_REQUIRED);
         return;
@@ -371,7 +288,7 @@ void SplashScreen::onConnect() {
     });
 }
 
-void SplashScreen::onDisconnect() {
+void TitleScreen::onDisconnect() {
     if (!network()) {
         if (ctx_.popup) ctx_.popup(INTERNET_REQUIRED);
         return;
@@ -383,74 +300,6 @@ void SplashScreen::onDisconnect() {
         changeButtonToConnect();
         enablePlayButton();
     });
-}
-
-// ---- loading bar
-
-LoadingBar::LoadingBar(TitleContext context) : ctx_(std::move(context)), root_(std::make_shared<rt::Sprite>()) {
-    root_->setName("loadingBar");
-}
-
-LoadingBar::~LoadingBar() {
-    if (bar_) bar_->destroy();
-}
-
-std::shared_ptr<rt::DisplayObject> LoadingBar::display() { return root_; }
-
-void LoadingBar::executeLoadingBar() {
-    background_ = ctx_.picture ? ctx_.picture("splash") : nullptr;
-    // A picture of the asset object is shared: a bitmap gets a copy on its data.
-    if (auto bitmap = std::dynamic_pointer_cast<rt::Bitmap>(background_))
-        background_ = std::make_shared<rt::Bitmap>(bitmap->bitmapData(), true);
-    if (background_) {
-        coverScreen(*background_, ctx_.screenWidth, ctx_.screenHeight);
-        root_->addChild(background_);
-    } else {
-        trace("the picture splash is missing; the loading bar has no background");
-    }
-    if (!ctx_.library) return;
-    bar_ = ctx_.library->nimboLoadingBar();
-    if (!bar_) return;
-    // Only the first ready notice counts.
-    bar_->addEventListener(LoadingBarEvent::LOADING_BAR_READY, rt::Callback::fromFunction([this](rt::Event&) {
-                               if (ready_) return;
-                               ready_ = true;
-                               onReady();
-                           }));
-    bar_->load();
-}
-
-void LoadingBar::onReady() {
-    bar_->updatePercentage(0, 100);
-    shown_ = 0;
-    if (auto skin = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(background_);
-        skin && skin->numChildren() > 0 && ctx_.styleText) {
-        if (auto* holder = dynamic_cast<rt::DisplayObjectContainer*>(skin->getChildByName("loading_mc")))
-            if (auto* text = dynamic_cast<rt::TextField*>(holder->getChildByName("loading_txt"))) ctx_.styleText(*text);
-        if (auto* rights = dynamic_cast<rt::TextField*>(skin->getChildByName("rights_txt"))) {
-            rights->setAutoSize(rt::AutoSize::Left);
-            ctx_.styleText(*rights);
-        }
-    }
-    // Centred on the screen, as the background is: the library's bar has
-    // its origin at its top left.
-    const double barWidth = view(bar_) ? view(bar_)->width() : 0;
-    bar_->setPosition(ctx_.screenWidth / 2 - barWidth / 2, 0.7 * ctx_.screenHeight);
-    root_->addChild(view(bar_));
-}
-
-void LoadingBar::setPercent(int percent) {
-    if (percent > 0 && percent < 100) {
-        if (bar_) bar_->updatePercentage(percent, 100);
-        shown_ = percent;
-    } else if (percent > 100) {
-        if (background_ && background_->parent() == root_.get()) root_->removeChild(background_.get());
-        if (bar_) {
-            if (auto v = view(bar_); v && v->parent() == root_.get()) root_->removeChild(v.get());
-            bar_->destroy();
-            bar_.reset();
-        }
-    }
 }
 
 } // namespace quarklab

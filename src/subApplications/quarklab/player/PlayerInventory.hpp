@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
-#include "subApplications/quarklab/player/PlayerLocalData.hpp"
 #include "runtime/loop/LifeToken.hpp"
+#include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 namespace rt {
 class EventLoop;
 class Timer;
-}  // namespace rt
+} // namespace rt
 
 namespace utilities::gameComponentLibrary::interfaces {
 class ILives;
@@ -54,17 +54,17 @@ public:
     static constexpr int CLOCK_TICK_MS = 1'000;
 
     struct Services {
-        PlayerLocalData::Services player;  // storage, SDK, dialogs, device flag
+        PlayerLocalData::Services player; // storage, SDK, dialogs, device flag
         // Whether the game server is reachable; none: always (the web).
         std::function<bool()> networkAvailable;
-        std::string applicationIdentifier;  // devices: the store id prefix
-        std::string buyURL;                 // web: the store id suffix
+        std::string applicationIdentifier; // devices: the store id prefix
+        std::string buyURL;                // web: the store id suffix
         // Milliseconds since the epoch; none: the runtime's clock (the
         // system's date, or on the virtual clock a date that moves with it).
         std::function<std::int64_t()> now;
         // Sends a statistics path; none: the game's statistics service.
         std::function<void(const std::string&)> track;
-        rt::EventLoop* loop = nullptr;  // of the lives clock; none: the current one
+        rt::EventLoop* loop = nullptr; // of the lives clock; none: the current one
     };
 
     // What the lives window shows: seconds left of the interval, the lives

@@ -1,4 +1,4 @@
-#include "subApplications/quarklab/player/Inventory.hpp"
+#include "subApplications/quarklab/player/PlayerInventory.hpp"
 
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 
@@ -55,12 +55,6 @@ std::string viewId() {
 std::int64_t systemNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::string replaceFirst(std::string s, char from, char to) {
-    const auto at = s.find(from);
-    if (at != std::string::npos) s[at] = to;
-    return s;
 }
 
 } // namespace
@@ -177,8 +171,10 @@ void PlayerInventory::consume(Callback callback, const std::string& type) {
         const std::string level = std::to_string(DataModel::currentLevelId());
         const std::string view = viewId();
         const auto send = [this](const std::string& path) {
-            if (services_.track) services_.track(path);
-            else References::sendStatistics(path);
+            if (services_.track)
+                services_.track(path);
+            else
+                References::sendStatistics(path);
         };
         send("/" + view + "/boostUsed/" + name + "/area_" + area + "/level_" + level);
         send("/" + view + "/area_" + area + "/level_" + level + "/boostUsed/" + name);
@@ -213,7 +209,9 @@ void PlayerInventory::load(std::function<void()> done) {
             [this, life, generation, done](std::shared_ptr<const ISQLResultProxy> result) {
                 if (!life || generation != generation_) return;
                 const bool found = result && result->data() && !result->data()->empty();
-                onLocalRow(found, found ? playerStorage::columnText(result->data()->front(), "playerData") : std::string(), done);
+                onLocalRow(found,
+                           found ? playerStorage::columnText(result->data()->front(), "playerData") : std::string(),
+                           done);
             },
             [this, life, generation, done](const rt::sql::Error& e) {
                 if (!life || generation != generation_) return;
@@ -258,12 +256,14 @@ void PlayerInventory::keepAside(const std::string& text, const rt::DataError& wh
     const auto& s = services_.player;
     if (s.isDevice && s.storage) {
         auto life = life_.watch();
-        s.storage->executeSQLStatement(
-            s.storage->playerDataQueries().insertPlayerData(),
-            ILocalStorageService::Parameters{{"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
-            {}, [this, life](const rt::sql::Error& e) {
-                if (life) Report::TRACE_INFO(*this, "inventory: could not keep the text:", e.describe());
-            });
+        s.storage->executeSQLStatement(s.storage->playerDataQueries().insertPlayerData(),
+                                       ILocalStorageService::Parameters{
+                                           {"userId", std::int64_t{0}}, {"key", kUnreadableKey}, {"playerData", text}},
+                                       {}, [this, life](const rt::sql::Error& e) {
+                                           if (life)
+                                               Report::TRACE_INFO(*this,
+                                                                  "inventory: could not keep the text:", e.describe());
+                                       });
     } else if (!s.isDevice && socialLoggedIn()) {
         s.sdk->getSyncManager()->updateGameData(kUnreadableKey, nullptr, Json(text), 0);
     }
@@ -315,7 +315,7 @@ void PlayerInventory::onListing(const Json& answer, const std::function<void()>&
             if (!rows->empty() && (*rows)[0].is_object()) {
                 const auto data = (*rows)[0].find("data");
                 if (data != (*rows)[0].end())
-                    text = data->is_string() ? data->get<std::string>()
+                    text = data->is_string()   ? data->get<std::string>()
                            : data->is_object() ? rt::json::stringify(*data)
                                                : std::string();
             }
@@ -458,7 +458,7 @@ void PlayerInventory::tick() {
         ~Release() { at.reset(); }
     } release{tickNow_};
     giveFreeLife();
-    if (!livesClockRunning()) return;  // the award reached the maximum
+    if (!livesClockRunning()) return; // the award reached the maximum
     const std::int64_t t = now();
     std::int64_t r = LIFE_INTERVAL_MS - (t - livesGivenOn());
     if (r < 0) {
@@ -478,7 +478,8 @@ void PlayerInventory::startLivesTimer() {
 
 void PlayerInventory::stopLivesTimer() { stopClock(); }
 
-void PlayerInventory::setLivesWindow(const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) {
+void PlayerInventory::setLivesWindow(
+    const std::shared_ptr<utilities::gameComponentLibrary::interfaces::ILives>& window) {
     namespace gcl = utilities::gameComponentLibrary::interfaces;
     std::weak_ptr<gcl::ILivesCountdown> clock = std::dynamic_pointer_cast<gcl::ILivesCountdown>(window);
     if (!window) return setLivesWindow(LivesWindow{});
@@ -492,111 +493,6 @@ void PlayerInventory::showLivesWin() {
     std::int64_t r = LIFE_INTERVAL_MS - (now() - livesGivenOn());
     r = std::clamp<std::int64_t>(r, 0, LIFE_INTERVAL_MS);
     countdown(getConsumable("lives") >= maxLives_ ? 0.0 : static_cast<double>(r) / 1000.0);
-}
-
-// ---- store -------------------------------------------------------------------------
-
-std::string PlayerInventory::makeItemId(const std::string& name) const {
-    const std::string item = replaceFirst(name, ' ', '_');
-    if (services_.player.isDevice) return services_.applicationIdentifier + "." + item;
-    return item + "|" + services_.buyURL;
-}
-
-std::string PlayerInventory::makeItemSku(const std::string& itemId) {
-    const auto dot = itemId.rfind('.');
-    return replaceFirst(dot == std::string::npos ? itemId : itemId.substr(dot + 1), '_', ' ');
-}
-
-void PlayerInventory::buyConsumable(const std::string& type, Callback success, Callback failure) {
-    const bool network = services_.player.isDevice ? (!services_.networkAvailable || services_.networkAvailable()) : true;
-    sdk::syncManager* sync = services_.player.sdk ? services_.player.sdk->getSyncManager() : nullptr;
-    if (!inFlight_ && network && sync) {
-        const std::string name = lowerCase(type);
-        success_ = std::move(success);
-        failure_ = std::move(failure);
-        inFlight_ = true;
-        auto life = life_.watch();
-        sync->makePurchase(
-            makeItemId(name),
-            [this, life](const Json& answer) {
-                if (life) onPurchaseSuccess(answer);
-            },
-            [this, life](const Json& answer) {
-                if (life) onPurchaseFailure(answer);
-            });
-        return;
-    }
-    // Offline, or with no store to ask: the player is told. A press while
-    // another purchase runs gets its answer from that purchase.
-    if (!network || (!inFlight_ && !sync)) purchaseRefusedPopup();
-    if (failure) failure(Json{{"error", "can't purchase"}});
-}
-
-void PlayerInventory::purchaseRefusedPopup() { popup("A WiFi connection is required to purchases boosts.", "Error"); }
-
-void PlayerInventory::credit(const std::string& itemId, bool withPopup) {
-    const std::string name = makeItemSku(itemId);
-    const std::string title = titleCase(name);
-    if (loadState_ == 1) {
-        // A purchase answered while the inventory is being read again: it is
-        // credited to what the load reads, so the read cannot undo it.
-        recoveredWaiting_.push_back(itemId);
-        if (withPopup)
-            popup("Congratulations! You've just bought " + Config::text("BoostDataLabelMap", title, title),
-                  "Congratulations!");
-        return;
-    }
-    const int quantity = static_cast<int>(Config::number("BoostDataPurchase", title, 0));
-    if (quantity != 0) {
-        const std::int64_t count = read(key(name));
-        inventory_[key(name)] = count > 0 ? count + quantity : quantity;
-    }
-    if (withPopup)
-        popup("Congratulations! You've just bought " + Config::text("BoostDataLabelMap", title, title),
-              "Congratulations!");
-}
-
-void PlayerInventory::onPurchaseSuccess(const Json& answer) {
-    if (!inFlight_) return;  // each purchase ends once
-    std::string id = answer.is_string() ? answer.get<std::string>() : std::string();
-    if (!services_.player.isDevice) id = id.substr(0, id.find('|'));
-    Json result = Json::object();
-    if (!id.empty()) {
-        credit(id, true);
-        savePlayerInventory();
-        result = Json{{"error", nullptr}, {"getItemID", id}};
-    }
-    auto callback = std::move(success_);
-    success_ = {};
-    failure_ = {};
-    inFlight_ = false;
-    if (callback) callback(result);
-    savePlayerInventory();
-}
-
-void PlayerInventory::onPurchaseFailure(const Json&) {
-    if (!inFlight_) return;
-    auto callback = std::move(failure_);
-    success_ = {};
-    failure_ = {};
-    inFlight_ = false;
-    // A declined, failed or cancelled purchase: none of the screens that buy
-    // shows anything of its own, so the store answers the press.
-    purchaseRefusedPopup();
-    if (callback) callback(Json{{"getResponseObj", Json{{"error", true}}}});
-}
-
-void PlayerInventory::processRecoveredItemSku(const std::vector<std::string>& itemIds) {
-    if (itemIds.size() < recoveredSeen_) recoveredSeen_ = itemIds.size();  // another run's list
-    if (itemIds.size() == recoveredSeen_) return;
-    std::vector<std::string> fresh(itemIds.begin() + static_cast<std::ptrdiff_t>(recoveredSeen_), itemIds.end());
-    recoveredSeen_ = itemIds.size();
-    if (loadState_ != 2) {
-        recoveredWaiting_.insert(recoveredWaiting_.end(), fresh.begin(), fresh.end());
-        return;
-    }
-    for (const auto& id : fresh) credit(id, false);
-    savePlayerInventory();
 }
 
 } // namespace quarklab

@@ -1,4 +1,4 @@
-#include "subApplications/quarklab/app/screens/ResultScreen.hpp"
+#include "subApplications/quarklab/app/screens/WinLoseScreen.hpp"
 
 #include <set>
 
@@ -177,7 +177,9 @@ void WinLoseScreen::unlisten(const char* type, void (WinLoseScreen::*handler)(rt
     ctx_.component->removeEventListener(type, rt::Callback(this, handler));
 }
 
-void WinLoseScreen::onWindowReady(rt::Event&) { unlisten(MobileWinLoseScreenEvent::windowReady, &WinLoseScreen::onWindowReady); }
+void WinLoseScreen::onWindowReady(rt::Event&) {
+    unlisten(MobileWinLoseScreenEvent::windowReady, &WinLoseScreen::onWindowReady);
+}
 
 // Everything shown before goes: the last art and the component's top-score
 // list beside it.
@@ -260,7 +262,8 @@ void WinLoseScreen::displayLose(const std::vector<WinLoseConditionData>& conditi
 void WinLoseScreen::onLoseReady(rt::Event&) {
     unlisten(MobileWinLoseScreenEvent::winREADY, &WinLoseScreen::onLoseReady);
     listen(MobileWinLoseScreenEvent::tryAgain, &WinLoseScreen::onTryAgain);
-    for (const auto& condition : conditions_) ctx_.component->addFailCondition(condition.pass(), condition.conditionText());
+    for (const auto& condition : conditions_)
+        ctx_.component->addFailCondition(condition.pass(), condition.conditionText());
     ctx_.component->setStars(stars_);
 }
 

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "runtime/data/Json.hpp"
-#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
-#include "subApplications/quarklab/player/ProgressRecord.hpp"
 #include "runtime/loop/LifeToken.hpp"
 #include "runtime/sql/SqlTypes.hpp"
+#include "subApplications/quarklab/player/PlayerAreaObject.hpp"
+#include "subApplications/quarklab/player/ProgressRecord.hpp"
 
 namespace sdk {
 class SDK;

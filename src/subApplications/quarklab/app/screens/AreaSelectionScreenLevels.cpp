@@ -24,25 +24,13 @@
 #include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
-#include "utilities/gameComponentLibrary/events/AreaSelectionEvent.hpp"
-#include "utilities/gameComponentLibrary/events/LevelPreviewEvent.hpp"
-#include "utilities/gameComponentLibrary/events/LivesWindowEvent.hpp"
-#include "utilities/gameComponentLibrary/events/MobileBoosterPurchaseEvent.hpp"
-#include "utilities/gameComponentLibrary/events/SoundButtonEvent.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
-#include "utilities/nimboComponentLibrary/events/NimboButtonEvent.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/INimboButton.hpp"
 
 namespace quarklab {
 
 namespace gcl = utilities::gameComponentLibrary;
-using gcl::events::AreaSelectionEvent;
-using gcl::events::LevelPreviewEvent;
-using gcl::events::LivesWindowEvent;
-using gcl::events::MobileBoosterPurchaseEvent;
-using gcl::events::SoundButtonEvent;
-using utilities::nimboComponentLibrary::events::NimboButtonEvent;
 using Json = rt::json::Value;
 
 using areaScreen::firstData;

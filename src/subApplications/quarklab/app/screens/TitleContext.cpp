@@ -28,8 +28,6 @@
 
 namespace quarklab {
 
-namespace ncl = utilities::nimboComponentLibrary;
-
 TitleContext makeTitleContext() {
     using Accessor = ServiceUtilityAccessor;
     TitleContext c;

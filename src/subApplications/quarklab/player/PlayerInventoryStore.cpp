@@ -1,19 +1,7 @@
 #include "subApplications/quarklab/player/PlayerInventory.hpp"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <limits>
-
 #include "SDK2/SDK.hpp"
-#include "base/Report.hpp"
-#include "runtime/data/LenientNumber.hpp"
 #include "runtime/loop/EventLoop.hpp"
-#include "runtime/loop/Timer.hpp"
-#include "services/localStorageService/interfaces/ILocalStorageService.hpp"
-#include "services/systemDialogueService/interfaces/ISystemDialogueService.hpp"
-#include "subApplications/quarklab/data/DataModel.hpp"
-#include "subApplications/quarklab/player/PlayerStorage.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 

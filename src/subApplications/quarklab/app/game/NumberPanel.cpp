@@ -1,7 +1,5 @@
 #include "subApplications/quarklab/app/game/NumberPanel.hpp"
 
-#include <string>
-
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"

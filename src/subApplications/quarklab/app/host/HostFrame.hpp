@@ -1,4 +1,6 @@
 #pragma once
+// The frame the host is shown in: the holder of the host and its clipping
+// mask, found by name.
 
 #include <memory>
 

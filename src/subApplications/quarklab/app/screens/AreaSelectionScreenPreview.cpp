@@ -1,57 +1,37 @@
 #include "subApplications/quarklab/app/screens/AreaSelectionScreen.hpp"
 
 #include <algorithm>
-#include <cmath>
 
-#include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
-#include "SDK2/SDK.hpp"
 #include "SDK2/transportLayer/communicationAgents/FacebookAgent.hpp"
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
-#include "runtime/display/Bitmap.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "runtime/loop/Timer.hpp"
 #include "runtime/media/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
-#include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/PlayerProgress.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
-#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/data/DataModel.hpp"
-#include "subApplications/quarklab/data/LevelInfo.hpp"
 #include "subApplications/quarklab/data/PlayerInfo.hpp"
 #include "subApplications/quarklab/managers/GameManager.hpp"
 #include "subApplications/quarklab/managers/SoundManager.hpp"
 #include "subApplications/quarklab/player/PlayerAreaObject.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
-#include "utilities/gameComponentLibrary/events/AreaSelectionEvent.hpp"
 #include "utilities/gameComponentLibrary/events/LevelPreviewEvent.hpp"
-#include "utilities/gameComponentLibrary/events/LivesWindowEvent.hpp"
-#include "utilities/gameComponentLibrary/events/MobileBoosterPurchaseEvent.hpp"
-#include "utilities/gameComponentLibrary/events/SoundButtonEvent.hpp"
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentLibrary.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
-#include "utilities/nimboComponentLibrary/events/NimboButtonEvent.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/INimboButton.hpp"
 
 namespace quarklab {
 
 namespace gcl = utilities::gameComponentLibrary;
-using gcl::events::AreaSelectionEvent;
 using gcl::events::LevelPreviewEvent;
-using gcl::events::LivesWindowEvent;
-using gcl::events::MobileBoosterPurchaseEvent;
-using gcl::events::SoundButtonEvent;
-using utilities::nimboComponentLibrary::events::NimboButtonEvent;
 using Json = rt::json::Value;
 
 using areaScreen::firstData;

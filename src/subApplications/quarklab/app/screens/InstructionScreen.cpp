@@ -1,10 +1,7 @@
 #include "subApplications/quarklab/app/screens/InstructionScreen.hpp"
 
 #include <algorithm>
-#include <cmath>
 
-#include "runtime/data/LenientNumber.hpp"
-#include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -14,16 +11,12 @@
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
-#include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
-#include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
-#include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"

@@ -2,18 +2,13 @@
 // The paged how-to-play screen and what it needs of the game.
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "runtime/data/Json.hpp"
-#include "runtime/media/BitmapData.hpp"
 #include "subApplications/quarklab/app/Screens.hpp"
 
 namespace rt {
-class Bitmap;
 class DisplayObject;
 class Sprite;
 class TextField;

@@ -9,13 +9,9 @@
 namespace rt {
 class DisplayObject;
 class Sprite;
-class TextField;
 } // namespace rt
 namespace utilities::nimboComponentLibrary::interfaces {
-class INimboComponentLibrary;
-class INimboButton;
 class INimboLoadingbar;
-class ISplashScreen;
 } // namespace utilities::nimboComponentLibrary::interfaces
 
 namespace quarklab {

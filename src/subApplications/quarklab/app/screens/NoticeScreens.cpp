@@ -1,34 +1,22 @@
 #include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "runtime/data/LenientNumber.hpp"
-#include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/DisplayObject.hpp"
-#include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/display/Stage.hpp"
-#include "runtime/events/Event.hpp"
 #include "runtime/text/TextField.hpp"
-#include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
-#include "subApplications/quarklab/app/AppTrace.hpp"
 #include "subApplications/quarklab/app/ScreenHandler.hpp"
 #include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
-#include "utilities/nimboComponentLibrary/componentsForGames/events/InstructionsScreenEvent.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/IGameInstructionsScreen.hpp"
-#include "utilities/nimboComponentLibrary/interfaces/INimboComponentLibrary.hpp"
 
 namespace quarklab {
 

@@ -1,8 +1,5 @@
 #include "subApplications/quarklab/app/screens/NotificationScreen.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/NumberText.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -14,22 +11,15 @@
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/localizationService/interfaces/ILocalizationObject.hpp"
-#include "services/styleService/interfaces/IStyleService.hpp"
 #include "services/styleService/interfaces/ITextStyler.hpp"
-#include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
-#include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/comments/CommentsData.hpp"
-#include "subApplications/quarklab/app/screens/NoticeScreens.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
 #include "utilities/nimboComponentLibrary/componentsForGames/events/InstructionsScreenEvent.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/IGameInstructionsScreen.hpp"
-#include "utilities/nimboComponentLibrary/interfaces/INimboComponentLibrary.hpp"
 
 namespace quarklab {
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/media/BitmapData.hpp"
@@ -23,11 +22,6 @@ class DisplayObject;
 class Sprite;
 class TextField;
 } // namespace rt
-
-namespace utilities::nimboComponentLibrary::interfaces {
-class INimboComponentLibrary;
-class IGameInstructionsScreen;
-} // namespace utilities::nimboComponentLibrary::interfaces
 
 namespace quarklab {
 

@@ -8,11 +8,9 @@
 #include "SDK2/transportLayer/communicationAgents/RecoveryAgent.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/DisplayObject.hpp"
-#include "runtime/display/MouseEvent.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
-#include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
 #include "services/deviceDataService/interfaces/IDeviceDataService.hpp"
 #include "services/styleService/interfaces/IStyleService.hpp"
@@ -26,15 +24,9 @@
 #include "subApplications/quarklab/app/screens/LoadingBar.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/screens/TitleScreen.hpp"
-#include "subApplications/quarklab/utils/References.hpp"
-#include "utilities/nimboComponentLibrary/componentsForGames/events/SplashScreenEvent.hpp"
-#include "utilities/nimboComponentLibrary/events/LoadingBarEvent.hpp"
-#include "utilities/nimboComponentLibrary/events/NimboButtonEvent.hpp"
 #include "utilities/nimboComponentLibrary/interfaces/INimboComponentLibrary.hpp"
 
 namespace quarklab {
-
-namespace ncl = utilities::nimboComponentLibrary;
 
 TitleContext makeTitleContext() {
     using Accessor = ServiceUtilityAccessor;

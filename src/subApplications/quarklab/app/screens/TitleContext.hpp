@@ -9,19 +9,14 @@
 #include <string>
 
 #include "runtime/data/Json.hpp"
-#include "runtime/loop/LifeToken.hpp"
 #include "subApplications/quarklab/app/Screens.hpp"
 
 namespace rt {
 class DisplayObject;
-class Sprite;
 class TextField;
 } // namespace rt
 namespace utilities::nimboComponentLibrary::interfaces {
 class INimboComponentLibrary;
-class INimboButton;
-class INimboLoadingbar;
-class ISplashScreen;
 } // namespace utilities::nimboComponentLibrary::interfaces
 
 namespace quarklab {

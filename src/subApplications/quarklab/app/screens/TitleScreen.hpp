@@ -15,9 +15,7 @@ class Sprite;
 class TextField;
 } // namespace rt
 namespace utilities::nimboComponentLibrary::interfaces {
-class INimboComponentLibrary;
 class INimboButton;
-class INimboLoadingbar;
 class ISplashScreen;
 } // namespace utilities::nimboComponentLibrary::interfaces
 

@@ -1,6 +1,8 @@
 #pragma once
+// One row of the friends' top scores on the result screen.
 
 #include <string>
+#include <utility>
 
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 

@@ -22,9 +22,7 @@
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 
 namespace rt {
-class Shape;
 class Sprite;
-class TextField;
 } // namespace rt
 
 namespace quarklab {

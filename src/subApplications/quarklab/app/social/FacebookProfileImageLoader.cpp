@@ -1,30 +1,19 @@
 #include "subApplications/quarklab/app/social/FacebookProfileImageLoader.hpp"
 
 #include <algorithm>
-#include <cmath>
 
-#include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
-#include "SDK2/SDK.hpp"
-#include "runtime/data/LenientNumber.hpp"
 #include "runtime/data/UrlBuilder.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Loader.hpp"
 #include "runtime/display/MouseEvent.hpp"
 #include "runtime/loop/EventLoop.hpp"
-#include "runtime/loop/Timer.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
-#include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/styleService/interfaces/IStyleService.hpp"
-#include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
-#include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestScreen.hpp"
-#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
 

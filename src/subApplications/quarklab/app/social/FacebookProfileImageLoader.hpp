@@ -1,26 +1,18 @@
 #pragma once
+// The profile picture of a social account, loaded once and kept for the
+// rest of the run.
 
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "runtime/data/Json.hpp"
 #include "runtime/display/Sprite.hpp"
 #include "runtime/geom/Geom.hpp"
-#include "runtime/loop/LifeToken.hpp"
 #include "runtime/media/BitmapData.hpp"
-#include "subApplications/quarklab/app/Screens.hpp"
 
 namespace rt {
-class Bitmap;
 class Loader;
-class Shape;
-class TextField;
-class Timer;
 } // namespace rt
 
 namespace quarklab {

@@ -1,18 +1,10 @@
 #include "subApplications/quarklab/app/social/FriendHelpContext.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
 #include "SDK2/SDK.hpp"
-#include "runtime/data/LenientNumber.hpp"
-#include "runtime/data/UrlBuilder.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Loader.hpp"
-#include "runtime/display/MouseEvent.hpp"
-#include "runtime/loop/EventLoop.hpp"
-#include "runtime/loop/Timer.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"

@@ -2,27 +2,19 @@
 // What the daily friend-help dialog needs of the game; makeFriendHelpContext
 // fills it from the running game, tests fill it directly.
 
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/data/Json.hpp"
-#include "runtime/display/Sprite.hpp"
 #include "runtime/geom/Geom.hpp"
-#include "runtime/loop/LifeToken.hpp"
-#include "runtime/media/BitmapData.hpp"
-#include "subApplications/quarklab/app/Screens.hpp"
 
 namespace rt {
 class Bitmap;
-class Loader;
-class Shape;
+class DisplayObject;
 class TextField;
-class Timer;
 } // namespace rt
 
 namespace quarklab {

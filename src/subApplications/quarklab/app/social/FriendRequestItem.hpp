@@ -2,28 +2,16 @@
 // One row of the daily friend-help dialog: the friend's picture, where the
 // friend is stuck, a booster icon and a check box.
 
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/data/Json.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "runtime/geom/Geom.hpp"
-#include "runtime/loop/LifeToken.hpp"
-#include "runtime/media/BitmapData.hpp"
-#include "subApplications/quarklab/app/Screens.hpp"
 #include "subApplications/quarklab/app/social/FriendHelpContext.hpp"
 
 namespace rt {
 class Bitmap;
-class Loader;
-class Shape;
 class TextField;
-class Timer;
 } // namespace rt
 
 namespace quarklab {

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SDK2/Managers/FriendsManager.hpp"
 #include "SDK2/Managers/SyncManager.hpp"
-#include "SDK2/SDK.hpp"
 #include "runtime/data/LenientNumber.hpp"
-#include "runtime/data/UrlBuilder.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Loader.hpp"
 #include "runtime/display/MouseEvent.hpp"
@@ -16,14 +13,9 @@
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/TextFormat.hpp"
 #include "services/assetLoaderService/interfaces/IAssetLoaderObject.hpp"
-#include "services/styleService/interfaces/IStyleService.hpp"
-#include "services/styleService/interfaces/ITextStyler.hpp"
 #include "subApplications/quarklab/app/AppReferences.hpp"
 #include "subApplications/quarklab/app/AppTrace.hpp"
-#include "subApplications/quarklab/app/ScreenHandler.hpp"
-#include "subApplications/quarklab/app/ServiceUtilityAccessor.hpp"
 #include "subApplications/quarklab/app/screens/ScreenFacts.hpp"
-#include "subApplications/quarklab/data/AreaInfo.hpp"
 #include "subApplications/quarklab/utils/References.hpp"
 #include "utilities/mobileLayoutUtility/interfaces/IMobileLayoutUtility.hpp"
 

@@ -10,26 +10,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "runtime/data/Json.hpp"
 #include "runtime/display/Sprite.hpp"
-#include "runtime/geom/Geom.hpp"
 #include "runtime/loop/LifeToken.hpp"
-#include "runtime/media/BitmapData.hpp"
 #include "subApplications/quarklab/app/Screens.hpp"
 #include "subApplications/quarklab/app/social/FriendHelpContext.hpp"
 #include "subApplications/quarklab/app/social/FriendRequestItem.hpp"
 
 namespace rt {
 class Bitmap;
-class Loader;
 class Shape;
-class TextField;
 class Timer;
 } // namespace rt
 

@@ -3,7 +3,6 @@
 #include "utilities/gameComponentLibrary/interfaces/IGameComponentInterfaces.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 #include "SDK2/SDK.hpp"
@@ -51,11 +50,6 @@ std::string viewId() {
     return {};
 }
 
-std::int64_t systemNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
@@ -64,7 +58,7 @@ PlayerInventory::PlayerInventory(PlayerLocalData& progress, Services services)
     // On the virtual clock the date starts at the real one and then moves
     // only with the loop's time.
     rt::EventLoop& loop = services_.loop ? *services_.loop : rt::EventLoop::current();
-    virtualEpoch_ = systemNow() - loop.now();
+    virtualEpoch_ = playerStorage::systemNowMs() - loop.now();
     clock_->addEventListener(rt::TimerEvent::TIMER, rt::Callback::fromFunction([this](rt::Event&) { tick(); }));
 }
 
@@ -137,7 +131,7 @@ std::int64_t PlayerInventory::now() const {
     if (services_.now) return services_.now();
     rt::EventLoop& loop = services_.loop ? *services_.loop : rt::EventLoop::current();
     if (loop.clockMode() == rt::ClockMode::Virtual) return virtualEpoch_ + loop.now();
-    return systemNow();
+    return playerStorage::systemNowMs();
 }
 
 bool PlayerInventory::socialLoggedIn() const {

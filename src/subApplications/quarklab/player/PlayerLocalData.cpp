@@ -1,7 +1,6 @@
 #include "subApplications/quarklab/player/PlayerLocalData.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 
 #include "SDK2/SDK.hpp"
@@ -26,12 +25,6 @@ namespace {
 
 constexpr const char* kProgressKey = "0";
 constexpr const char* kInventoryKey = "inventory";
-
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -475,7 +468,10 @@ void PlayerLocalData::updateUserLevel(Callback callback, int areaId, int levelId
             if (next) {
                 if (next->status == 0 && social)
                     writeServer("UserLevel",
-                                Json{{"areaId", areaId}, {"levelId", levelId}, {"stars", stars}, {"time", nowMs()},
+                                Json{{"areaId", areaId},
+                                     {"levelId", levelId},
+                                     {"stars", stars},
+                                     {"time", playerStorage::systemNowMs()},
                                      {"name", name}},
                                 areaId);
                 next->status = 1;

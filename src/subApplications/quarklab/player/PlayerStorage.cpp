@@ -1,5 +1,6 @@
 #include "subApplications/quarklab/player/PlayerStorage.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <variant>
 
@@ -34,6 +35,11 @@ void showServerSaveFailed(ISystemDialogueService* dialogs, sdk::SDK* sdk, bool i
     dialogs->showPopupMessage(Config::text(isDevice ? "MobileDisconnected" : "FBDisconnected"), "Error",
                               ISystemDialogueService::POPUP_TYPE_INFORMATIONAL, ISystemDialogueService::MODAL_APPLICATION,
                               params);
+}
+
+std::int64_t systemNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void warn(const std::string& text) { base::warningOutput("[Quarklab] WARNING: " + text); }

@@ -3,6 +3,7 @@
 // reading a stored text out of a local row, and telling the player that a
 // save to the game server failed.
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/loop/LifeToken.hpp"
@@ -25,6 +26,10 @@ std::string columnText(const rt::sql::Row& row, const char* column);
 // (while `life` lasts).
 void showServerSaveFailed(services::systemDialogueService::interfaces::ISystemDialogueService* dialogs, sdk::SDK* sdk,
                           bool isDevice, rt::LifeToken::Watch life);
+
+// The system date in milliseconds since 1970 (what stored records and the
+// lives clock's real-clock date are written in).
+std::int64_t systemNowMs();
 
 // A line of the game's trace that every build shows: a fault the player
 // meets (a save that did not land), as "[Quarklab] WARNING: text".
